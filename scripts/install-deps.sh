@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a task needs, by name, when any of them is missing.
+# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e)
+set -euo pipefail
+
+packages_for() {
+    case "$1" in
+        core) echo "cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev" ;;
+        gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev" ;;
+        windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
+        e2e) echo "xvfb xauth openbox trayer xdotool x11-utils" ;;
+        *) echo "unknown package group: $1" >&2; return 1 ;;
+    esac
+}
+
+wanted=()
+for group in "$@"; do
+    read -r -a list <<<"$(packages_for "$group")"
+    wanted+=("${list[@]}")
+done
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    if [[ "$status" != *"install ok installed"* ]]; then
+        missing+=("$package")
+    fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

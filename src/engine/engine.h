@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/host.h"
+#include "platform/file_system.h"
+
+namespace sortwick::engine {
+
+// The text a desktop locator gives when it found no desktop folder.
+inline constexpr const char* kNotDetermined = "Could not be determined";
+
+// One file a scan found: its full path and its identity from the listing.
+struct FoundFile {
+    std::string path;
+    std::uint64_t id = 0;
+    bool downloading = false;  // a download under way: a placeholder or its target
+};
+
+using FileList = std::vector<FoundFile>;
+
+enum class DropFolderState : std::uint8_t {
+    Ready,         // the drop folder is set and exists
+    NoDesktop,     // the locator found no desktop (or gave no absolute path); nothing created
+    CannotCreate,  // the folder could not be created; see the status's message
+};
+
+// The sorting engine: the layout of the drop folder, the scan and the sort pass.
+// It shows no window and owns no timer; everything it needs of the window reaches it
+// through `Host`. It never moves a file to a place outside the drop folder.
+class Engine {
+public:
+    Engine(platform::FileSystem& fs, Host& host);
+
+    // Sets `DropFolder` to `desktopFolder` + "Sortwick" + separator and creates it.
+    // When `desktopFolder` is kNotDetermined or not an absolute path, creates nothing
+    // and leaves the engine without a drop folder: passes then do nothing.
+    DropFolderState SetDropFolder(const std::string& desktopFolder);
+
+    // The drop folder's path (ending in one separator); empty before SetDropFolder.
+    const std::string& DropFolder() const { return m_dropFolder; }
+    bool hasDropFolder() const { return !m_dropFolder.empty(); }
+
+    // The message of the last folder creation that failed in SetDropFolder.
+    const std::string& dropFolderError() const { return m_dropFolderError; }
+
+    // The destination of the file at `path`: its destination folder (the ERR folder
+    // when `ToErr`) followed by the file's name. Creates the destination folder.
+    std::string DestinationFor(const std::string& path, bool ToErr);
+
+    // The folder for files with `extension` (the first matching group, else Misc),
+    // ending in one separator. Creates it when missing.
+    std::string FolderForExtension(const std::string& extension);
+
+    // Creates every missing folder along `path` (a folder path ending in a separator).
+    // Returns the path as it is spelled on disk.
+    std::string MakePath(const std::string& path);
+
+    // `path` when no file exists there, else the first free numbered variant
+    // "stem(n).ext" (or "name(n)" for a name without ".").
+    std::string UniqueName(const std::string& path);
+
+    // True for "ERR", "MISC" (any case) and the folder of any group.
+    bool IsKeptFolder(const std::string& name) const;
+
+    // Appends every waiting file below `folder` to `files`, descending into stray
+    // folders and removing those left empty. Shows each folder on the status line
+    // when `showProgress`.
+    void CollectFiles(const std::string& folder, FileList& files, bool showProgress);
+
+    // Removes the folder when empty; failures other than kErrorPathAccess go to the
+    // error box.
+    void RemoveFolderQuietly(const std::string& path);
+
+    // Runs one pass: over the whole drop folder, or over the Misc folder alone when
+    // `RecheckMisc`. A call made while a pass runs (from a yield) is queued and runs
+    // once the current pass has ended; queued calls of the same kind collapse into one.
+    void SortFiles(bool RecheckMisc);
+
+    // Moves `source` to `destination`, never replacing a file; every failure is ignored.
+    void RenameQuietly(const std::string& source, const std::string& destination);
+
+    // Asks a running pass to stop at its next yield, before it touches another file;
+    // queued passes are dropped and no later pass runs.
+    void requestStop();
+    bool stopRequested() const { return m_stopRequested; }
+
+    bool passRunning() const { return m_passRunning; }
+
+private:
+    // ... internals are laid out by the implementation files.
+    platform::FileSystem& m_fs;
+    Host& m_host;
+    std::string m_dropFolder;
+    std::string m_dropFolderError;
+    bool m_passRunning = false;
+    bool m_stopRequested = false;
+};
+
+}  // namespace sortwick::engine

@@ -1,0 +1,54 @@
+#include "common/download_names.h"
+#include "common/folder_levels.h"
+
+#include <gtest/gtest.h>
+
+namespace sortwick::common {
+namespace {
+
+struct FolderCase {
+    const char* folder;
+    const char* expected;  // joined with "/", or nullptr when the folder is refused
+};
+
+class FolderLevelsTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderLevelsTest, KeepsDestinationsInsideTheDropFolder) {
+    auto joined = normalisedFolder(GetParam().folder, '/');
+    if (GetParam().expected == nullptr) {
+        EXPECT_FALSE(joined.has_value()) << GetParam().folder << " -> " << joined.value_or("");
+    } else {
+        ASSERT_TRUE(joined.has_value()) << GetParam().folder;
+        EXPECT_EQ(*joined, GetParam().expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderLevelsTest,
+    ::testing::Values(FolderCase{"Images", "Images"}, FolderCase{"Docs\\Pdf", "Docs/Pdf"},
+                      FolderCase{"Docs/Pdf", "Docs/Pdf"}, FolderCase{"Docs\\", "Docs"},
+                      FolderCase{"Docs//Pdf\\\\", "Docs/Pdf"}, FolderCase{"My Files", "My Files"},
+                      FolderCase{"a..b", "a..b"}, FolderCase{"...", "..."},
+                      FolderCase{".hidden", ".hidden"}, FolderCase{"ab:c", "ab:c"},
+                      FolderCase{"", nullptr}, FolderCase{"\\", nullptr}, FolderCase{"//", nullptr},
+                      FolderCase{"/etc", nullptr}, FolderCase{"\\Windows", nullptr},
+                      FolderCase{"\\\\server\\share", nullptr}, FolderCase{"C:", nullptr},
+                      FolderCase{"C:\\Temp", nullptr}, FolderCase{"c:Temp", nullptr},
+                      FolderCase{"..", nullptr}, FolderCase{"../Out", nullptr},
+                      FolderCase{"Docs\\..\\..\\Out", nullptr}, FolderCase{".", nullptr},
+                      FolderCase{"Docs/./Pdf", nullptr}, FolderCase{"Docs/..", nullptr}));
+
+TEST(DownloadNames, TellsPlaceholdersAndTheirTargets) {
+    EXPECT_TRUE(isDownloadPlaceholder("movie.mkv.part"));
+    EXPECT_TRUE(isDownloadPlaceholder("setup.exe.CRDOWNLOAD"));
+    EXPECT_TRUE(isDownloadPlaceholder(".part"));
+    EXPECT_FALSE(isDownloadPlaceholder("party.txt"));
+    EXPECT_FALSE(isDownloadPlaceholder("part"));
+    EXPECT_EQ(downloadTarget("movie.mkv.part"), "movie.mkv");
+    EXPECT_EQ(downloadTarget("a.Crdownload"), "a");
+    EXPECT_EQ(downloadTarget(".part"), "");
+    EXPECT_EQ(downloadTarget("notes.txt"), "");
+}
+
+}  // namespace
+}  // namespace sortwick::common
