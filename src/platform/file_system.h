@@ -112,4 +112,8 @@ public:
 // The file system of the platform the program runs on.
 std::unique_ptr<FileSystem> makeNativeFileSystem();
 
+// True when `path` is an absolute native path (POSIX: starts with "/"; Windows: a drive
+// and a separator, such as "C:\", or a network path "\\server\share").
+bool isAbsolutePath(const std::string& path);
+
 }  // namespace sortwick::platform
