@@ -1,1 +1,159 @@
 #include "settings/settings_file.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "common/leading_number.h"
+#include "platform/text_codec.h"
+
+namespace sortwick::settings {
+
+namespace {
+
+constexpr std::string_view kIntervalName = "Timer";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::int32_t kDefaultSeconds = 30;
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Splits the text into its fields. A line end is CR LF, LF or CR alone, since files edited
+// by hand carry any of them; a line with nothing on it holds no field.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : m_text(text) {}
+
+    std::vector<std::string> readAll() {
+        std::vector<std::string> fields;
+        while (m_pos < m_text.size()) {
+            if (isLineEnd(m_text[m_pos])) {
+                skipLineEnd();
+                continue;
+            }
+            fields.push_back(readField());
+            while (m_pos < m_text.size() && m_text[m_pos] == ',') {
+                ++m_pos;
+                fields.push_back(readField());
+            }
+        }
+        return fields;
+    }
+
+private:
+    // Reads one field and stops at the "," or line end that ends it, or at the end.
+    std::string readField() {
+        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+            std::size_t closing = m_text.find('"', m_pos + 1);
+            std::size_t lineEnd = m_text.find_first_of("\r\n", m_pos + 1);
+            if (closing == std::string_view::npos || closing > lineEnd) {
+                // An unclosed quote keeps the rest of the line, commas and all.
+                std::size_t stop = lineEnd == std::string_view::npos ? m_text.size() : lineEnd;
+                std::string value(m_text.substr(m_pos + 1, stop - m_pos - 1));
+                m_pos = stop;
+                return value;
+            }
+            std::string value(m_text.substr(m_pos + 1, closing - m_pos - 1));
+            // What follows the closing quote up to the field's end is dropped.
+            m_pos = fieldEnd(closing + 1);
+            return value;
+        }
+        std::size_t end = fieldEnd(m_pos);
+        std::string value(m_text.substr(m_pos, end - m_pos));
+        m_pos = end;
+        return value;
+    }
+
+    std::size_t fieldEnd(std::size_t from) const {
+        std::size_t end = m_text.find_first_of(",\r\n", from);
+        return end == std::string_view::npos ? m_text.size() : end;
+    }
+
+    void skipLineEnd() {
+        bool carriageReturn = m_text[m_pos] == '\r';
+        ++m_pos;
+        if (carriageReturn && m_pos < m_text.size() && m_text[m_pos] == '\n') {
+            ++m_pos;
+        }
+    }
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+}  // namespace
+
+platform::Status LoadSettings(platform::FileSystem& fs, const std::string& folder,
+                              common::GroupList& groups, std::int32_t& RecheckSeconds) {
+    groups.clear();
+    const std::string path = folder + kFileName;
+    platform::Status status;
+    std::string bytes;
+    if (!fs.entryExists(path)) {
+        status = fs.createEmptyFile(path);
+    }
+    if (status.ok()) {
+        status = fs.readFile(path, bytes);
+    }
+    if (!status.ok()) {
+        // The program goes on with no groups and the default interval; the caller shows
+        // the failure.
+        if (RecheckSeconds == 0) {
+            RecheckSeconds = kDefaultSeconds;
+        }
+        return status;
+    }
+
+    std::string_view content = bytes;
+    if (content.starts_with(kByteOrderMark)) {
+        content.remove_prefix(kByteOrderMark.size());
+    }
+    const std::string text = platform::settingsTextFromDisk(content);
+    std::vector<std::string> fields = FieldReader(text).readAll();
+    // A record cut short by the end of the file gets an empty second field, so a lone
+    // group survives the next save.
+    if (fields.size() % 2 != 0) {
+        fields.emplace_back();
+    }
+    for (std::size_t i = 0; i < fields.size(); i += 2) {
+        if (fields[i] == kIntervalName) {
+            RecheckSeconds = common::roundToInt32(common::leadingNumber(fields[i + 1]));
+        } else {
+            groups.push_back({std::move(fields[i]), std::move(fields[i + 1])});
+        }
+    }
+    if (RecheckSeconds == 0) {
+        RecheckSeconds = kDefaultSeconds;
+    }
+    return status;
+}
+
+platform::Status SaveSettings(platform::FileSystem& fs, const std::string& folder,
+                              const common::GroupList& groups, const std::string& intervalText) {
+    std::string text;
+    text.append(kIntervalName).append(",").append(intervalText).append(kLineEnd);
+    for (const common::Group& group : groups) {
+        text.append(group.extension).append(",").append(group.folder).append(kLineEnd);
+    }
+    std::string bytes;
+    platform::Status status = platform::settingsTextToDisk(text, bytes);
+    if (!status.ok()) {
+        return status;
+    }
+    return fs.writeFileAtomic(folder + kFileName, bytes);
+}
+
+ValueProblem checkValue(std::string_view value, bool isExtension) {
+    if (value.starts_with('"')) {
+        return ValueProblem::LeadingQuote;
+    }
+    std::size_t found = value.find_first_of(",\r\n");
+    if (found != std::string_view::npos) {
+        return value[found] == ',' ? ValueProblem::Comma : ValueProblem::LineBreak;
+    }
+    if (isExtension && value == kIntervalName) {
+        return ValueProblem::ReservedName;
+    }
+    return ValueProblem::None;
+}
+
+}  // namespace sortwick::settings
