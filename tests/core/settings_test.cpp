@@ -69,6 +69,12 @@ std::string caseName(const ::testing::TestParamInfo<Case>& testCase) {
     return testCase.param.name;
 }
 
+template <typename Case>
+void PrintTo(const Case& testCase, std::ostream* out) requires requires {
+    testCase.name;
+}
+{ *out << testCase.name; }
+
 struct ReadCase {
     const char* name;
     std::string content;
