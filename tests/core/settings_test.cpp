@@ -69,18 +69,14 @@ std::string caseName(const ::testing::TestParamInfo<Case>& testCase) {
     return testCase.param.name;
 }
 
-template <typename Case>
-void PrintTo(const Case& testCase, std::ostream* out) requires requires {
-    testCase.name;
-}
-{ *out << testCase.name; }
-
 struct ReadCase {
     const char* name;
     std::string content;
     GroupList groups;
     std::int32_t seconds;
 };
+
+void PrintTo(const ReadCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class SettingsReadTest : public SettingsTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -170,6 +166,8 @@ struct RoundTripCase {
     std::string intervalText;
     std::int32_t seconds;
 };
+
+void PrintTo(const RoundTripCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class SettingsRoundTripTest : public SettingsTest,
                               public ::testing::WithParamInterface<RoundTripCase> {};
