@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -42,30 +43,26 @@ public:
 private:
     // Reads one field and stops at the "," or line end that ends it, or at the end.
     std::string readField() {
-        if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-            std::size_t closing = m_text.find('"', m_pos + 1);
-            std::size_t lineEnd = m_text.find_first_of("\r\n", m_pos + 1);
-            if (closing == std::string_view::npos || closing > lineEnd) {
+        const std::size_t start = m_pos;
+        if (start < m_text.size() && m_text[start] == '"') {
+            const std::size_t lineEnd = endAtOneOf("\r\n", start + 1);
+            const std::size_t closing = m_text.find('"', start + 1);
+            if (closing >= lineEnd) {
                 // An unclosed quote keeps the rest of the line, commas and all.
-                std::size_t stop = lineEnd == std::string_view::npos ? m_text.size() : lineEnd;
-                std::string value(m_text.substr(m_pos + 1, stop - m_pos - 1));
-                m_pos = stop;
-                return value;
+                m_pos = lineEnd;
+                return std::string(m_text.substr(start + 1, lineEnd - start - 1));
             }
-            std::string value(m_text.substr(m_pos + 1, closing - m_pos - 1));
             // What follows the closing quote up to the field's end is dropped.
-            m_pos = fieldEnd(closing + 1);
-            return value;
+            m_pos = endAtOneOf(",\r\n", closing + 1);
+            return std::string(m_text.substr(start + 1, closing - start - 1));
         }
-        std::size_t end = fieldEnd(m_pos);
-        std::string value(m_text.substr(m_pos, end - m_pos));
-        m_pos = end;
-        return value;
+        m_pos = endAtOneOf(",\r\n", start);
+        return std::string(m_text.substr(start, m_pos - start));
     }
 
-    std::size_t fieldEnd(std::size_t from) const {
-        std::size_t end = m_text.find_first_of(",\r\n", from);
-        return end == std::string_view::npos ? m_text.size() : end;
+    // The position of the first of `stops` at or after `from`, or the end of the text.
+    std::size_t endAtOneOf(std::string_view stops, std::size_t from) const {
+        return std::min(m_text.find_first_of(stops, from), m_text.size());
     }
 
     void skipLineEnd() {
