@@ -1,1 +1,86 @@
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "common/download_names.h"
 #include "engine/engine.h"
+
+namespace sortwick::engine {
+
+using platform::kSeparator;
+
+void Engine::CollectFiles(const std::string& folder, FileList& files, bool showProgress) {
+    std::string scanned = folder;
+    if (scanned.empty() || scanned.back() != kSeparator) {
+        scanned += kSeparator;
+    }
+    while (scanned.size() > 1 && scanned[scanned.size() - 2] == kSeparator) {
+        scanned.pop_back();
+        if (!yieldToHost()) {
+            return;
+        }
+    }
+
+    std::vector<std::string> subFolders;
+    {
+        std::vector<platform::Entry> entries;
+        if (!m_fs.listFolder(scanned, entries)) {
+            return;  // missing, vanished or unreadable: nothing waits there for this pass
+        }
+        if (showProgress) {
+            m_host.setInfo(scanned);
+        }
+
+        // Names a browser's placeholder stands for: such a file is still being written.
+        std::vector<std::string_view> downloads;
+        for (const platform::Entry& entry : entries) {
+            if (std::string_view target = common::downloadTarget(entry.name); !target.empty()) {
+                downloads.push_back(target);
+            }
+        }
+        std::sort(downloads.begin(), downloads.end());
+
+        for (platform::Entry& entry : entries) {
+            if (!entry.system && entry.kind == platform::EntryKind::File) {
+                bool downloading =
+                    common::isDownloadPlaceholder(entry.name) ||
+                    (!downloads.empty() &&
+                     std::binary_search(downloads.begin(), downloads.end(), entry.name));
+                files.push_back(FoundFile{scanned + entry.name, entry.id, downloading});
+            } else if (!entry.system && !entry.hidden &&
+                       entry.kind == platform::EntryKind::Folder) {
+                subFolders.push_back(std::move(entry.name));
+            }
+            if (!yieldToHost()) {
+                return;
+            }
+        }
+    }
+
+    for (const std::string& name : subFolders) {
+        if (!yieldToHost()) {
+            return;
+        }
+        if (IsKeptFolder(name)) {
+            continue;
+        }
+        std::string stray = scanned + name + kSeparator;
+        CollectFiles(stray, files, showProgress);
+        if (m_stopRequested) {
+            return;
+        }
+        RemoveFolderQuietly(stray);
+    }
+}
+
+void Engine::RemoveFolderQuietly(const std::string& path) {
+    platform::Status status = m_fs.removeFolder(path);
+    // Still holding entries, not removable or already gone: the normal fate of a stray
+    // folder that was not emptied yet, met again on the next pass.
+    if (status.ok() || status.code == platform::kErrorPathAccess) {
+        return;
+    }
+    m_host.showError(status.code, status.message);
+}
+
+}  // namespace sortwick::engine

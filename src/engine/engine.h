@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/group_index.h"
 #include "engine/host.h"
 #include "platform/file_system.h"
 
@@ -48,15 +49,19 @@ public:
     const std::string& dropFolderError() const { return m_dropFolderError; }
 
     // The destination of the file at `path`: its destination folder (the ERR folder
-    // when `ToErr`) followed by the file's name. Creates the destination folder.
+    // when `ToErr`) followed by the file's name. Creates the destination folder. Empty when
+    // that folder cannot be made (a level of it is a file or a link, or creation failed).
     std::string DestinationFor(const std::string& path, bool ToErr);
 
-    // The folder for files with `extension` (the first matching group, else Misc),
-    // ending in one separator. Creates it when missing.
+    // The folder for files with `extension` (the first matching group, else Misc; also Misc
+    // when that group's folder would leave the drop folder), ending in one separator.
+    // Creates it when missing; empty when it cannot be made.
     std::string FolderForExtension(const std::string& extension);
 
     // Creates every missing folder along `path` (a folder path ending in a separator).
-    // Returns the path as it is spelled on disk.
+    // Returns the path as it is spelled on disk. Below the drop folder every level must be
+    // a real folder, never a link or a file: otherwise nothing more is created and the
+    // result is empty.
     std::string MakePath(const std::string& path);
 
     // `path` when no file exists there, else the first free numbered variant
@@ -91,13 +96,45 @@ public:
     bool passRunning() const { return m_passRunning; }
 
 private:
-    // ... internals are laid out by the implementation files.
+    // One pass of either kind, from the scan to the last file.
+    void runPass(bool recheckMisc);
+    // Sorts one file of the list; false when the pass must stop.
+    bool sortOne(const FoundFile& file);
+    // Acts on the answer to a clash over `destination`.
+    void resolveClash(const FoundFile& file, const std::string& destination, Choice answer);
+    // Yields to the window; false when a stop has been asked for meanwhile.
+    bool yieldToHost();
+
+    // The folder `folder` (ending in a separator) made usable: created where missing, every
+    // level below the drop folder a real folder. Returns its on-disk spelling, or empty when a
+    // level is a file or a link or cannot be created. Cached for the running pass.
+    const std::string& usableFolder(const std::string& folder);
+    bool makeLevelInside(const std::string& level);
+    void makeLevelsOutside(const std::string& folder, std::size_t end, std::string* error);
+
+    // `DestinationFor` without creating anything new when `destinationFolder` fails: empty
+    // when the destination folder is unusable.
+    std::string destinationIn(const std::string& path, bool toErr);
+
+    void clearPassCaches();
+
     platform::FileSystem& m_fs;
     Host& m_host;
     std::string m_dropFolder;
     std::string m_dropFolderError;
     bool m_passRunning = false;
     bool m_stopRequested = false;
+
+    // Passes asked for while one runs, in the order first asked for; false is a normal pass.
+    std::vector<bool> m_queuedPasses;
+
+    // Per pass: folder text -> on-disk spelling ("" when unusable), and for each clashing
+    // destination the next number `UniqueName` tries, so many clashes of one name stay linear.
+    std::unordered_map<std::string, std::string> m_folders;
+    std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+
+    // Read through `IsKeptFolder` too, which is const; rebuilt only when the groups change.
+    mutable GroupIndex m_groupIndex;
 };
 
 }  // namespace sortwick::engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/groups.h"
+
+namespace sortwick::engine {
+
+// The group list prepared for lookups: upper-cased extensions and kept-folder names and
+// each group's folder made safe. Rebuilt only when the list differs from the one it was
+// built from, so reading the groups afresh for every file costs one comparison.
+class GroupIndex {
+public:
+    // Brings the index up to date with `groups`.
+    void refresh(const common::GroupList& groups);
+
+    // The folder, relative to the drop folder with its levels joined by the native
+    // separator, of the first group whose extension is `upperExtension` (already
+    // upper-cased). Null when no group matches or that group's folder is refused.
+    const std::string* folderFor(const std::string& upperExtension) const;
+
+    // True for "ERR", "MISC" and every group folder that is a single level; `upperName` is
+    // the upper-cased folder name.
+    bool keeps(const std::string& upperName) const;
+
+private:
+    bool m_built = false;
+    common::GroupList m_snapshot;
+    // Upper-cased extension -> the normalised folder of its first group (nullopt: refused).
+    std::unordered_map<std::string, std::optional<std::string>> m_folderByExtension;
+    std::unordered_set<std::string> m_kept;
+};
+
+}  // namespace sortwick::engine
