@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/file_system.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+
+namespace sortwick::engine {
+namespace {
+
+using common::Group;
+using common::GroupList;
+using test::ScriptedHost;
+using test::TempDir;
+
+// `relative` written with "/" as a native path.
+std::string native(std::string relative) {
+    std::replace(relative.begin(), relative.end(), '/', platform::kSeparator);
+    return relative;
+}
+
+class EngineRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(engine.SetDropFolder(desk.folder()), DropFolderState::Ready);
+        drop = engine.DropFolder();
+    }
+
+    std::string at(const std::string& relative) const { return drop + native(relative); }
+
+    TempDir desk;
+    std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    ScriptedHost host;
+    Engine engine{*fs, host};
+    std::string drop;
+};
+
+TEST_F(EngineRules, DropFolderIsTheDesktopsSortwickFolder) {
+    EXPECT_EQ(drop, desk.folder() + "Sortwick" + platform::kSeparator);
+    EXPECT_TRUE(std::filesystem::is_directory(desk.path() / "Sortwick"));
+
+    std::string doubled = desk.folder() + "deep" + platform::kSeparator + "er" +
+                          platform::kSeparator + platform::kSeparator;
+    EXPECT_EQ(engine.SetDropFolder(doubled), DropFolderState::Ready);
+    EXPECT_EQ(engine.DropFolder(), desk.folder() + native("deep/er/Sortwick/"));
+    EXPECT_TRUE(desk.exists("deep/er/Sortwick"));
+}
+
+TEST_F(EngineRules, NoDesktopCreatesNothingAndPassesDoNothing) {
+    for (const std::string& desktop :
+         {std::string(kNotDetermined), std::string("relative/desk/"), std::string()}) {
+        TempDir other;
+        ScriptedHost otherHost;
+        Engine lost(*fs, otherHost);
+        otherHost.onYield = [&] { ADD_FAILURE() << "a pass ran for " << desktop; };
+        EXPECT_EQ(lost.SetDropFolder(desktop), DropFolderState::NoDesktop) << desktop;
+        EXPECT_FALSE(lost.hasDropFolder());
+        lost.SortFiles(false);
+        EXPECT_EQ(otherHost.timerStops, 0);
+        EXPECT_EQ(lost.DestinationFor(other.folder() + "a.txt", false), "");
+        EXPECT_TRUE(other.files().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative"));
+}
+
+TEST_F(EngineRules, DropFolderThatIsAFileOrALinkIsNeverUsed) {
+    TempDir outside;
+    TempDir fileDesk;
+    fileDesk.write("Sortwick", "not a folder");
+    TempDir linkDesk;
+    std::filesystem::create_directory_symlink(outside.path(), linkDesk.path() / "Sortwick");
+
+    for (const TempDir* blocked : {&fileDesk, &linkDesk}) {
+        Engine other(*fs, host);
+        EXPECT_EQ(other.SetDropFolder(blocked->folder()), DropFolderState::CannotCreate);
+        EXPECT_FALSE(other.hasDropFolder());
+        EXPECT_FALSE(other.dropFolderError().empty());
+    }
+    EXPECT_EQ(fileDesk.read("Sortwick"), "not a folder");
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
+
+struct DestinationCase {
+    const char* name;
+    GroupList groups;
+    const char* source;  // relative to the drop folder
+    bool toErr;
+    const char* expected;             // relative to the drop folder
+    std::vector<const char*> absent;  // folders that must not have been created
+};
+
+void PrintTo(const DestinationCase& c, std::ostream* out) { *out << c.name; }
+
+class Destinations : public EngineRules, public ::testing::WithParamInterface<DestinationCase> {};
+
+TEST_P(Destinations, NameTheFolderAndCreateIt) {
+    const DestinationCase& c = GetParam();
+    host.groupList = c.groups;
+    std::string destination = engine.DestinationFor(at(c.source), c.toErr);
+    EXPECT_EQ(destination, at(c.expected));
+    std::filesystem::path folder = std::filesystem::path(destination).parent_path();
+    EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    for (const char* absent : c.absent) {
+        EXPECT_FALSE(desk.exists(std::string("Sortwick/") + absent)) << absent;
+    }
+    EXPECT_EQ(host.groupList, c.groups);  // read, never changed
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Destinations,
+    ::testing::Values(
+        DestinationCase{"ExtensionIgnoresCase",
+                        {{"jpg", "Images"}},
+                        "Photo.JPG",
+                        false,
+                        "Images/Photo.JPG",
+                        {}},
+        DestinationCase{"UnicodeCase", {{"été", "Summer"}}, "x.ÉTÉ", false, "Summer/x.ÉTÉ", {}},
+        DestinationCase{"FirstGroupDecides",
+                        {{"pdf", "First"}, {"PDF", "Second"}},
+                        "a.pdf",
+                        false,
+                        "First/a.pdf",
+                        {"Second"}},
+        DestinationCase{"LastDotGivesTheExtension",
+                        {{"tar", "Tars"}, {"gz", "Zips"}},
+                        "archive.tar.gz",
+                        false,
+                        "Zips/archive.tar.gz",
+                        {"Tars"}},
+        DestinationCase{
+            "DotFileHasAnExtension", {{"profile", "Dots"}}, ".profile", false, "Dots/.profile", {}},
+        DestinationCase{
+            "NoDotGoesToMisc", {{"", "Empty"}}, "README", false, "Misc/README", {"Empty"}},
+        DestinationCase{"NestedFolderFromAnyDepth",
+                        {{"pdf", "Docs\\Pdf"}},
+                        "X/Y/r.pdf",
+                        false,
+                        "Docs/Pdf/r.pdf",
+                        {}},
+        DestinationCase{"SurplusSeparatorsDropped",
+                        {{"pdf", "Docs//Pdf\\\\"}},
+                        "r.pdf",
+                        false,
+                        "Docs/Pdf/r.pdf",
+                        {}},
+        DestinationCase{"ToErr", {{"doc", "Letters"}}, "X/x.doc", true, "ERR/x.doc", {"Letters"}},
+        DestinationCase{
+            "ParentFolderRefused", {{"pdf", "../Out"}}, "a.pdf", false, "Misc/a.pdf", {}},
+        DestinationCase{"RefusedFirstGroupStillDecides",
+                        {{"pdf", ".."}, {"pdf", "Docs"}},
+                        "a.pdf",
+                        false,
+                        "Misc/a.pdf",
+                        {"Docs"}},
+        DestinationCase{"AbsoluteRefused", {{"pdf", "/tmp"}}, "a.pdf", false, "Misc/a.pdf", {}},
+        DestinationCase{"DriveRefused", {{"pdf", "C:\\Temp"}}, "a.pdf", false, "Misc/a.pdf", {}},
+        DestinationCase{"EmptyRefused", {{"pdf", ""}}, "a.pdf", false, "Misc/a.pdf", {}},
+        DestinationCase{
+            "DotLevelRefused", {{"pdf", "Docs/./Pdf"}}, "a.pdf", false, "Misc/a.pdf", {"Docs"}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(EngineRules, ExistingFolderIsUsedWhateverItsCase) {
+    desk.mkdir("Sortwick/images");
+    host.groupList = {{"jpg", "Images"}};
+    EXPECT_EQ(engine.DestinationFor(at("p.jpg"), false), at("images/p.jpg"));
+    EXPECT_EQ(engine.MakePath(at("MISC/")), at("MISC/"));
+    EXPECT_EQ(engine.MakePath(at("misc/")), at("MISC/"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(desk.path() / "Sortwick")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"MISC", "images"}));
+}
+
+TEST_F(EngineRules, FolderLevelThatIsALinkOrAFileStopsTheDestination) {
+    TempDir outside;
+    std::filesystem::create_directory_symlink(outside.path(), desk.path() / "Sortwick" / "Out");
+    desk.write("Sortwick/Plain", "a file");
+    host.groupList = {{"jpg", "Out"}, {"png", "Out\\Sub"}, {"gif", "Plain/Sub"}};
+
+    for (const char* source : {"a.jpg", "a.png", "a.gif"}) {
+        EXPECT_EQ(engine.DestinationFor(at(source), false), "") << source;
+    }
+    EXPECT_EQ(engine.MakePath(at("Out/Sub/")), "");
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+    EXPECT_EQ(desk.read("Sortwick/Plain"), "a file");
+}
+
+struct UniqueCase {
+    const char* name;
+    std::vector<const char*> files;    // in Misc
+    std::vector<const char*> folders;  // in Misc
+    const char* path;
+    const char* expected;
+};
+
+void PrintTo(const UniqueCase& c, std::ostream* out) { *out << c.name; }
+
+class UniqueNames : public EngineRules, public ::testing::WithParamInterface<UniqueCase> {};
+
+TEST_P(UniqueNames, FindTheLowestFreeNumber) {
+    const UniqueCase& c = GetParam();
+    desk.mkdir("Sortwick/Misc");
+    for (const char* file : c.files) {
+        desk.write(std::string("Sortwick/Misc/") + file);
+    }
+    for (const char* folder : c.folders) {
+        desk.mkdir(std::string("Sortwick/Misc/") + folder);
+    }
+    EXPECT_EQ(engine.UniqueName(at(std::string("Misc/") + c.path)),
+              at(std::string("Misc/") + c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UniqueNames,
+    ::testing::Values(UniqueCase{"FreeNameUnchanged", {"b.txt"}, {}, "a.txt", "a.txt"},
+                      UniqueCase{"FolderIsNoFile", {}, {"a.txt"}, "a.txt", "a.txt"},
+                      UniqueCase{"NextNumber", {"a.txt", "a(1).txt"}, {}, "a.txt", "a(2).txt"},
+                      UniqueCase{"GapFilled", {"a.txt", "a(2).txt"}, {}, "a.txt", "a(1).txt"},
+                      UniqueCase{"NumbersFromTheOriginalStem",
+                                 {"a(1).txt", "a(1)(1).txt"},
+                                 {},
+                                 "a(1).txt",
+                                 "a(1)(2).txt"},
+                      UniqueCase{"LastDotSplits", {"x.tar.gz"}, {}, "x.tar.gz", "x.tar(1).gz"},
+                      UniqueCase{"NoDot", {"README", "README(1)"}, {}, "README", "README(2)"},
+                      UniqueCase{
+                          "FolderTakesACandidate", {"a.txt"}, {"a(1).txt"}, "a.txt", "a(2).txt"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+struct KeptCase {
+    const char* name;
+    bool kept;
+};
+
+class KeptFolders : public EngineRules, public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(KeptFolders, AreTheLayoutsSingleLevelFolders) {
+    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}, {"doc", "Letters\\"}, {"x", "../Up"},
+                      {"y", "/Root"},    {"txt", "Ébauches"},  {"jpg", "Second"}};
+    EXPECT_EQ(engine.IsKeptFolder(GetParam().name), GetParam().kept) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptFolders,
+                         ::testing::Values(KeptCase{"err", true}, KeptCase{"ERR", true},
+                                           KeptCase{"Misc", true}, KeptCase{"MISC", true},
+                                           KeptCase{"images", true}, KeptCase{"IMAGES", true},
+                                           KeptCase{"Letters", true}, KeptCase{"ébauches", true},
+                                           KeptCase{"Second", true}, KeptCase{"Docs", false},
+                                           KeptCase{"Pdf", false}, KeptCase{"Up", false},
+                                           KeptCase{"..", false}, KeptCase{"Root", false},
+                                           KeptCase{"Errs", false}, KeptCase{"Image", false}));
+
+TEST_F(EngineRules, OnlyErrAndMiscAreKeptWithoutGroups) {
+    EXPECT_TRUE(engine.IsKeptFolder("Err"));
+    EXPECT_TRUE(engine.IsKeptFolder("misc"));
+    EXPECT_FALSE(engine.IsKeptFolder("images"));
+    host.groupList = {{"jpg", "Images"}};  // read afresh on every call
+    EXPECT_TRUE(engine.IsKeptFolder("images"));
+}
+
+}  // namespace
+}  // namespace sortwick::engine
