@@ -59,8 +59,9 @@ std::string Engine::destinationIn(const std::string& path, bool toErr) {
     } else {
         std::size_t dot = name.rfind('.');
         // A name without "." has no extension and matches no group.
-        std::string upperExtension =
-            dot == std::string_view::npos ? std::string() : platform::upperCase(name.substr(dot + 1));
+        std::string upperExtension = dot == std::string_view::npos
+                                         ? std::string()
+                                         : platform::upperCase(name.substr(dot + 1));
         m_groupIndex.refresh(m_host.groups());
         const std::string* relative =
             dot == std::string_view::npos ? nullptr : m_groupIndex.folderFor(upperExtension);

@@ -77,8 +77,8 @@ bool Engine::sortOne(const FoundFile& file) {
     if (!m_fs.fileExists(destination)) {
         return true;  // a folder, link or hidden file has the name: no question, the file stays
     }
-    Choice answer = m_host.askChoice(destination + " already exists, do you want to?",
-                                     "Overwrite", "Rename", "Move To Err");
+    Choice answer = m_host.askChoice(destination + " already exists, do you want to?", "Overwrite",
+                                     "Rename", "Move To Err");
     if (m_stopRequested) {
         return false;
     }
