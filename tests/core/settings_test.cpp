@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "faulty_file_system.h"
 #include "settings/settings_file.h"
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"IntervalCutShort", "Timer", {}, 30},
         ReadCase{"GroupCutShort", "a,b\r\npdf\r\n", {{"a", "b"}, {"pdf", ""}}, 30},
         ReadCase{"TrailingCommaIsAnEmptyField", "pdf,\r\nTimer,45\r\n", {{"pdf", ""}}, 45},
-        ReadCase{"UnclosedQuoteRunsToLineEnd", "\"a,b\r\nDocs\r\n", {{"a,b", "Docs"}}, 30},
+        ReadCase{"UnclosedQuoteRunsToLineEnd", "\"a,b\r\nDocs\"\r\n", {{"a,b", "Docs\""}}, 30},
         ReadCase{"TextAfterClosingQuoteDropped", "\"pdf\"x y,Docs\r\n", {{"pdf", "Docs"}}, 30},
         ReadCase{"QuoteInsideUnquotedField", "p\"df,Do\"cs\r\n", {{"p\"df", "Do\"cs"}}, 30},
         ReadCase{
@@ -158,6 +159,7 @@ TEST_F(SettingsTest, SaveWritesExactBytes) {
     status = SaveSettings(*m_fs, m_dir.folder(), {}, "abc");
     ASSERT_TRUE(status.ok()) << status.message;
     EXPECT_EQ(m_dir.read(kFileName), "Timer,abc\r\n");
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});
 }
 
 struct RoundTripCase {
