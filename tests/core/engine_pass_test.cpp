@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "faulty_file_system.h"
+#include "held_open.h"
+#include "platform/file_system.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+
+namespace sortwick::engine {
+namespace {
+
+using test::FaultyFileSystem;
+using test::ScriptedHost;
+using test::TempDir;
+using Contents = std::map<std::string, std::string>;
+
+std::string native(std::string relative) {
+    std::replace(relative.begin(), relative.end(), '/', platform::kSeparator);
+    return relative;
+}
+
+class EnginePass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(engine.SetDropFolder(desk.folder()), DropFolderState::Ready);
+        drop = engine.DropFolder();
+    }
+
+    std::string at(const std::string& relative) const { return drop + native(relative); }
+    void put(const std::string& relative, const std::string& content = "x") const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
+
+    // Every regular file of the drop folder with its content.
+    Contents contents() const {
+        Contents found;
+        for (const std::string& file : desk.files()) {
+            found[file.substr(std::string("Sortwick/").size())] = desk.read(file);
+        }
+        return found;
+    }
+
+    TempDir desk;
+    std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
+    FaultyFileSystem fs{*real};
+    ScriptedHost host;
+    Engine engine{fs, host};
+    std::string drop;
+};
+
+TEST_F(EnginePass, MovesEveryFileByExtensionAndEndsOnTheDropFolder) {
+    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}};
+    put("Photo.JPG", "p");
+    put("Trip/notes.pdf", "n");
+    put("Trip/Day 1/README", "r");
+    engine.SortFiles(false);
+    EXPECT_EQ(
+        contents(),
+        (Contents{{"Images/Photo.JPG", "p"}, {"Docs/Pdf/notes.pdf", "n"}, {"Misc/README", "r"}}));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(host.captions.back(), drop);
+    EXPECT_EQ(host.timerStops, 1);
+    EXPECT_EQ(host.timerStarts, 1);
+}
+
+TEST_F(EnginePass, EmptyPassStillRunsItsCourse) {
+    desk.mkdir("Sortwick/Empty/Inner");
+    engine.SortFiles(false);
+    engine.SortFiles(true);
+    EXPECT_FALSE(has("Empty"));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(host.captions,
+              (std::vector<std::string>{drop, at("Empty/"), at("Empty/Inner/"), drop, drop}));
+    EXPECT_EQ(host.timerStops, 2);
+    EXPECT_EQ(host.timerStarts, 2);
+}
+
+struct ClashCase {
+    const char* name;
+    Choice answer;
+    Contents before;  // besides the incoming X/report.txt ("new") and Misc/report.txt ("old")
+    Contents after;
+    int askedAgain;  // questions of a second pass
+};
+
+void PrintTo(const ClashCase& c, std::ostream* out) { *out << c.name; }
+
+class Clashes : public EnginePass, public ::testing::WithParamInterface<ClashCase> {};
+
+TEST_P(Clashes, AreAnsweredAsChosen) {
+    const ClashCase& c = GetParam();
+    put("X/report.txt", "new");
+    put("Misc/report.txt", "old");
+    for (const auto& [file, content] : c.before) {
+        put(file, content);
+    }
+    host.answers = {c.answer};
+    engine.SortFiles(false);
+
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], at("Misc/report.txt") + " already exists, do you want to?");
+    EXPECT_EQ(host.buttons[0], (std::vector<std::string>{"Overwrite", "Rename", "Move To Err"}));
+    EXPECT_EQ(contents(), c.after);
+
+    host.answers.clear();
+    engine.SortFiles(false);
+    EXPECT_EQ(host.questions.size(), 1u + c.askedAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Clashes,
+    ::testing::Values(
+        ClashCase{"Overwrite", Choice::Overwrite, {}, {{"Misc/report.txt", "new"}}, 0},
+        ClashCase{"Rename",
+                  Choice::Rename,
+                  {},
+                  {{"Misc/report.txt", "old"}, {"Misc/report(1).txt", "new"}},
+                  0},
+        ClashCase{"RenamePastTaken",
+                  Choice::Rename,
+                  {{"Misc/report(1).txt", "one"}},
+                  {{"Misc/report.txt", "old"},
+                   {"Misc/report(1).txt", "one"},
+                   {"Misc/report(2).txt", "new"}},
+                  0},
+        ClashCase{"MoveToErr",
+                  Choice::MoveToErr,
+                  {},
+                  {{"Misc/report.txt", "old"}, {"ERR/report.txt", "new"}},
+                  0},
+        ClashCase{"MoveToErrTaken",
+                  Choice::MoveToErr,
+                  {{"ERR/report.txt", "err"}},
+                  {{"Misc/report.txt", "old"}, {"ERR/report.txt", "err"}, {"X/report.txt", "new"}},
+                  1},
+        ClashCase{"ClosedKeepsBoth",
+                  Choice::Closed,
+                  {},
+                  {{"Misc/report.txt", "old"}, {"X/report.txt", "new"}},
+                  1},
+        ClashCase{"UnknownAnswerKeepsBoth",
+                  static_cast<Choice>(7),
+                  {},
+                  {{"Misc/report.txt", "old"}, {"X/report.txt", "new"}},
+                  1}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {
+    put("Misc/r.txt", "old");
+    put("A/r.txt", "a");
+    put("B/r.txt", "b");
+    put("C/r.txt", "c");
+    desk.mkdir("Sortwick/Misc/r(2).txt");  // a folder takes its number too
+    host.answers = {Choice::Rename, Choice::Rename, Choice::Rename};
+    engine.SortFiles(false);
+    EXPECT_EQ(contents(), (Contents{{"Misc/r.txt", "old"},
+                                    {"Misc/r(1).txt", "a"},
+                                    {"Misc/r(3).txt", "b"},
+                                    {"Misc/r(4).txt", "c"}}));
+}
+
+TEST_F(EnginePass, HiddenFileAtTheDestinationIsNoClash) {
+    put("X/.conf", "new");
+    put("Misc/.conf", "old");
+    engine.SortFiles(false);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(contents(), (Contents{{"Misc/.conf", "old"}, {"X/.conf", "new"}}));
+}
+
+TEST_F(EnginePass, OverwriteOfTheSameFileDeletesNothing) {
+    put("Misc/h.txt", "one file");
+    desk.mkdir("Sortwick/X");
+    std::filesystem::create_hard_link(desk.path() / "Sortwick/Misc/h.txt",
+                                      desk.path() / "Sortwick/X/h.txt");
+    int replaces = 0;
+    fs.onMoveReplace = [&](const std::string&) -> std::optional<platform::Status> {
+        ++replaces;
+        return std::nullopt;
+    };
+    host.answers = {Choice::Overwrite};
+    engine.SortFiles(false);
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(replaces, 0);
+    EXPECT_EQ(contents(), (Contents{{"Misc/h.txt", "one file"}, {"X/h.txt", "one file"}}));
+}
+
+TEST_F(EnginePass, OverwriteOfAFileInUseWaits) {
+    put("X/report.txt", "new");
+    put("Misc/report.txt", "old");
+    test::HeldOpenElsewhere held(at("Misc/report.txt"));
+    ASSERT_TRUE(held.held());
+    host.answers = {Choice::Overwrite};
+    engine.SortFiles(false);
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(contents(), (Contents{{"Misc/report.txt", "old"}, {"X/report.txt", "new"}}));
+}
+
+TEST_F(EnginePass, FilesInUseOrDownloadingStayUnasked) {
+    put("busy.txt", "new");
+    put("Misc/busy.txt", "old");
+    put("movie.mkv", "part of it");
+    put("movie.mkv.part", "rest");
+    put("Misc/movie.mkv", "old");
+    put("free.txt", "f");
+    test::HeldOpenElsewhere held(at("busy.txt"));
+    ASSERT_TRUE(held.held());
+    engine.SortFiles(false);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(contents(), (Contents{{"busy.txt", "new"},
+                                    {"Misc/busy.txt", "old"},
+                                    {"movie.mkv", "part of it"},
+                                    {"movie.mkv.part", "rest"},
+                                    {"Misc/movie.mkv", "old"},
+                                    {"Misc/free.txt", "f"}}));
+}
+
+TEST_F(EnginePass, RecheckMovesMiscFilesOnToNewGroups) {
+    put("Misc/u.xyz", "u");
+    put("Misc/p.pdf", "p");
+    put("Misc/Old/q.pdf", "q");
+    engine.SortFiles(true);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(contents(),
+              (Contents{{"Misc/u.xyz", "u"}, {"Misc/p.pdf", "p"}, {"Misc/Old/q.pdf", "q"}}));
+    EXPECT_EQ(host.captions.front(), at("MISC/"));
+
+    host.groupList = {{"PDF", "Docs"}};
+    engine.SortFiles(true);
+    engine.SortFiles(true);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(contents(),
+              (Contents{{"Misc/u.xyz", "u"}, {"Docs/p.pdf", "p"}, {"Docs/q.pdf", "q"}}));
+    EXPECT_FALSE(has("Misc/Old"));
+    EXPECT_EQ(host.captions.back(), drop);
+}
+
+TEST_F(EnginePass, NormalPassLeavesSortedFilesAlone) {
+    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf\\"}, {"txt", "Notes//"}};
+    Contents sorted{{"ERR/e.pdf", "e"},   {"Misc/m.pdf", "m"},     {"images/i.pdf", "i"},
+                    {"Notes/n.txt", "n"}, {"Docs/Pdf/p.pdf", "p"}, {"Misc/m.jpg", "j"}};
+    for (const auto& [file, content] : sorted) {
+        put(file, content);
+    }
+    host.answers = {Choice::Overwrite, Choice::Overwrite};
+    engine.SortFiles(false);
+    engine.SortFiles(false);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(contents(), sorted);
+}
+
+TEST_F(EnginePass, DeletedGroupsFolderIsSortedOutThenRemoved) {
+    host.groupList = {{"txt", "Notes"}};
+    put("Docs/a.pdf", "a");
+    put("Docs/b.txt", "b");
+    engine.SortFiles(false);
+    EXPECT_EQ(contents(), (Contents{{"Misc/a.pdf", "a"}, {"Notes/b.txt", "b"}}));
+    EXPECT_TRUE(has("Docs"));
+    engine.SortFiles(false);
+    EXPECT_FALSE(has("Docs"));
+}
+
+TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
+    TempDir outside;
+    std::filesystem::create_directory_symlink(outside.path(), desk.path() / "Sortwick" / "Images");
+    std::filesystem::create_directory_symlink(outside.path(), desk.path() / "Sortwick" / "Deep");
+    host.groupList = {{"jpg", "Images"}, {"png", "Deep\\Png"}};
+    put("p.jpg", "p");
+    put("X/q.png", "q");
+    engine.SortFiles(false);
+    EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
+    EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
+
+TEST_F(EnginePass, PassAskedForDuringAPassRunsAfterItCollapsed) {
+    put("a.txt");
+    desk.mkdir("Sortwick/Misc");
+    int nestedCaptions = -1;
+    host.onYield = [&] {
+        host.onYield = nullptr;
+        put("late.txt");  // after the listing: only a later pass can find it
+        std::size_t before = host.captions.size();
+        engine.SortFiles(false);
+        engine.SortFiles(true);
+        engine.SortFiles(false);
+        nestedCaptions = static_cast<int>(host.captions.size() - before);
+        EXPECT_TRUE(engine.passRunning());
+    };
+    engine.SortFiles(false);
+    EXPECT_EQ(nestedCaptions, 0);  // nothing ran inside the yield
+    EXPECT_EQ(host.captions, (std::vector<std::string>{drop, drop, drop, drop, at("MISC/"), drop}));
+    EXPECT_EQ(contents(), (Contents{{"Misc/a.txt", "x"}, {"Misc/late.txt", "x"}}));
+    EXPECT_EQ(host.timerStops, 1);
+    EXPECT_EQ(host.timerStarts, 1);
+    EXPECT_FALSE(engine.passRunning());
+}
+
+TEST_F(EnginePass, StopEndsThePassBeforeTheNextFile) {
+    for (const char* file : {"a.txt", "b.txt", "c.txt"}) {
+        put(file);
+    }
+    host.onYield = [&] {
+        if (!desk.files().empty() && desk.exists("Sortwick/Misc") &&
+            !std::filesystem::is_empty(desk.path() / "Sortwick/Misc")) {
+            engine.SortFiles(true);  // queued, then dropped by the stop
+            engine.requestStop();
+        }
+    };
+    engine.SortFiles(false);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desk.path() / "Sortwick/Misc"),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(host.timerStops, 1);
+
+    int yields = host.yields;
+    engine.SortFiles(false);
+    EXPECT_EQ(host.yields, yields);
+    EXPECT_EQ(host.timerStops, 1);
+    EXPECT_EQ(contents().size(), 3u);
+}
+
+TEST_F(EnginePass, StopDuringAQuestionActsOnNoAnswer) {
+    put("X/report.txt", "new");
+    put("Misc/report.txt", "old");
+    host.answers = {Choice::Overwrite};
+    host.onAsk = [&] { engine.requestStop(); };
+    engine.SortFiles(false);
+    EXPECT_EQ(contents(), (Contents{{"Misc/report.txt", "old"}, {"X/report.txt", "new"}}));
+}
+
+TEST_F(EnginePass, FileVanishingBeforeItsMoveIsPassedOverQuietly) {
+    put("a.txt");
+    put("b.txt", "b");
+    host.onYield = [&] {
+        if (engine.passRunning() && host.captions.size() == 2) {  // the files' turn has come
+            std::filesystem::remove(desk.path() / "Sortwick/a.txt");
+        }
+    };
+    engine.SortFiles(false);
+    EXPECT_EQ(contents(), (Contents{{"Misc/b.txt", "b"}}));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(EnginePass, GroupEditedDuringAPassAppliesToTheNextFile) {
+    put("a.pdf", "a");
+    put("b.pdf", "b");
+    host.onYield = [&] {
+        if (host.captions.size() == 2 && host.groupList.empty()) {
+            host.groupList = {{"pdf", "Docs"}};  // the first file's destination is made
+        }
+    };
+    engine.SortFiles(false);
+    Contents after = contents();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                            [](const auto& file) { return file.first.starts_with("Docs/"); }),
+              1);
+}
+
+TEST_F(EnginePass, ManyFilesInOnePass) {
+    constexpr int kFiles = 40000;
+    host.groupList = {{"a", "As"}, {"b", "Bs"}};
+    desk.mkdir("Sortwick/In");
+    for (int i = 0; i < kFiles; ++i) {
+        static const char* kExtensions[] = {".a", ".b", ".c"};
+        ASSERT_TRUE(
+            real->createEmptyFile(at("In/f" + std::to_string(i) + kExtensions[i % 3])).ok());
+    }
+    engine.SortFiles(false);
+    std::map<std::string, int> perFolder;
+    for (const std::string& file : desk.files()) {
+        ++perFolder[file.substr(0, file.rfind('/'))];
+    }
+    EXPECT_EQ(perFolder,
+              (std::map<std::string, int>{
+                  {"Sortwick/As", 13334}, {"Sortwick/Bs", 13333}, {"Sortwick/Misc", 13333}}));
+    engine.SortFiles(false);
+    EXPECT_FALSE(has("In"));
+    EXPECT_TRUE(host.questions.empty());
+}
+
+}  // namespace
+}  // namespace sortwick::engine
