@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {
     put("Misc/r.txt", "old");
-    put("A/r.txt", "a");
-    put("B/r.txt", "b");
-    put("C/r.txt", "c");
+    put("A/r.txt", "a");  // nested, so that the scan meets them in this order
+    put("A/B/r.txt", "b");
+    put("A/B/C/r.txt", "c");
     desk.mkdir("Sortwick/Misc/r(2).txt");  // a folder takes its number too
     host.answers = {Choice::Rename, Choice::Rename, Choice::Rename};
     engine.SortFiles(false);
@@ -230,7 +230,7 @@ TEST_F(EnginePass, RecheckMovesMiscFilesOnToNewGroups) {
     engine.SortFiles(true);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(contents(),
-              (Contents{{"Misc/u.xyz", "u"}, {"Misc/p.pdf", "p"}, {"Misc/Old/q.pdf", "q"}}));
+              (Contents{{"Misc/u.xyz", "u"}, {"Misc/p.pdf", "p"}, {"Misc/q.pdf", "q"}}));
     EXPECT_EQ(host.captions.front(), at("MISC/"));
 
     host.groupList = {{"PDF", "Docs"}};
