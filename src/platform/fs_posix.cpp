@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "case_fold_posix.h"
 #include "errno_posix.h"
+#include "open_files_posix.h"
 #include "platform/file_system.h"
 
 namespace sortwick::platform {
@@ -87,24 +89,204 @@ int renameNoReplace(const char* source, const char* destination) {
 #endif
 }
 
+// Each operation is tried on the path as given first; only when a level of it is not
+// found (ENOENT, ENOTDIR) are its folder levels looked up whatever their case, and the
+// operation is tried once more on the on-disk spelling.
 class PosixFileSystem final : public FileSystem {
-public:
-    void setCaseFoldRoot(const std::string& root) override { m_caseRoot = root; }
+    using Levels = posix::CaseFolder::Levels;
 
-    std::string resolveFolder(const std::string& folder) override { return folder; }
+public:
+    void setCaseFoldRoot(const std::string& root) override { m_case.setRoot(root); }
+
+    std::string resolveFolder(const std::string& folder) override {
+        return m_case.resolve(folder, Levels::All);
+    }
 
     bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
+        if (listExact(folder, entries)) {
+            return true;
+        }
+        const auto other = m_case.retryPath(folder, Levels::All, errno);
+        return other && listExact(*other, entries);
+    }
+
+    bool fileExists(const std::string& path) override {
+        if (isHiddenName(nameOf(path))) {
+            return false;
+        }
+        struct stat info {};
+        return lstatFolded(path, Levels::Parents, info) && S_ISREG(info.st_mode);
+    }
+
+    bool entryExists(const std::string& path) override {
+        struct stat info {};
+        // A trailing separator says the last level is a folder, found whatever its case.
+        return lstatFolded(withoutTrailingSeparator(path),
+                           path.ends_with('/') ? Levels::All : Levels::Parents, info);
+    }
+
+    bool folderExists(const std::string& path) override {
+        const std::string exact = withoutTrailingSeparator(path);
+        struct stat info {};
+        if (::lstat(exact.c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode)) {
+                return true;
+            }
+            // A file or link of that exact name may stand beside the folder itself.
+            errno = ENOTDIR;
+        }
+        const auto other = m_case.retryPath(exact, Levels::All, errno);
+        return other && ::lstat(other->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    Status createFolder(const std::string& path) override {
+        std::string target = path;
+        if (m_case.below(withoutTrailingSeparator(path))) {
+            // Folder levels are one whatever their case: a folder that exists in another
+            // spelling is this folder, and a second one beside it would split its files.
+            const std::string exact = withoutTrailingSeparator(path);
+            const std::string parent = m_case.resolve(folderOf(exact), Levels::All);
+            const auto existing = m_case.findLevel(parent, nameOf(exact));
+            if (existing) {
+                return errnoStatus(EEXIST);
+            }
+            target = parent + std::string(nameOf(exact));
+        }
+        if (::mkdir(target.c_str(), 0777) != 0) {
+            return errnoStatus(errno);
+        }
+        return Status{};
+    }
+
+    Status removeFolder(const std::string& path) override {
+        if (::rmdir(path.c_str()) == 0) {
+            return Status{};
+        }
+        int error = errno;
+        if (const auto other = m_case.retryPath(path, Levels::All, error)) {
+            if (::rmdir(other->c_str()) == 0) {
+                return Status{};
+            }
+            error = errno;
+        }
+        switch (error) {
+            case ENOTEMPTY:
+            case EEXIST:
+            case EACCES:
+            case EPERM:
+            case EBUSY:
+            case ENOENT:
+                return Status{kErrorPathAccess, posix::errnoText(error)};
+            default:
+                return errnoStatus(error);
+        }
+    }
+
+    MoveResult moveNoReplace(const std::string& source, const std::string& destination) override {
+        const MoveResult result = moveNoReplaceExact(source, destination);
+        if (result != MoveResult::Failed) {
+            return result;
+        }
+        const int error = errno;
+        const auto otherSource = m_case.retryPath(source, Levels::Parents, error);
+        const auto otherDestination = m_case.retryPath(destination, Levels::Parents, error);
+        if (!otherSource && !otherDestination) {
+            return result;
+        }
+        return moveNoReplaceExact(otherSource.value_or(source),
+                                  otherDestination.value_or(destination));
+    }
+
+    Status moveReplace(const std::string& source, const std::string& destination) override {
+        if (::rename(source.c_str(), destination.c_str()) == 0) {
+            return Status{};
+        }
+        const int error = errno;
+        const auto otherSource = m_case.retryPath(source, Levels::Parents, error);
+        const auto otherDestination = m_case.retryPath(destination, Levels::Parents, error);
+        if (!otherSource && !otherDestination) {
+            return errnoStatus(error);
+        }
+        if (::rename(otherSource.value_or(source).c_str(),
+                     otherDestination.value_or(destination).c_str()) != 0) {
+            return errnoStatus(errno);
+        }
+        return Status{};
+    }
+
+    bool sameFile(const std::string& a, const std::string& b) override {
+        struct stat first {};
+        struct stat second {};
+        return lstatFolded(a, Levels::Parents, first) && lstatFolded(b, Levels::Parents, second) &&
+               first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+
+    bool inUse(const std::string& path, std::uint64_t id) override {
+        // The listing's id settles most files without a system call: only an id that some
+        // open file carries needs the lstat that tells devices apart.
+        if (id != 0) {
+            const auto candidate = m_openFiles.mayBeOpen(id);
+            if (candidate && !*candidate) {
+                return false;
+            }
+        }
+        struct stat info {};
+        if (!lstatFolded(path, Levels::Parents, info) || !S_ISREG(info.st_mode)) {
+            return false;  // gone or no plain file: nothing of it is being written
+        }
+        if (const auto open = m_openFiles.isOpen(info.st_dev, info.st_ino)) {
+            return *open;
+        }
+        return posix::writeLeaseRefused(m_case.resolve(path, Levels::Parents));
+    }
+
+    Status readFile(const std::string& path, std::string& bytes) override {
+        Status status = readExact(path, bytes);
+        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
+            status = readExact(*other, bytes);
+        }
+        return status;
+    }
+
+    Status createEmptyFile(const std::string& path) override {
+        Status status = createEmptyExact(path);
+        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
+            status = createEmptyExact(*other);
+        }
+        return status;
+    }
+
+    Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
+        Status status = writeAtomicExact(path, bytes);
+        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
+            status = writeAtomicExact(*other, bytes);
+        }
+        return status;
+    }
+
+private:
+    // lstat of `path`, and of its on-disk spelling when a level was not found.
+    bool lstatFolded(const std::string& path, Levels levels, struct stat& info) {
+        if (::lstat(path.c_str(), &info) == 0) {
+            return true;
+        }
+        const auto other = m_case.retryPath(path, levels, errno);
+        return other && ::lstat(other->c_str(), &info) == 0;
+    }
+
+    // Leaves errno as opendir or readdir set it on failure.
+    static bool listExact(const std::string& folder, std::vector<Entry>& entries) {
         DIR* dir = ::opendir(folder.c_str());
         if (dir == nullptr) {
             return false;
         }
         const std::size_t before = entries.size();
-        bool readable = true;
+        int error = 0;
         for (;;) {
             errno = 0;
             const dirent* item = ::readdir(dir);
             if (item == nullptr) {
-                readable = errno == 0;
+                error = errno;
                 break;
             }
             const std::string_view name(item->d_name);
@@ -134,55 +316,18 @@ public:
                                     static_cast<std::uint64_t>(item->d_ino)});
         }
         ::closedir(dir);
-        if (!readable) {
+        if (error != 0) {
+            // A listing cut short would look like a folder that lost entries.
             entries.resize(before);
+            errno = error;
+            return false;
         }
-        return readable;
+        return true;
     }
 
-    bool fileExists(const std::string& path) override {
-        struct stat info {};
-        return !isHiddenName(nameOf(path)) && ::lstat(path.c_str(), &info) == 0 &&
-               S_ISREG(info.st_mode);
-    }
-
-    bool entryExists(const std::string& path) override {
-        struct stat info {};
-        return ::lstat(withoutTrailingSeparator(path).c_str(), &info) == 0;
-    }
-
-    bool folderExists(const std::string& path) override {
-        struct stat info {};
-        return ::lstat(withoutTrailingSeparator(path).c_str(), &info) == 0 &&
-               S_ISDIR(info.st_mode);
-    }
-
-    Status createFolder(const std::string& path) override {
-        if (::mkdir(path.c_str(), 0777) != 0) {
-            return errnoStatus(errno);
-        }
-        return Status{};
-    }
-
-    Status removeFolder(const std::string& path) override {
-        if (::rmdir(path.c_str()) == 0) {
-            return Status{};
-        }
-        const int error = errno;
-        switch (error) {
-            case ENOTEMPTY:
-            case EEXIST:
-            case EACCES:
-            case EPERM:
-            case EBUSY:
-            case ENOENT:
-                return Status{kErrorPathAccess, posix::errnoText(error)};
-            default:
-                return errnoStatus(error);
-        }
-    }
-
-    MoveResult moveNoReplace(const std::string& source, const std::string& destination) override {
+    // Leaves errno set on failure.
+    static MoveResult moveNoReplaceExact(const std::string& source,
+                                         const std::string& destination) {
         if (renameNoReplace(source.c_str(), destination.c_str()) == 0) {
             return MoveResult::Moved;
         }
@@ -193,23 +338,23 @@ public:
                                                      : MoveResult::Failed;
     }
 
-    Status moveReplace(const std::string& source, const std::string& destination) override {
-        if (::rename(source.c_str(), destination.c_str()) != 0) {
-            return errnoStatus(errno);
+    // The link and unlink pair for file systems without a no-replace rename: link fails
+    // with EEXIST by itself when the destination is taken.
+    static MoveResult moveByLink(const std::string& source, const std::string& destination) {
+        if (::link(source.c_str(), destination.c_str()) != 0) {
+            return errno == EEXIST ? MoveResult::DestinationTaken : MoveResult::Failed;
         }
-        return Status{};
+        if (::unlink(source.c_str()) != 0) {
+            const int error = errno;
+            // Two names for one file would not be a move; take the new name back.
+            ::unlink(destination.c_str());
+            errno = error;
+            return MoveResult::Failed;
+        }
+        return MoveResult::Moved;
     }
 
-    bool sameFile(const std::string& a, const std::string& b) override {
-        struct stat first {};
-        struct stat second {};
-        return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
-               first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-
-    bool inUse(const std::string& path, std::uint64_t) override { return leaseRefused(path); }
-
-    Status readFile(const std::string& path, std::string& bytes) override {
+    static Status readExact(const std::string& path, std::string& bytes) {
         // Non-blocking, so that a FIFO of that name cannot hang the program.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
@@ -248,7 +393,7 @@ public:
         return Status{};
     }
 
-    Status createEmptyFile(const std::string& path) override {
+    static Status createEmptyExact(const std::string& path) {
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             return errnoStatus(errno);
@@ -259,8 +404,7 @@ public:
         return Status{};
     }
 
-    Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
-        const std::string folder = folderOf(path);
+    static Status writeAtomicExact(const std::string& path, const std::string& bytes) {
         std::string temporary;
         int fd = -1;
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -296,44 +440,12 @@ public:
         if (::rename(temporary.c_str(), path.c_str()) != 0) {
             return fail(errno);
         }
-        syncFolder(folder);
+        syncFolder(folderOf(path));
         return Status{};
     }
 
-private:
-    // The link and unlink pair for file systems without a no-replace rename: link fails
-    // with EEXIST by itself when the destination is taken.
-    static MoveResult moveByLink(const std::string& source, const std::string& destination) {
-        if (::link(source.c_str(), destination.c_str()) != 0) {
-            return errno == EEXIST ? MoveResult::DestinationTaken : MoveResult::Failed;
-        }
-        if (::unlink(source.c_str()) != 0) {
-            // Two names for one file would count as a move to the caller; undo it.
-            ::unlink(destination.c_str());
-            return MoveResult::Failed;
-        }
-        return MoveResult::Moved;
-    }
-
-    // A write lease is refused while any other descriptor has the file open, in this
-    // process or another one.
-    static bool leaseRefused(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) {
-            // Another process holds a lease on it: it is busy with the file.
-            return errno == EWOULDBLOCK;
-        }
-        bool busy = false;
-        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
-            ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        } else {
-            // Any other refusal (no lease support, not the owner) leaves the file free.
-            busy = errno == EAGAIN || errno == EBUSY;
-        }
-        ::close(fd);
-        return busy;
-    }
-
+    // Hidden (leading ".") and unique to this process and call, beside the target so the
+    // final rename stays on one volume.
     static std::string temporaryNameFor(const std::string& path) {
         static std::atomic<unsigned> counter{0};
         return folderOf(path) + "." + std::string(nameOf(path)) + ".tmp-" +
@@ -351,7 +463,8 @@ private:
         }
     }
 
-    std::string m_caseRoot;
+    posix::CaseFolder m_case;
+    posix::OpenFiles m_openFiles;
 };
 
 }  // namespace

@@ -1,0 +1,108 @@
+#include "open_files_posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sortwick::platform::posix {
+
+namespace {
+
+bool isNumber(const char* text) {
+    if (*text == '\0') {
+        return false;
+    }
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<bool> OpenFiles::isOpen(dev_t device, ino_t inode) {
+    if (!refresh()) {
+        return std::nullopt;
+    }
+    return m_open.contains(Key{device, inode});
+}
+
+std::optional<bool> OpenFiles::mayBeOpen(std::uint64_t inode) {
+    if (!refresh()) {
+        return std::nullopt;
+    }
+    return m_inodes.contains(inode);
+}
+
+bool OpenFiles::refresh() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_taken && now - *m_taken < kMaxAge) {
+        return m_usable;
+    }
+    m_taken = now;
+    m_open.clear();
+    m_inodes.clear();
+    // Without our own descriptor table /proc is missing or hidden here; then the look
+    // would miss every holder, so the caller must ask the file system instead.
+    const int self = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* processes = self < 0 ? nullptr : ::opendir("/proc");
+    if (self >= 0) {
+        ::close(self);
+    }
+    m_usable = processes != nullptr;
+    if (!m_usable) {
+        return false;
+    }
+    std::string fdFolder;
+    while (const dirent* process = ::readdir(processes)) {
+        if (!isNumber(process->d_name)) {
+            continue;
+        }
+        fdFolder.assign("/proc/").append(process->d_name).append("/fd");
+        // Processes of other users cannot be inspected (EACCES), and processes end while
+        // we look (ENOENT); both are passed over.
+        DIR* fds = ::opendir(fdFolder.c_str());
+        if (fds == nullptr) {
+            continue;
+        }
+        while (const dirent* fd = ::readdir(fds)) {
+            if (fd->d_name[0] == '.') {
+                continue;
+            }
+            struct stat info {};
+            // Following the link gives the open file itself; a descriptor closed meanwhile
+            // simply fails.
+            if (::fstatat(::dirfd(fds), fd->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
+                m_open.insert(Key{info.st_dev, info.st_ino});
+                m_inodes.insert(static_cast<std::uint64_t>(info.st_ino));
+            }
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return true;
+}
+
+bool writeLeaseRefused(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        // Another process holds a lease on it and so is busy with the file.
+        return errno == EWOULDBLOCK;
+    }
+    bool refused = false;
+    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    } else {
+        // Any other refusal (no lease support, not the file's owner) leaves it free.
+        refused = errno == EAGAIN || errno == EBUSY;
+    }
+    ::close(fd);
+    return refused;
+}
+
+}  // namespace sortwick::platform::posix
