@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class QMenu;
+class QWidget;
+
+namespace sortwick::shell {
+
+// The program's icon in the notification area and its menu `mnuSysTray`: "&Settings", a
+// separator and "E&xit". Without a notification area the window is minimised to the
+// taskbar instead of hidden, so it always stays reachable.
+class TrayIcon : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TrayIcon(QObject* parent = nullptr);
+    ~TrayIcon() override;
+
+    // Shows the icon with the window's icon and caption as its tip (the first time; later
+    // calls keep it as it is) and hides the window. Without a notification area it shows
+    // no icon and minimises the window instead.
+    void SendToTray(QWidget& window);
+
+    // Shows the window, not modal, and raises it; the icon stays.
+    void RestoreFromTray(QWidget& window);
+
+    // Removes the icon from the notification area.
+    void RemoveTrayIcon();
+
+    // True while the icon is in the notification area.
+    bool isShown() const;
+
+    QMenu* menu() const { return m_mnuSysTray; }
+
+    // Acts on an activation of the icon as the notification area reports it.
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+
+    // Whether the desktop has a notification area; tests replace the answer.
+    static bool trayAvailable();
+    static void setTrayAvailableForTesting(bool available);
+
+signals:
+    void restoreRequested();
+    void exitRequested();
+
+private:
+    QSystemTrayIcon* m_icon = nullptr;
+    QMenu* m_mnuSysTray = nullptr;
+    bool m_trayEventBusy = false;
+};
+
+}  // namespace sortwick::shell
