@@ -3,8 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh core
+scripts/install-deps.sh core gui
 build=${SORTWICK_BUILD_DIR:-build/run}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSORTWICK_BUILD_TESTS=OFF -DSORTWICK_BUILD_BENCH=OFF
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSORTWICK_BUILD_GUI=ON \
+    -DSORTWICK_BUILD_TESTS=OFF -DSORTWICK_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
-echo "The sorting core is built; the window is not there yet, so there is no program to start."
+program="$build/src/sortwick"
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "Sortwick is built but there is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); to try it on a virtual display: apt-get install xvfb && xvfb-run -a $program"
+    exit 1
+fi
+# The program starts hidden in the notification area; it runs until "Exit" is chosen.
+exec "$program"

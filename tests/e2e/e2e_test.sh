@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# End-to-end test: the real program under Xvfb with a window manager (openbox) and a tray
+# host (trayer, XEmbed), driven with xdotool as a user would drive it.
+# Usage: tests/e2e/e2e_test.sh PATH/TO/sortwick
+# Leaves a screenshot of the shown window in $SORTWICK_E2E_SHOTS (default: beside the
+# program, in e2e-shots/).
+set -euo pipefail
+
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/install-deps.sh" e2e
+shots=${SORTWICK_E2E_SHOTS:-$(dirname "$program")/e2e-shots}
+mkdir -p "$shots"
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/sortwick-e2e.XXXXXX")
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$run"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok: $what"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $what"
+    fi
+}
+
+# Polls COMMAND every 0.1 s until it succeeds or SECONDS have passed.
+poll() {  # poll SECONDS COMMAND...
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        if ((SECONDS >= deadline)); then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# A fresh user: own home, runtime and temporary folders, no session bus.
+export HOME=$run/home
+export XDG_RUNTIME_DIR=$run/runtime
+export TMPDIR=$run/tmp
+mkdir -p "$HOME" "$TMPDIR" "$run/app"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
+    XDG_CURRENT_DESKTOP XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME
+export QT_QPA_PLATFORM=xcb
+
+# The program runs from a folder of its own, so its Settings.ini lands there.
+cp "$program" "$run/app/sortwick"
+app=$run/app/sortwick
+settings=$run/app/Settings.ini
+
+Xvfb -displayfd 9 -screen 0 800x600x24 -nolisten tcp 9>"$run/display" 2>"$run/xvfb.log" &
+pids+=($!)
+poll 20 test -s "$run/display" || { echo "Xvfb did not start"; cat "$run/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$run/display")
+
+# Owner of an X selection (0 when none), through Xlib itself.
+selection_owner() {
+    python3 - "$1" <<'EOF'
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XGetSelectionOwner.restype = ctypes.c_ulong
+d = x.XOpenDisplay(None)
+print(x.XGetSelectionOwner(d, x.XInternAtom(d, sys.argv[1].encode(), 0)) if d else 0)
+EOF
+}
+owned() { [[ $(selection_owner "$1") != 0 ]]; }
+
+openbox --sm-disable >"$run/openbox.log" 2>&1 &
+pids+=($!)
+poll 20 owned WM_S0 || { echo "openbox did not start"; exit 1; }
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 \
+    >"$run/trayer.log" 2>&1 &
+pids+=($!)
+# Ready when it owns the selection, not when its window appears.
+poll 20 owned _NET_SYSTEM_TRAY_S0 || { echo "trayer did not start"; exit 1; }
+
+alive() {  # a zombie passes kill -0; its state in /proc does not
+    [[ -e /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]
+}
+visible_windows() { xdotool search --all --onlyvisible --pid "$1" 2>/dev/null; }
+main_window() { xdotool search --all --onlyvisible --pid "$1" --name '^Sortwick$' 2>/dev/null; }
+# The tray icon: a small visible window of the program (the main window is hidden).
+tray_icon() {
+    local id
+    for id in $(visible_windows "$1"); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if ((WIDTH <= 64 && HEIGHT <= 64)); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+prompt_window() {  # the three-choice prompt: 353 x 112
+    local id
+    for id in $(visible_windows "$1"); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if ((WIDTH == 353 && HEIGHT == 112)); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+click_at() {  # click_at WINDOW X Y [BUTTON] [REPEAT]
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${5:-1}" --delay 120 "${4:-1}"
+}
+
+drop=$HOME/Desktop/Sortwick
+mkdir -p "$drop/Trip"
+echo before >"$drop/before.txt"
+echo notes >"$drop/Trip/notes.dat"
+# A short interval so the timed passes come within the test's time.
+printf 'Timer,1\r\n' >"$settings"
+
+"$app" >"$run/sortwick.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+
+check "files dropped before the start are sorted by the first pass" \
+    poll 20 test -f "$drop/Misc/before.txt" -a -f "$drop/Misc/notes.dat"
+check "the tray icon appears" poll 20 tray_icon "$pid"
+check "the window stays hidden at start" bash -c "! xdotool search --all --onlyvisible --pid $pid --name '^Sortwick\$'"
+icon=$(tray_icon "$pid" || true)
+
+if [[ -n "$icon" ]]; then
+    xdotool mousemove --window "$icon" 8 8
+    tip_shown() {
+        local id
+        for id in $(visible_windows "$pid"); do
+            [[ $id != "$icon" ]] && return 0
+        done
+        return 1
+    }
+    check "resting on the icon shows a tip" poll 10 tip_shown
+    import -window root "$shots/tray-tip.png" 2>/dev/null || true
+
+    click_at "$icon" 8 8 1 2
+fi
+check "a double-click on the icon shows the window" poll 10 main_window "$pid"
+window=$(main_window "$pid" | head -n1 || true)
+
+if [[ -n "$window" ]]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    import -window root "$shots/main-window.png" 2>/dev/null || true
+    # txtExt and txtFold, then the toolbar's first button "Save".
+    click_at "$window" 50 137
+    xdotool type --delay 30 txt
+    click_at "$window" 190 137
+    xdotool type --delay 30 Texts
+    import -window root "$shots/fields-filled.png" 2>/dev/null || true
+    click_at "$window" 22 20
+    check "the new group is written to Settings.ini" \
+        poll 10 grep -q '^txt,Texts' "$settings"
+    check "Save sorts the waiting file out of Misc" poll 10 test -f "$drop/Texts/before.txt"
+
+    echo old >"$drop/Texts/clash.txt"
+    echo new >"$drop/clash.txt"
+    check "a clash is put to the user" poll 20 prompt_window "$pid"
+    question=$(prompt_window "$pid" || true)
+    if [[ -n "$question" ]]; then
+        import -window root "$shots/prompt.png" 2>/dev/null || true
+        click_at "$question" 176 88
+        check "the answer Rename keeps both files" \
+            poll 10 test -f "$drop/Texts/clash(1).txt" -a ! -e "$drop/clash.txt"
+        check "the waiting file is untouched" grep -qx old "$drop/Texts/clash.txt"
+    fi
+fi
+
+before=$(sha256sum "$settings")
+second_ended() { ! alive "$second"; }
+"$app" >"$run/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+check "a second start ends at once" poll 10 second_ended
+second_status=0
+wait "$second" || second_status=$?
+check "the second start exits with status 0" test "$second_status" -eq 0
+check "the second start changes nothing" test "$before" = "$(sha256sum "$settings")"
+check "the first copy still runs" alive "$pid"
+
+if [[ -n "$icon" ]]; then
+    click_at "$icon" 8 8 3
+    menu_open() { [[ $(visible_windows "$pid" | wc -l) -ge 3 ]]; }
+    poll 5 menu_open || true
+    import -window root "$shots/tray-menu.png" 2>/dev/null || true
+    xdotool key x
+fi
+ended() { ! alive "$pid"; }
+check "E&xit ends the program" poll 10 ended
+status=0
+wait "$pid" || status=$?
+check "the program exits with status 0" test "$status" -eq 0
+icon_gone() { ! xwininfo -id "$icon" >/dev/null 2>&1; }
+check "the tray icon is removed" poll 5 icon_gone
+
+if ((failed > 0)); then
+    echo "--- program output"
+    cat "$run/sortwick.log"
+fi
+echo "Screenshots: $shots"
+echo "e2e: $passed passed, $failed failed"
+((failed == 0))
