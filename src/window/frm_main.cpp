@@ -58,7 +58,11 @@ frmMain::frmMain(platform::FileSystem& fs, QString settingsFolder)
     m_tmrRun.start();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() {
+    // Hiding a focused field while the window goes away ends its editing; its validation
+    // must not run on a half-destroyed window.
+    disconnect(m_txtRecheck, nullptr, this, nullptr);
+}
 
 void frmMain::connectControls() {
     connect(&m_tmrRun, &QTimer::timeout, this, &frmMain::onTick);
@@ -268,6 +272,19 @@ void frmMain::finishExit() {
     m_tray.RemoveTrayIcon();
     close();
     emit ended();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && !m_ended &&
+        shell::TrayIcon::trayAvailable()) {
+        // Hidden once the state change is over, not from inside it.
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized() && !m_ended) {
+                m_tray.SendToTray(*this);
+            }
+        });
+    }
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

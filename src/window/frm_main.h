@@ -89,6 +89,9 @@ signals:
 protected:
     // The user's close hides the window into the tray; only exitProgram closes it.
     void closeEvent(QCloseEvent* event) override;
+    // A window manager that minimises the window anyway (it has no minimise box) sends
+    // it into the tray instead, where the program lives.
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildControls();

@@ -93,7 +93,8 @@ pids+=($!)
 poll 20 owned WM_S0 || { echo "openbox did not start"; exit 1; }
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 \
     >"$run/trayer.log" 2>&1 &
-pids+=($!)
+trayer_pid=$!
+pids+=("$trayer_pid")
 # Ready when it owns the selection, not when its window appears.
 poll 20 owned _NET_SYSTEM_TRAY_S0 || { echo "trayer did not start"; exit 1; }
 
@@ -151,11 +152,13 @@ if [[ -n "$icon" ]]; then
     tip_shown() {
         local id
         for id in $(visible_windows "$pid"); do
-            [[ $id != "$icon" ]] && return 0
+            [[ $id != "$icon" ]] && { echo "$id"; return 0; }
         done
         return 1
     }
     check "resting on the icon shows a tip" poll 10 tip_shown
+    tip=$(tip_shown || true)
+    check "the tip is the window's caption" test "$(xdotool getwindowname "$tip")" = Sortwick
     import -window root "$shots/tray-tip.png" 2>/dev/null || true
 
     click_at "$icon" 8 8 1 2
@@ -216,6 +219,38 @@ wait "$pid" || status=$?
 check "the program exits with status 0" test "$status" -eq 0
 icon_gone() { ! xwininfo -id "$icon" >/dev/null 2>&1; }
 check "the tray icon is removed" poll 5 icon_gone
+
+# The system's request to end (SIGTERM) is a clean quit as well.
+"$app" >>"$run/sortwick.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+check "a new start after the exit runs again" poll 20 tray_icon "$pid"
+icon=$(tray_icon "$pid" || true)
+kill -TERM "$pid"
+check "SIGTERM ends the program" poll 10 ended
+status=0
+wait "$pid" || status=$?
+check "SIGTERM gives exit status 0" test "$status" -eq 0
+check "SIGTERM removes the tray icon" poll 5 icon_gone
+
+# Without a notification area the window is minimised to the taskbar, never left hidden.
+kill "$trayer_pid"
+wait "$trayer_pid" || true
+tray_gone() { ! owned _NET_SYSTEM_TRAY_S0; }
+check "the tray host is gone" poll 10 tray_gone
+iconic() {
+    local id
+    for id in $(xdotool search --all --pid "$pid" --name '^Sortwick$' 2>/dev/null); do
+        xprop -id "$id" WM_STATE | grep -q 'window state: Iconic' && return 0
+    done
+    return 1
+}
+"$app" >>"$run/sortwick.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+check "without a tray the window is minimised, not hidden" poll 20 iconic
+kill -TERM "$pid"
+check "and SIGTERM ends it" poll 10 ended
 
 if ((failed > 0)); then
     echo "--- program output"

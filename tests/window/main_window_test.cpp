@@ -419,6 +419,20 @@ private slots:
         QCOMPARE(ended.size(), 0);
     }
 
+    void minimisingByTheWindowManagerHidesIntoTheTray() {
+        Fixture f;
+        frmMain& w = f.load();
+        w.tray().RestoreFromTray(w);
+        QVERIFY(w.isVisible());
+        w.showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.tray().isShown());
+        w.tray().RestoreFromTray(w);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isMinimized());
+    }
+
     void exitEndsOnceAndRemovesTheIcon() {
         Fixture f;
         frmMain& w = f.load("txt,Texts\r\n");
