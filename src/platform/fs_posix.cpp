@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,22 +223,25 @@ public:
     }
 
     bool inUse(const std::string& path, std::uint64_t id) override {
+        if (!m_openFiles.ready()) {
+            const auto started = std::chrono::steady_clock::now();
+            auto refused = posix::writeLeaseRefused(path);
+            if (!refused) {
+                if (const auto other = m_case.retryPath(path, Levels::Parents, errno)) {
+                    refused = posix::writeLeaseRefused(*other);
+                }
+            }
+            m_openFiles.spentOnLease(std::chrono::steady_clock::now() - started);
+            return refused.value_or(false);  // gone: nothing of it is being written
+        }
         // The listing's id settles most files without a system call: only an id that some
         // open file carries needs the lstat that tells devices apart.
-        if (id != 0) {
-            const auto candidate = m_openFiles.mayBeOpen(id);
-            if (candidate && !*candidate) {
-                return false;
-            }
+        if (id != 0 && !m_openFiles.mayBeOpen(id)) {
+            return false;
         }
         struct stat info {};
-        if (!lstatFolded(path, Levels::Parents, info) || !S_ISREG(info.st_mode)) {
-            return false;  // gone or no plain file: nothing of it is being written
-        }
-        if (const auto open = m_openFiles.isOpen(info.st_dev, info.st_ino)) {
-            return *open;
-        }
-        return posix::writeLeaseRefused(m_case.resolve(path, Levels::Parents));
+        return lstatFolded(path, Levels::Parents, info) && S_ISREG(info.st_mode) &&
+               m_openFiles.isOpen(info.st_dev, info.st_ino);
     }
 
     Status readFile(const std::string& path, std::string& bytes) override {

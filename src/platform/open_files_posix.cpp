@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace sortwick::platform::posix {
@@ -25,26 +26,36 @@ bool isNumber(const char* text) {
 
 }  // namespace
 
-std::optional<bool> OpenFiles::isOpen(dev_t device, ino_t inode) {
-    if (!refresh()) {
-        return std::nullopt;
+bool OpenFiles::ready() {
+    if (!m_usable) {
+        return false;
     }
-    return m_open.contains(Key{device, inode});
-}
-
-std::optional<bool> OpenFiles::mayBeOpen(std::uint64_t inode) {
-    if (!refresh()) {
-        return std::nullopt;
-    }
-    return m_inodes.contains(inode);
-}
-
-bool OpenFiles::refresh() {
     const auto now = std::chrono::steady_clock::now();
-    if (m_taken && now - *m_taken < kMaxAge) {
-        return m_usable;
+    if (m_taken && now - *m_taken < m_maxAge) {
+        m_lastAnswer = now;
+        return true;
     }
-    m_taken = now;
+    // Questions that go on coming past the look's age are a long pass: leases would only
+    // add to the next look's cost. After a quiet spell, leases go first again.
+    const bool streaming = m_lastAnswer && now - *m_lastAnswer < kMinAge;
+    if ((streaming || m_leaseSpent >= m_lookCost) && look()) {
+        m_lastAnswer = now;
+        return true;
+    }
+    return false;
+}
+
+bool OpenFiles::look() {
+    const auto started = std::chrono::steady_clock::now();
+    m_usable = take();
+    m_taken = started;
+    m_lookCost = std::chrono::steady_clock::now() - started;
+    m_maxAge = std::max<Duration>(kMinAge, m_lookCost * kCostFactor);
+    m_leaseSpent = Duration{};
+    return m_usable;
+}
+
+bool OpenFiles::take() {
     m_open.clear();
     m_inodes.clear();
     // Without our own descriptor table /proc is missing or hidden here; then the look
@@ -54,8 +65,7 @@ bool OpenFiles::refresh() {
     if (self >= 0) {
         ::close(self);
     }
-    m_usable = processes != nullptr;
-    if (!m_usable) {
+    if (processes == nullptr) {
         return false;
     }
     std::string fdFolder;
@@ -88,11 +98,13 @@ bool OpenFiles::refresh() {
     return true;
 }
 
-bool writeLeaseRefused(const std::string& path) {
+std::optional<bool> writeLeaseRefused(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        // Another process holds a lease on it and so is busy with the file.
-        return errno == EWOULDBLOCK;
+        if (errno == EWOULDBLOCK) {
+            return true;  // another process holds a lease on it and so is busy with it
+        }
+        return std::nullopt;
     }
     bool refused = false;
     if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {

@@ -12,21 +12,33 @@ namespace sortwick::platform::posix {
 
 // The files that processes hold open, read from /proc/<pid>/fd of every process this
 // one may inspect (all of them as root, else the user's own, this process included).
-// One look serves many questions: it is taken again once it is older than kMaxAge.
+// A look costs some microseconds per open descriptor on the machine, a write lease some
+// microseconds per file; so a few questions are answered by leases, and once their cost
+// reaches that of a look, a look is taken and answers every question while it is younger
+// than kMinAge, or than kCostFactor times its own cost, whichever is longer. Questions
+// that keep coming when it ages get a new look at once.
 class OpenFiles {
 public:
-    static constexpr std::chrono::milliseconds kMaxAge{250};
+    using Duration = std::chrono::steady_clock::duration;
+    static constexpr std::chrono::milliseconds kMinAge{250};
+    static constexpr int kCostFactor = 10;
 
-    // Whether the file with this device and inode is open in some process, or nothing
-    // when /proc cannot be read here.
-    std::optional<bool> isOpen(dev_t device, ino_t inode);
+    // True when the current look may answer now: it is young enough, or the leases since
+    // it aged have cost as much as a new look, which is then taken. False: the caller
+    // takes a lease for this file and reports its cost to spentOnLease.
+    bool ready();
+    void spentOnLease(Duration cost) { m_leaseSpent += cost; }
 
-    // Whether some file with this inode number is open on any device (a quick test that
-    // needs no lstat; a true answer asks isOpen to be sure), or nothing as above.
-    std::optional<bool> mayBeOpen(std::uint64_t inode);
+    // Takes a look now. False when /proc cannot be read here; then it is never ready.
+    bool look();
 
-    // Drops the current look, so that the next question takes a fresh one.
-    void forget() { m_taken.reset(); }
+    // From the current look: whether the file with this device and inode is open in some
+    // process; whether any open file has this inode number (a quick test without lstat).
+    bool isOpen(dev_t device, ino_t inode) const { return m_open.contains(Key{device, inode}); }
+    bool mayBeOpen(std::uint64_t inode) const { return m_inodes.contains(inode); }
+
+    // How old the current look may grow before it is taken again.
+    Duration maxAge() const { return m_maxAge; }
 
 private:
     struct Key {
@@ -41,18 +53,22 @@ private:
         }
     };
 
-    // Takes a fresh look when the current one is too old; false when /proc is unusable.
-    bool refresh();
+    bool take();
 
     std::optional<std::chrono::steady_clock::time_point> m_taken;
-    bool m_usable = false;
+    std::optional<std::chrono::steady_clock::time_point> m_lastAnswer;  // by a look
+    Duration m_maxAge = kMinAge;
+    Duration m_lookCost = std::chrono::milliseconds(5);  // a guess until the first look
+    Duration m_leaseSpent{};
+    bool m_usable = true;
     std::unordered_set<Key, KeyHash> m_open;
     std::unordered_set<std::uint64_t> m_inodes;
 };
 
 // True when a write lease on the file is refused because some other descriptor (in any
 // process, this one too) has it open. Where leases are not supported, or may not be taken
-// on this file, the answer is false.
-bool writeLeaseRefused(const std::string& path);
+// on this file, the answer is false. Nothing when the file cannot be opened (errno tells
+// why).
+std::optional<bool> writeLeaseRefused(const std::string& path);
 
 }  // namespace sortwick::platform::posix

@@ -176,14 +176,14 @@ TEST_F(PosixFs, OpenFilesAgreeWithTheWriteLease) {
     HeldOpenElsewhere holder(at("held.txt"));
     ASSERT_TRUE(holder.held());
     posix::OpenFiles openFiles;
+    ASSERT_TRUE(openFiles.look());
     for (const char* name : {"held.txt", "free.txt"}) {
         struct stat info {};
         ASSERT_EQ(::lstat(at(name).c_str(), &info), 0);
-        const auto open = openFiles.isOpen(info.st_dev, info.st_ino);
-        ASSERT_TRUE(open.has_value());
-        EXPECT_EQ(*open, posix::writeLeaseRefused(at(name))) << name;
+        EXPECT_EQ(openFiles.isOpen(info.st_dev, info.st_ino), posix::writeLeaseRefused(at(name)))
+            << name;
     }
-    EXPECT_TRUE(posix::writeLeaseRefused(at("held.txt")));
+    EXPECT_EQ(posix::writeLeaseRefused(at("held.txt")), true);
 }
 
 TEST_F(PosixFs, WriteFileAtomicKeepsThePermissionBits) {
