@@ -18,6 +18,11 @@ namespace {
 // once and not kept.
 constexpr std::time_t kRacySeconds = 2;
 
+// A changed folder is scanned again at its next lookup, unless its last scan took longer
+// than kSmallScan and was made less than kScanCostFactor times that long ago.
+constexpr std::chrono::milliseconds kSmallScan{1};
+constexpr int kScanCostFactor = 10;
+
 bool isRealFolder(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -76,6 +81,10 @@ std::string CaseFolder::resolve(const std::string& path, Levels levels) {
     return resolved;
 }
 
+void CaseFolder::noteCreated(const std::string& parent, std::string_view name) {
+    m_found.insert_or_assign(parent + upperCase(name), std::string(name));
+}
+
 std::optional<std::string> CaseFolder::retryPath(const std::string& path, Levels levels,
                                                  int error) {
     if ((error != ENOENT && error != ENOTDIR) || !below(path)) {
@@ -122,10 +131,20 @@ const CaseFolder::Scan* CaseFolder::scanOf(const std::string& parent) {
         m_scans.erase(parent);
         return nullptr;
     }
+    const auto now = std::chrono::steady_clock::now();
     auto known = m_scans.find(parent);
-    if (known != m_scans.end() && !known->second.racy && known->second.device == info.st_dev &&
-        known->second.inode == info.st_ino && sameTime(known->second.changed, info.st_ctim)) {
-        return &known->second;
+    if (known != m_scans.end() && known->second.device == info.st_dev &&
+        known->second.inode == info.st_ino) {
+        const Scan& last = known->second;
+        if (!last.racy && sameTime(last.changed, info.st_ctim)) {
+            return &last;
+        }
+        // A large folder whose files come and go (a pass moving them out) would be scanned
+        // for every lookup that finds nothing; its scan is reused for a while instead.
+        // Found levels never depend on it: they are checked by lstat first.
+        if (last.cost > kSmallScan && now - last.scannedAt < last.cost * kScanCostFactor) {
+            return &last;
+        }
     }
     timespec started{};
     ::clock_gettime(CLOCK_REALTIME, &started);
@@ -163,6 +182,8 @@ const CaseFolder::Scan* CaseFolder::scanOf(const std::string& parent) {
         }
     }
     ::closedir(dir);
+    scan.scannedAt = now;
+    scan.cost = std::chrono::steady_clock::now() - now;
     return &(m_scans[parent] = std::move(scan));
 }
 

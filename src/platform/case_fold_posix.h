@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -13,7 +14,8 @@ namespace sortwick::platform::posix {
 // Finds folder levels whatever their letter case below one root folder, on a file system
 // that tells case apart. A folder is scanned at most once while it is unchanged: its
 // real sub-folders are kept by upper-case name, and the scan is reused while the folder's
-// identity and change time stay the same.
+// identity and change time stay the same. Levels once found are remembered and checked
+// by one lstat, so a folder whose files come and go is not scanned again for them.
 class CaseFolder {
 public:
     // Which levels of a path are folder levels: all of them (a folder path), or all but
@@ -37,6 +39,10 @@ public:
     // else the first such folder in listing order. Nothing when there is none.
     std::optional<std::string> findLevel(const std::string& parent, std::string_view level);
 
+    // Tells that this process has just made the folder `name` in `parent` (an on-disk
+    // folder path), so that lookups in any case find it before a scan shows it.
+    void noteCreated(const std::string& parent, std::string_view name);
+
     // True when `path` lies strictly below the root.
     bool below(const std::string& path) const;
 
@@ -45,8 +51,10 @@ private:
         dev_t device = 0;
         ino_t inode = 0;
         timespec changed{};
-        bool racy = false;  // the folder changed so close to the scan that its time may not show a
-                            // later change
+        // The folder changed so close to the scan that its time may not show a later change.
+        bool racy = false;
+        std::chrono::steady_clock::time_point scannedAt;
+        std::chrono::steady_clock::duration cost{};
         std::unordered_map<std::string, std::string> folders;  // upper-case name -> on-disk name
     };
 
@@ -54,9 +62,8 @@ private:
 
     std::string m_root;
     std::unordered_map<std::string, Scan> m_scans;
-    // Earlier answers (parent + '/' + upper-case level -> on-disk name), each checked by
-    // one lstat before use, so that a folder whose files come and go is not scanned again
-    // for a level found before.
+    // Earlier answers (parent + upper-case level -> on-disk name), each checked by one
+    // lstat before use.
     std::unordered_map<std::string, std::string> m_found;
 };
 

@@ -141,21 +141,21 @@ public:
     }
 
     Status createFolder(const std::string& path) override {
-        std::string target = path;
-        if (m_case.below(withoutTrailingSeparator(path))) {
-            // Folder levels are one whatever their case: a folder that exists in another
-            // spelling is this folder, and a second one beside it would split its files.
-            const std::string exact = withoutTrailingSeparator(path);
-            const std::string parent = m_case.resolve(folderOf(exact), Levels::All);
-            const auto existing = m_case.findLevel(parent, nameOf(exact));
-            if (existing) {
-                return errnoStatus(EEXIST);
-            }
-            target = parent + std::string(nameOf(exact));
+        const std::string exact = withoutTrailingSeparator(path);
+        if (!m_case.below(exact)) {
+            return ::mkdir(path.c_str(), 0777) == 0 ? Status{} : errnoStatus(errno);
         }
-        if (::mkdir(target.c_str(), 0777) != 0) {
+        // Folder levels are one whatever their case: a folder that exists in another
+        // spelling is this folder, and a second one beside it would split its files.
+        const std::string parent = m_case.resolve(folderOf(exact), Levels::All);
+        const std::string_view name = nameOf(exact);
+        if (m_case.findLevel(parent, name)) {
+            return errnoStatus(EEXIST);
+        }
+        if (::mkdir((parent + std::string(name)).c_str(), 0777) != 0) {
             return errnoStatus(errno);
         }
+        m_case.noteCreated(parent, name);
         return Status{};
     }
 

@@ -144,6 +144,19 @@ TEST_F(PosixFs, ALookupSeesFoldersMadeSinceTheLastOne) {
     EXPECT_EQ(m_fs->resolveFolder(at("DOCS/")), at("Docs/"));
 }
 
+// In a large drop folder a changed folder is not scanned again at every lookup; a folder
+// this process makes is found in any case all the same.
+TEST_F(PosixFs, AFolderMadeHereIsFoundInAnyCaseInALargeFolder) {
+    for (int i = 0; i < 20000; ++i) {
+        std::ofstream(m_dir.path() / ("f" + std::to_string(i)));
+    }
+    EXPECT_FALSE(m_fs->folderExists(at("MISC/")));
+    ASSERT_TRUE(m_fs->createFolder(at("Misc/")).ok());
+    std::vector<Entry> entries;
+    EXPECT_TRUE(m_fs->listFolder(at("MISC/"), entries));
+    EXPECT_TRUE(m_fs->folderExists(at("misc/")));
+}
+
 TEST_F(PosixFs, AFileHeldOpenByAnotherProcessIsInUseUntilReleased) {
     std::vector<Entry> entries;
     ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
