@@ -67,13 +67,15 @@ public:
     // True when a regular file that is neither hidden nor system is at `path`.
     virtual bool fileExists(const std::string& path) = 0;
 
-    // True when anything at all (file, folder, link, ...) has the name at `path`.
+    // True when anything at all (file, folder, link, ...) has the name at `path`. A path
+    // that ends in a separator names a folder level, found in any case like the others.
     virtual bool entryExists(const std::string& path) = 0;
 
     // True when `path` is a folder (not a link to one).
     virtual bool folderExists(const std::string& path) = 0;
 
-    // Creates one folder whose parent exists.
+    // Creates one folder whose parent exists. Below the case-fold root a folder of that
+    // name in another case is this folder: the call then fails as for an existing one.
     virtual Status createFolder(const std::string& path) = 0;
 
     // Removes an empty folder. Code kErrorPathAccess when it still holds entries, may not
@@ -86,7 +88,8 @@ public:
                                      const std::string& destination) = 0;
 
     // Moves the file at `source` over the file at `destination` in one atomic step, so
-    // there is no moment at which neither file is on disk.
+    // there is no moment at which neither file is on disk. When both paths name the same
+    // file (hard links), POSIX keeps both names and reports success: test sameFile first.
     virtual Status moveReplace(const std::string& source, const std::string& destination) = 0;
 
     // True when both paths name the same file (same volume and identity).
@@ -94,13 +97,15 @@ public:
 
     // True when the file is in use by another program and must not be moved now. `id`
     // is the identity from its listing entry (0 when unknown). Where the system itself
-    // refuses to move open files, this may always answer false.
+    // refuses to move open files, this may always answer false. POSIX: some process (of
+    // this user, or any as root; this one too) holds a descriptor on it.
     virtual bool inUse(const std::string& path, std::uint64_t id) = 0;
 
     // Reads the whole file into `bytes`.
     virtual Status readFile(const std::string& path, std::string& bytes) = 0;
 
-    // Creates an empty file at `path` unless an entry of that name exists.
+    // Creates an empty file at `path`; fails with the system's "exists" error, touching
+    // nothing, when an entry of that name exists.
     virtual Status createEmptyFile(const std::string& path) = 0;
 
     // Replaces the file at `path` with `bytes` atomically: the bytes go to a temporary
