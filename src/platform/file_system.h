@@ -89,7 +89,7 @@ public:
 
     // Moves the file at `source` over the file at `destination` in one atomic step, so
     // there is no moment at which neither file is on disk. When both paths name the same
-    // file (hard links), POSIX keeps both names and reports success: test sameFile first.
+    // file (hard links, or one name), nothing changes and the call fails.
     virtual Status moveReplace(const std::string& source, const std::string& destination) = 0;
 
     // True when both paths name the same file (same volume and identity).

@@ -199,6 +199,11 @@ public:
     }
 
     Status moveReplace(const std::string& source, const std::string& destination) override {
+        // rename() between two names of one file succeeds without doing anything, which
+        // would report a move that did not happen.
+        if (sameFile(source, destination)) {
+            return errnoStatus(EEXIST);
+        }
         if (::rename(source.c_str(), destination.c_str()) == 0) {
             return Status{};
         }

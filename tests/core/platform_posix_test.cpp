@@ -100,6 +100,14 @@ TEST_F(PosixFs, RemovingAFilePathAsAFolderGivesTheSystemsOwnError) {
     EXPECT_TRUE(m_dir.exists("file.txt"));
 }
 
+TEST_F(PosixFs, MoveReplaceBetweenTwoNamesOfOneFileFailsAndKeepsBoth) {
+    fs::create_hard_link(m_dir.path() / "file.txt", m_dir.path() / "twin.txt");
+    EXPECT_FALSE(m_fs->moveReplace(at("twin.txt"), at("file.txt")).ok());
+    EXPECT_FALSE(m_fs->moveReplace(at("file.txt"), at("file.txt")).ok());
+    EXPECT_TRUE(m_dir.exists("twin.txt"));
+    EXPECT_TRUE(m_dir.exists("file.txt"));
+}
+
 TEST_F(PosixFs, FileNamesKeepTheirCase) {
     m_dir.write("Misc/a.txt", "small");
     EXPECT_FALSE(m_fs->fileExists(at("Misc/A.txt")));
