@@ -24,13 +24,14 @@ QPointer<frmMsg> g_openPrompt;
 }  // namespace
 
 frmMsg::frmMsg(const QString& question, const QString& caption0, const QString& caption1,
-               const QString& caption2)
-    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint) {
+               const QString& caption2, QWidget* owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Sortwick"));
     setObjectName(QStringLiteral("frmMsg"));
     setAccessibleName(QStringLiteral("Sortwick"));
-    setModal(true);
+    // A tool window: no taskbar entry of its own.
+    setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(kClientWidth, kClientHeight);
 
     m_lblMsg = new QLabel(question, this);
@@ -76,8 +77,8 @@ void frmMsg::onButton(int index) {
 }
 
 int AskChoice(const QString& question, const QString& caption0, const QString& caption1,
-              const QString& caption2) {
-    frmMsg prompt(question, caption0, caption1, caption2);
+              const QString& caption2, QWidget* owner) {
+    frmMsg prompt(question, caption0, caption1, caption2, owner);
     g_openPrompt = &prompt;
     prompt.exec();
     g_openPrompt = nullptr;
@@ -87,6 +88,13 @@ int AskChoice(const QString& question, const QString& caption0, const QString& c
 void closeOpenPrompt() {
     if (g_openPrompt) {
         g_openPrompt->reject();
+    }
+}
+
+void raiseOpenPrompt() {
+    if (g_openPrompt) {
+        g_openPrompt->raise();
+        g_openPrompt->activateWindow();
     }
 }
 

@@ -18,8 +18,10 @@ class frmMsg : public QDialog {
     Q_OBJECT
 
 public:
+    // With an `owner`, only that window is blocked while the prompt is open, so the tray
+    // icon and its menu still answer; without one, every other window is.
     frmMsg(const QString& question, const QString& caption0, const QString& caption1,
-           const QString& caption2);
+           const QString& caption2, QWidget* owner = nullptr);
 
     // The index of the button pressed (0, 1 or 2), or kNoButton while none was.
     int Response() const { return m_chosenIndex; }
@@ -40,9 +42,12 @@ private:
 
 // Shows the question modally with the three captions on the buttons 0, 1 and 2 and
 // returns the index of the button pressed, or kNoButton when the prompt was closed
-// without one or dismissed by closeOpenPrompt().
+// without one or dismissed by closeOpenPrompt(). `owner` as for frmMsg.
 int AskChoice(const QString& question, const QString& caption0, const QString& caption1,
-              const QString& caption2);
+              const QString& caption2, QWidget* owner = nullptr);
+
+// Brings the open prompt, if any, to the front.
+void raiseOpenPrompt();
 
 // Closes the prompt that AskChoice is showing, if any; its answer is then kNoButton.
 void closeOpenPrompt();

@@ -50,7 +50,7 @@ void showRefusal(const QString& text) {
 frmMain::frmMain(platform::FileSystem& fs, QString settingsFolder)
     : m_fs(fs), m_settingsFolder(std::move(settingsFolder)) {
     buildControls();
-    m_host = std::make_unique<WindowHost>(*m_lblInfo, m_tmrRun, m_groups);
+    m_host = std::make_unique<WindowHost>(*this, *m_lblInfo, m_tmrRun, m_groups);
     m_engine = std::make_unique<engine::Engine>(m_fs, *m_host);
     connectControls();
     m_tmrRun.setObjectName(QStringLiteral("tmrRun"));
@@ -68,8 +68,11 @@ void frmMain::connectControls() {
     connect(&m_tmrRun, &QTimer::timeout, this, &frmMain::onTick);
     connect(m_lvGroups, &QAbstractItemView::doubleClicked, this, &frmMain::onGroupsDoubleClicked);
     connect(m_txtRecheck, &QLineEdit::editingFinished, this, &frmMain::ValidateRecheck);
-    connect(&m_tray, &shell::TrayIcon::restoreRequested, this,
-            [this] { m_tray.RestoreFromTray(*this); });
+    connect(&m_tray, &shell::TrayIcon::restoreRequested, this, [this] {
+        m_tray.RestoreFromTray(*this);
+        // An open question stays in front of the window it blocks.
+        prompt::raiseOpenPrompt();
+    });
     connect(&m_tray, &shell::TrayIcon::exitRequested, this, &frmMain::exitProgram);
 }
 

@@ -16,8 +16,9 @@ constexpr qint64 kYieldEveryMs = 10;
 
 }  // namespace
 
-WindowHost::WindowHost(QLabel& lblInfo, QTimer& tmrRun, const common::GroupList& groups)
-    : m_lblInfo(lblInfo), m_tmrRun(tmrRun), m_groups(groups) {}
+WindowHost::WindowHost(QWidget& window, QLabel& lblInfo, QTimer& tmrRun,
+                       const common::GroupList& groups)
+    : m_window(window), m_lblInfo(lblInfo), m_tmrRun(tmrRun), m_groups(groups) {}
 
 void WindowHost::yield() {
     if (m_sinceYield.isValid() && m_sinceYield.elapsed() < kYieldEveryMs) {
@@ -33,9 +34,9 @@ void WindowHost::setInfo(const std::string& text) {
 
 engine::Choice WindowHost::askChoice(const std::string& question, const std::string& caption0,
                                      const std::string& caption1, const std::string& caption2) {
-    const int answer =
-        prompt::AskChoice(QString::fromStdString(question), QString::fromStdString(caption0),
-                          QString::fromStdString(caption1), QString::fromStdString(caption2));
+    const int answer = prompt::AskChoice(
+        QString::fromStdString(question), QString::fromStdString(caption0),
+        QString::fromStdString(caption1), QString::fromStdString(caption2), &m_window);
     // The clock restarts so the pass does not yield again at once after a long question.
     m_sinceYield.start();
     switch (answer) {

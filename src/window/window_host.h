@@ -7,6 +7,7 @@
 
 class QLabel;
 class QTimer;
+class QWidget;
 
 namespace sortwick::window {
 
@@ -14,7 +15,8 @@ namespace sortwick::window {
 // prompt, the error box and the group list that the window keeps in step with lvGroups.
 class WindowHost : public engine::Host {
 public:
-    WindowHost(QLabel& lblInfo, QTimer& tmrRun, const common::GroupList& groups);
+    // The prompt blocks `window` alone, so the tray stays usable during a question.
+    WindowHost(QWidget& window, QLabel& lblInfo, QTimer& tmrRun, const common::GroupList& groups);
 
     // Handles pending events, at most about every 10 ms; a cheap clock check otherwise.
     void yield() override;
@@ -28,6 +30,7 @@ public:
     const common::GroupList& groups() const override { return m_groups; }
 
 private:
+    QWidget& m_window;
     QLabel& m_lblInfo;
     QTimer& m_tmrRun;
     const common::GroupList& m_groups;

@@ -102,7 +102,17 @@ alive() {  # a zombie passes kill -0; its state in /proc does not
     [[ -e /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]
 }
 visible_windows() { xdotool search --all --onlyvisible --pid "$1" 2>/dev/null; }
-main_window() { xdotool search --all --onlyvisible --pid "$1" --name '^Sortwick$' 2>/dev/null; }
+main_window() {  # 295 x 458; the prompt has the same caption
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$1" --name '^Sortwick$' 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if ((WIDTH == 295 && HEIGHT == 458)); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 # The tray icon: a small visible window of the program (the main window is hidden).
 tray_icon() {
     local id
@@ -144,7 +154,8 @@ pids+=("$pid")
 check "files dropped before the start are sorted by the first pass" \
     poll 20 test -f "$drop/Misc/before.txt" -a -f "$drop/Misc/notes.dat"
 check "the tray icon appears" poll 20 tray_icon "$pid"
-check "the window stays hidden at start" bash -c "! xdotool search --all --onlyvisible --pid $pid --name '^Sortwick\$'"
+hidden() { ! main_window "$pid"; }
+check "the window stays hidden at start" hidden
 icon=$(tray_icon "$pid" || true)
 
 if [[ -n "$icon" ]]; then
@@ -180,10 +191,26 @@ if [[ -n "$window" ]]; then
         poll 10 grep -q '^txt,Texts' "$settings"
     check "Save sorts the waiting file out of Misc" poll 10 test -f "$drop/Texts/before.txt"
 
+    # The toolbar's "Tray" (the fourth button) hides the window again.
+    click_at "$window" 164 20
+    check "Tray hides the window" poll 10 hidden
+
     echo old >"$drop/Texts/clash.txt"
     echo new >"$drop/clash.txt"
     check "a clash is put to the user" poll 20 prompt_window "$pid"
     question=$(prompt_window "$pid" || true)
+    if [[ -n "$question" && -n "$icon" ]]; then
+        # The tray menu's "&Settings" while the question is open: the window comes back
+        # and the question stays answerable.
+        click_at "$icon" 8 8 3
+        poll 5 bash -c "[[ \$(xdotool search --all --onlyvisible --pid $pid | wc -l) -ge 3 ]]" || true
+        import -window root "$shots/menu-during-question.png" 2>/dev/null || true
+        xdotool key s
+        check "&Settings during a question shows the window" poll 10 main_window "$pid"
+        import -window root "$shots/settings-during-question.png" 2>/dev/null || true
+        question_open() { prompt_window "$pid" >/dev/null; }
+        check "the question stays open meanwhile" question_open
+    fi
     if [[ -n "$question" ]]; then
         import -window root "$shots/prompt.png" 2>/dev/null || true
         click_at "$question" 176 88
