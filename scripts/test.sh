@@ -9,3 +9,4 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTWICK_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 tests/e2e/e2e_test.sh "$build/src/sortwick"
+scripts/test-windows.sh

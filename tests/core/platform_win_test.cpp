@@ -1,0 +1,439 @@
+// Windows cases: attributes, sharing, the system's error numbers and texts, long paths and
+// the ANSI code page. Only built for Windows; the portable cases live in platform_test.cpp.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "held_open.h"
+#include "platform/file_system.h"
+#include "platform/text_case.h"
+#include "platform/text_codec.h"
+#include "scripted_host.h"
+#include "settings/settings_file.h"
+#include "temp_dir.h"
+#include "wide_text.h"
+
+namespace sortwick::platform {
+namespace {
+
+using test::TempDir;
+
+std::string native(std::string relative) {
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return relative;
+}
+
+class WinFs : public ::testing::Test {
+protected:
+    std::string at(const std::string& relative) const { return m_dir.folder() + native(relative); }
+
+    // Sets the attributes of an existing entry and reads them back, so a file system that
+    // cannot keep them fails the test here rather than in a confusing place later.
+    void mark(const std::string& relative, DWORD attributes) const {
+        const std::wstring path = win::fileCallPath(at(relative));
+        ASSERT_NE(SetFileAttributesW(path.c_str(), attributes), 0) << relative;
+        const DWORD read = GetFileAttributesW(path.c_str());
+        ASSERT_EQ(read & attributes, attributes)
+            << relative << ": the attributes did not stick (under Wine they need user xattrs)";
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+};
+
+TEST_F(WinFs, ListingCarriesTheAttributes) {
+    m_dir.write("plain.txt");
+    m_dir.write("hidden.txt");
+    m_dir.write("system.txt");
+    m_dir.mkdir("HiddenDir");
+    mark("hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    mark("system.txt", FILE_ATTRIBUTE_SYSTEM);
+    mark("HiddenDir", FILE_ATTRIBUTE_HIDDEN);
+    std::vector<Entry> entries;
+    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    ASSERT_EQ(entries.size(), 4u);
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(entry.kind, entry.name == "HiddenDir" ? EntryKind::Folder : EntryKind::File)
+            << entry.name;
+        EXPECT_EQ(entry.hidden, entry.name.starts_with("hidden") || entry.name == "HiddenDir")
+            << entry.name;
+        EXPECT_EQ(entry.system, entry.name == "system.txt") << entry.name;
+    }
+    EXPECT_TRUE(m_fs->fileExists(at("plain.txt")));
+    EXPECT_FALSE(m_fs->fileExists(at("hidden.txt")));
+    EXPECT_FALSE(m_fs->fileExists(at("system.txt")));
+    EXPECT_FALSE(m_fs->fileExists(at("HiddenDir")));
+    EXPECT_TRUE(m_fs->entryExists(at("hidden.txt")));
+}
+
+TEST_F(WinFs, NamesIgnoreCase) {
+    m_dir.write("Misc/a.txt", "a");
+    std::vector<Entry> entries;
+    ASSERT_TRUE(m_fs->listFolder(at("MISC/"), entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "a.txt");
+    EXPECT_TRUE(m_fs->folderExists(at("MISC")));
+    EXPECT_TRUE(m_fs->fileExists(at("misc/A.TXT")));
+    EXPECT_TRUE(m_fs->sameFile(at("Misc/a.txt"), at("MISC/A.txt")));
+    EXPECT_EQ(m_fs->moveNoReplace(at("misc/A.TXT"), at("b.txt")), MoveResult::Moved);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"b.txt"});
+}
+
+TEST_F(WinFs, LinksAreSystemEntries) {
+    m_dir.write("target.txt");
+    m_dir.mkdir("Target");
+    const std::wstring link = win::fileCallPath(at("link"));
+    const std::wstring target = win::fileCallPath(at("Target"));
+    CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                        SYMBOLIC_LINK_FLAG_DIRECTORY |
+                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesW(link.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        // Wine 8 answers the call with success and creates nothing; Windows needs developer
+        // mode or the right to create links.
+        GTEST_SKIP() << "this system cannot create a symbolic link here";
+    }
+    std::vector<Entry> entries;
+    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [](const Entry& entry) { return entry.name == "link"; });
+    ASSERT_NE(found, entries.end());
+    EXPECT_EQ(found->kind, EntryKind::System);
+    EXPECT_FALSE(m_fs->folderExists(at("link")));
+    EXPECT_FALSE(m_fs->fileExists(at("link")));
+    EXPECT_TRUE(m_fs->entryExists(at("link")));
+}
+
+struct QuietRemovalCase {
+    const char* name;
+    bool holdsFile;
+    bool heldOpen;
+    bool exists;
+
+    friend void PrintTo(const QuietRemovalCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class QuietRemoval : public WinFs, public ::testing::WithParamInterface<QuietRemovalCase> {};
+
+TEST_P(QuietRemoval, IsErrorPathAccess) {
+    const QuietRemovalCase& c = GetParam();
+    if (c.exists) {
+        m_dir.mkdir("Folder");
+    }
+    if (c.holdsFile) {
+        m_dir.write("Folder/a.txt");
+    }
+    HANDLE folder = INVALID_HANDLE_VALUE;
+    if (c.heldOpen) {
+        folder = CreateFileW(win::fileCallPath(at("Folder")).c_str(), GENERIC_READ, 0, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    }
+    const Status status = m_fs->removeFolder(at("Folder/"));
+    if (folder != INVALID_HANDLE_VALUE) {
+        CloseHandle(folder);
+    }
+    EXPECT_EQ(status.code, kErrorPathAccess);
+    EXPECT_EQ(m_dir.exists("Folder"), c.exists);
+    EXPECT_EQ(m_dir.exists("Folder/a.txt"), c.holdsFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuietRemoval,
+                         ::testing::Values(QuietRemovalCase{"HoldsAFile", true, false, true},
+                                           QuietRemovalCase{"HeldOpen", false, true, true},
+                                           QuietRemovalCase{"AlreadyGone", false, false, false}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(WinFs, OtherRemovalFailureCarriesTheSystemsNumberAndText) {
+    m_dir.write("file.txt");
+    const Status status = m_fs->removeFolder(at("file.txt\\"));
+    EXPECT_EQ(status.code, ERROR_DIRECTORY);
+    // Windows says "The directory name is invalid.", Wine "Directory name invalid.".
+    EXPECT_NE(status.message.find("irectory name"), std::string::npos) << status.message;
+    EXPECT_EQ(status.message.find_first_of("\r\n"), std::string::npos) << status.message;
+    EXPECT_NE(status.message.back(), ' ');
+    EXPECT_TRUE(m_dir.exists("file.txt"));
+}
+
+TEST_F(WinFs, HeldOpenFileFailsToMoveAndStays) {
+    m_dir.write("busy.txt", "busy");
+    test::HeldOpenElsewhere held(at("busy.txt"));
+    ASSERT_TRUE(held.held());
+    EXPECT_EQ(m_fs->moveNoReplace(at("busy.txt"), at("moved.txt")), MoveResult::Failed);
+    EXPECT_FALSE(m_fs->inUse(at("busy.txt"), 0));
+    EXPECT_TRUE(m_dir.exists("busy.txt"));
+    EXPECT_FALSE(m_dir.exists("moved.txt"));
+}
+
+TEST_F(WinFs, AtomicWriteOverAHeldFileKeepsItAndLeavesNoTemporary) {
+    m_dir.write("Settings.ini", "old");
+    Status status;
+    {
+        test::HeldOpenElsewhere held(at("Settings.ini"));
+        ASSERT_TRUE(held.held());
+        status = m_fs->writeFileAtomic(at("Settings.ini"), "new");
+    }
+    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(status.message.empty());
+    EXPECT_EQ(m_dir.read("Settings.ini"), "old");
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Settings.ini"});
+}
+
+TEST_F(WinFs, PathsBeyondTwoHundredSixtyCharactersWork) {
+    const std::string level(60, 'n');
+    std::string relative;
+    for (int depth = 0; depth < 6; ++depth) {
+        relative += level + std::to_string(depth) + "/";
+        ASSERT_TRUE(m_fs->createFolder(at(relative)).ok()) << relative;
+    }
+    const std::string folder = at(relative);
+    ASSERT_GT(folder.size(), 300u);
+    ASSERT_TRUE(m_fs->writeFileAtomic(folder + "a.txt", "deep").ok());
+    std::string bytes;
+    ASSERT_TRUE(m_fs->readFile(folder + "a.txt", bytes).ok());
+    EXPECT_EQ(bytes, "deep");
+    EXPECT_TRUE(m_fs->fileExists(folder + "a.txt"));
+    EXPECT_EQ(m_fs->moveNoReplace(folder + "a.txt", folder + "b.txt"), MoveResult::Moved);
+    std::vector<Entry> entries;
+    ASSERT_TRUE(m_fs->listFolder(folder, entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "b.txt");
+    EXPECT_EQ(m_fs->removeFolder(folder).code, kErrorPathAccess);
+}
+
+TEST_F(WinFs, SameFileTellsFilesApart) {
+    m_dir.write("a.txt");
+    m_dir.write("b.txt");
+    EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("A.TXT")));
+    ASSERT_NE(CreateHardLinkW(win::fileCallPath(at("link.txt")).c_str(),
+                              win::fileCallPath(at("a.txt")).c_str(), nullptr),
+              0);
+    EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("link.txt")));
+    EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("b.txt")));
+    EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("gone.txt")));
+}
+
+struct AbsoluteCase {
+    const char* path;
+    bool absolute;
+};
+
+class AbsolutePaths : public ::testing::TestWithParam<AbsoluteCase> {};
+
+TEST_P(AbsolutePaths, NeedADriveAndSeparatorOrAServerAndShare) {
+    EXPECT_EQ(isAbsolutePath(GetParam().path), GetParam().absolute) << GetParam().path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbsolutePaths,
+    ::testing::Values(AbsoluteCase{"C:\\", true}, AbsoluteCase{"c:/Users", true},
+                      AbsoluteCase{"\\\\server\\share", true},
+                      AbsoluteCase{"//server/share/x", true},
+                      AbsoluteCase{"\\\\?\\C:\\x", true}, AbsoluteCase{"C:", false},
+                      AbsoluteCase{"C:x", false}, AbsoluteCase{"\\Users", false},
+                      AbsoluteCase{"\\\\server", false}, AbsoluteCase{"\\\\server\\", false},
+                      AbsoluteCase{"\\\\\\share", false}, AbsoluteCase{"x\\y", false},
+                      AbsoluteCase{"", false}, AbsoluteCase{"Could not be determined", false}));
+
+struct CaseCase {
+    const char* text;
+    const char* upper;
+};
+
+class SystemCaseMapping : public ::testing::TestWithParam<CaseCase> {};
+
+// The simple mapping of the file system: one character for one, no locale rules.
+TEST_P(SystemCaseMapping, MatchesTheFileSystemsRule) {
+    EXPECT_EQ(upperCase(GetParam().text), GetParam().upper);
+    EXPECT_TRUE(equalsIgnoreCase(GetParam().text, GetParam().upper));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SystemCaseMapping,
+    ::testing::Values(CaseCase{"misc", "MISC"}, CaseCase{"caf\xC3\xA9", "CAF\xC3\x89"},
+                      CaseCase{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB", "\xD0\xA4\xD0\x90\xD0\x99\xD0\x9B"},
+                      CaseCase{"\xCF\x83", "\xCE\xA3"},
+                      CaseCase{"stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},  // no "SS"
+                      CaseCase{"i", "I"},                              // no Turkish rule
+                      CaseCase{"a\xFF" "b\xC3", "A\xFF" "B\xC3"}));     // stray bytes kept
+
+TEST(SystemCaseCompare, TellsDifferentTextsApart) {
+    EXPECT_FALSE(equalsIgnoreCase("caf\xC3\xA9", "CAFE"));
+    EXPECT_FALSE(equalsIgnoreCase("\xC3\xA4", "a"));
+    EXPECT_FALSE(equalsIgnoreCase("a\xFF", "a\xFE"));
+}
+
+}  // namespace
+}  // namespace sortwick::platform
+
+namespace sortwick::engine {
+namespace {
+
+using test::ScriptedHost;
+using test::TempDir;
+
+class WinPass : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(engine.SetDropFolder(desk.folder()), DropFolderState::Ready);
+        drop = engine.DropFolder();
+    }
+
+    std::string at(const std::string& relative) const {
+        std::string path = drop + relative;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+    void put(const std::string& relative, const std::string& content = "x") const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    void mark(const std::string& relative, DWORD attributes) const {
+        const std::wstring path = platform::win::fileCallPath(at(relative));
+        ASSERT_NE(SetFileAttributesW(path.c_str(), attributes), 0) << relative;
+        ASSERT_EQ(GetFileAttributesW(path.c_str()) & attributes, attributes)
+            << relative << ": the attributes did not stick (under Wine they need user xattrs)";
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> found;
+        for (const std::string& file : desk.files()) {
+            found.push_back(file.substr(std::string("Sortwick/").size()));
+        }
+        return found;
+    }
+
+    TempDir desk;
+    std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    ScriptedHost host;
+    Engine engine{*fs, host};
+    std::string drop;
+};
+
+TEST_F(WinPass, HiddenFilesAreSortedHiddenFoldersAndSystemFilesStay) {
+    put("plain.txt");
+    put("hidden.txt");
+    put("system.txt");
+    put("both.txt");
+    put("HiddenDir/inner.txt");
+    put("SystemDir/inner.txt");
+    put("Stray/hidden.pdf");
+    put("Misc/waiting.doc", "old");
+    put("waiting.doc", "new");
+    mark("hidden.txt", FILE_ATTRIBUTE_HIDDEN);
+    mark("system.txt", FILE_ATTRIBUTE_SYSTEM);
+    mark("both.txt", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    mark("HiddenDir", FILE_ATTRIBUTE_HIDDEN);
+    mark("SystemDir", FILE_ATTRIBUTE_SYSTEM);
+    mark("Stray/hidden.pdf", FILE_ATTRIBUTE_HIDDEN);
+    mark("Misc/waiting.doc", FILE_ATTRIBUTE_HIDDEN);
+    host.groupList = {{"pdf", "Docs"}};
+    engine.SortFiles(false);
+    // A hidden file waiting at the destination is no clash: nothing asked, nothing moved.
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{"Docs/hidden.pdf", "HiddenDir/inner.txt", "Misc/hidden.txt",
+                                        "Misc/plain.txt", "Misc/waiting.doc", "SystemDir/inner.txt",
+                                        "both.txt", "system.txt", "waiting.doc"}));
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(WinPass, RecheckScansMiscWhateverItsSpelling) {
+    put("Misc/a.pdf", "a");
+    put("Misc/b.txt", "b");
+    desk.mkdir("Sortwick/docs");
+    host.groupList = {{"pdf", "Docs"}};
+    engine.SortFiles(true);
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(files(), (std::vector<std::string>{"Misc/b.txt", "docs/a.pdf"}));
+}
+
+TEST_F(WinPass, FileHeldOpenWithoutSharingStaysUntilItIsFree) {
+    put("busy.txt", "busy");
+    put("free.txt", "free");
+    {
+        test::HeldOpenElsewhere held(at("busy.txt"));
+        ASSERT_TRUE(held.held());
+        engine.SortFiles(false);
+        EXPECT_EQ(files(), (std::vector<std::string>{"Misc/free.txt", "busy.txt"}));
+    }
+    engine.SortFiles(false);
+    EXPECT_EQ(files(), (std::vector<std::string>{"Misc/busy.txt", "Misc/free.txt"}));
+    EXPECT_TRUE(host.questions.empty());
+}
+
+TEST_F(WinPass, OnlyUnexpectedRemovalFailuresReachTheBox) {
+    put("Full/a.txt");
+    put("file.txt");
+    engine.RemoveFolderQuietly(at("Full/"));
+    EXPECT_TRUE(host.errors.empty());
+    engine.RemoveFolderQuietly(at("file.txt/"));
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0].number, static_cast<int>(ERROR_DIRECTORY));
+    EXPECT_FALSE(host.errors[0].description.empty());
+}
+
+}  // namespace
+}  // namespace sortwick::engine
+
+namespace sortwick::settings {
+namespace {
+
+class WinSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (GetACP() != 1252) {
+            GTEST_SKIP() << "the ANSI code page is " << GetACP()
+                         << ", these cases are written for Windows-1252";
+        }
+    }
+
+    test::TempDir m_dir;
+    std::unique_ptr<platform::FileSystem> m_fs = platform::makeNativeFileSystem();
+};
+
+TEST_F(WinSettings, AnsiFileReadsBackExactly) {
+    const std::string ansi = "Timer,45\r\ncaf\xE9,R\xE9sum\xE9s \x80\r\n";
+    m_dir.write(kFileName, ansi);
+    common::GroupList groups;
+    std::int32_t seconds = 0;
+    ASSERT_TRUE(LoadSettings(*m_fs, m_dir.folder(), groups, seconds).ok());
+    EXPECT_EQ(seconds, 45);
+    EXPECT_EQ(groups,
+              (common::GroupList{{"caf\xC3\xA9", "R\xC3\xA9sum\xC3\xA9s \xE2\x82\xAC"}}));
+    ASSERT_TRUE(SaveSettings(*m_fs, m_dir.folder(), groups, "45").ok());
+    EXPECT_EQ(m_dir.read(kFileName), ansi);
+}
+
+TEST_F(WinSettings, CharacterOutsideTheCodePageIsRefusedAndNamed) {
+    const std::string old = "Timer,30\r\npdf,Docs\r\n";
+    m_dir.write(kFileName, old);
+    const platform::Status status =
+        SaveSettings(*m_fs, m_dir.folder(), {{"jpg", "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE"}}, "30");
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message.find("\"\xD1\x84\""), std::string::npos) << status.message;
+    EXPECT_NE(status.message.find("U+0444"), std::string::npos) << status.message;
+    EXPECT_EQ(m_dir.read(kFileName), old);
+}
+
+TEST(WinCodec, NoLookAlikeIsWrittenForAMissingCharacter) {
+    if (GetACP() != 1252) {
+        GTEST_SKIP() << "the ANSI code page is " << GetACP();
+    }
+    std::string bytes = "untouched";
+    // Best fit would write "A" for "Ā" (U+0100) and "?" for "∞".
+    EXPECT_FALSE(platform::settingsTextToDisk("\xC4\x80", bytes).ok());
+    EXPECT_FALSE(platform::settingsTextToDisk("\xE2\x88\x9E", bytes).ok());
+    EXPECT_FALSE(platform::settingsTextToDisk("a\xFF", bytes).ok());
+    ASSERT_TRUE(platform::settingsTextToDisk("?\xC3\xA9", bytes).ok());
+    EXPECT_EQ(bytes, "?\xE9");
+}
+
+}  // namespace
+}  // namespace sortwick::settings
