@@ -184,6 +184,27 @@ TEST_F(PosixFs, AFileHeldOpenByAnotherProcessIsInUseUntilReleased) {
     EXPECT_FALSE(makeNativeFileSystem()->inUse(at("file.txt"), entry->id));
 }
 
+// Many questions in a row are answered from one look at the open files, not by leases.
+TEST_F(PosixFs, ManyQuestionsGetTheSameAnswersFromALookAtTheOpenFiles) {
+    m_dir.write("held.txt");
+    HeldOpenElsewhere holder(at("held.txt"));
+    ASSERT_TRUE(holder.held());
+    std::vector<Entry> entries;
+    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    const auto idOf = [&](const char* name) {
+        return std::find_if(entries.begin(), entries.end(),
+                            [&](const Entry& e) { return e.name == name; })
+            ->id;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_FALSE(m_fs->inUse(at("file.txt"), idOf("file.txt")));
+    }
+    EXPECT_TRUE(m_fs->inUse(at("held.txt"), idOf("held.txt")));
+    EXPECT_TRUE(m_fs->inUse(at("held.txt"), 0));
+    EXPECT_FALSE(m_fs->inUse(at("file.txt"), 0));
+    EXPECT_FALSE(m_fs->inUse(at("gone.txt"), 0));
+}
+
 TEST_F(PosixFs, AFileThisProcessHoldsOpenIsInUseToo) {
     std::ifstream open(m_dir.path() / "file.txt");
     ASSERT_TRUE(open.is_open());
