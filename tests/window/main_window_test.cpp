@@ -471,6 +471,45 @@ private slots:
         QVERIFY(f.dir.exists(f.drop("a.txt")));
     }
 
+    void exitDuringAPassStopsItAtAYield() {
+        Fixture f;
+        frmMain& w = f.load();
+        for (int i = 0; i < 50; ++i) {
+            f.dir.write(f.drop("f" + std::to_string(i) + ".txt"));
+        }
+        QSignalSpy ended(&w, &frmMain::ended);
+        // Delivered by the pass's first yield.
+        QTimer::singleShot(0, &w, [&w] { w.exitProgram(); });
+        f.click("Move");
+        QCOMPARE(ended.size(), 1);
+        int waiting = 0;
+        for (int i = 0; i < 50; ++i) {
+            waiting += f.dir.exists(f.drop("f" + std::to_string(i) + ".txt")) ? 1 : 0;
+        }
+        QVERIFY2(waiting > 0, "the pass ran to its end");
+        QVERIFY(!w.engine().passRunning());
+    }
+
+    void dropFolderThatCannotBeMadeIsToldAndTheProgramRuns() {
+        Fixture f;
+        f.fs.onCreateFolder =
+            [](const std::string& path) -> std::optional<sortwick::platform::Status> {
+            if (path.find("Sortwick") != std::string::npos) {
+                return sortwick::platform::Status{13, "Permission denied"};
+            }
+            return std::nullopt;
+        };
+        ModalAnswers answers;
+        answers.then(ModalAnswers::pressOk());
+        frmMain& w = f.load();
+        QCOMPARE(answers.seen().size(), 1);
+        QVERIFY2(answers.seen().front().contains("could not be created"),
+                 qPrintable(answers.seen().front()));
+        QVERIFY(answers.seen().front().contains("Permission denied"));
+        QVERIFY(w.tray().isShown());
+        QVERIFY(w.tmrRun().isActive());
+    }
+
     void failedLoadNeverOverwritesTheFile() {
         Fixture f;
         f.fs.onReadFile = [](const std::string& path) -> std::optional<sortwick::platform::Status> {
