@@ -40,7 +40,7 @@ std::string_view nameOf(const std::string& path) {
                                       : std::string_view(path).substr(slash + 1);
 }
 
-// The folder part of a file path: everything up to and with its last separator, or "."
+// The folder part of a file path: everything up to and with its last separator, or "./"
 // for a bare name.
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
