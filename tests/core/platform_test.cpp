@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "held_open.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
 #include "temp_dir.h"
@@ -132,6 +133,24 @@ TEST_F(PlatformFs, SameFileTellsHardLinksFromCopies) {
     EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("link.txt")));
     EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("copy.txt")));
     EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("gone.txt")));
+}
+
+// A file another program holds open is either reported in use or refuses to move, as a
+// download still being written must stay where it is; once released it moves.
+TEST_F(PlatformFs, AFileHeldOpenElsewhereStaysUntilReleased) {
+    m_dir.write("a.txt", "being written");
+    m_dir.mkdir("Docs");
+    {
+        test::HeldOpenElsewhere holder(at("a.txt"));
+        ASSERT_TRUE(holder.held());
+        if (!m_fs->inUse(at("a.txt"), 0)) {
+            EXPECT_NE(m_fs->moveNoReplace(at("a.txt"), at("Docs/a.txt")), MoveResult::Moved);
+        }
+        EXPECT_TRUE(m_dir.exists("a.txt"));
+    }
+    const auto fresh = makeNativeFileSystem();
+    EXPECT_FALSE(fresh->inUse(at("a.txt"), 0));
+    EXPECT_EQ(fresh->moveNoReplace(at("a.txt"), at("Docs/a.txt")), MoveResult::Moved);
 }
 
 // Folder levels below the case-fold root are found whatever their case.
