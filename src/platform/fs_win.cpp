@@ -182,6 +182,11 @@ public:
     }
 
     Status moveReplace(const std::string& source, const std::string& destination) override {
+        // Between two names of one file the system would drop one name (or only change the
+        // letter case), which is no move at all.
+        if (sameFile(source, destination)) {
+            return failure(ERROR_ALREADY_EXISTS);
+        }
         if (MoveFileExW(fileCallPath(source).c_str(), fileCallPath(destination).c_str(),
                         MOVEFILE_REPLACE_EXISTING) == 0) {
             return lastFailure();

@@ -217,6 +217,9 @@ TEST_F(WinFs, SameFileTellsFilesApart) {
                               win::fileCallPath(at("a.txt")).c_str(), nullptr),
               0);
     EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("link.txt")));
+    EXPECT_EQ(m_fs->moveReplace(at("a.txt"), at("link.txt")).code, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(m_fs->moveReplace(at("a.txt"), at("A.TXT")).code, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "b.txt", "link.txt"}));
     EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("b.txt")));
     EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("gone.txt")));
 }
