@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "window/frm_main.h"
 

@@ -136,6 +136,17 @@ prompt_window() {  # the three-choice prompt: 353 x 112
     done
     return 1
 }
+tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the prompt
+    local id
+    for id in $(visible_windows "$1"); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200 && WIDTH != 353)); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
 click_at() {  # click_at WINDOW X Y [BUTTON] [REPEAT]
     xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${5:-1}" --delay 120 "${4:-1}"
 }
@@ -203,7 +214,7 @@ if [[ -n "$window" ]]; then
         # The tray menu's "&Settings" while the question is open: the window comes back
         # and the question stays answerable.
         click_at "$icon" 8 8 3
-        poll 5 bash -c "[[ \$(xdotool search --all --onlyvisible --pid $pid | wc -l) -ge 3 ]]" || true
+        check "the tray menu opens during a question" poll 5 tray_menu "$pid"
         import -window root "$shots/menu-during-question.png" 2>/dev/null || true
         xdotool key s
         check "&Settings during a question shows the window" poll 10 main_window "$pid"
@@ -234,8 +245,7 @@ check "the first copy still runs" alive "$pid"
 
 if [[ -n "$icon" ]]; then
     click_at "$icon" 8 8 3
-    menu_open() { [[ $(visible_windows "$pid" | wc -l) -ge 3 ]]; }
-    poll 5 menu_open || true
+    check "a right click on the icon opens the tray menu" poll 5 tray_menu "$pid"
     import -window root "$shots/tray-menu.png" 2>/dev/null || true
     xdotool key x
 fi
