@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "wide_text.h"
@@ -78,6 +79,50 @@ Entry entryFrom(const WIN32_FIND_DATAW& data) {
     return entry;
 }
 
+std::string_view lastLevel(std::string_view path) {
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+        path.remove_suffix(1);
+    }
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+bool equalsAscii(std::string_view a, std::string_view upper) {
+    if (a.size() != upper.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        if (c != upper[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The "\\?\" form would create names that every other program fails to open: device
+// names such as "CON" or "nul.txt", and names ending in "." or a blank, which the ordinary
+// path rules trim. A folder is created only under a name those rules keep as it is.
+bool isOrdinaryName(std::string_view name) {
+    if (name.empty() || name.back() == '.' || name.back() == ' ') {
+        return false;
+    }
+    std::string_view base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') {
+        base.remove_suffix(1);
+    }
+    for (std::string_view device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (equalsAscii(base, device)) {
+            return false;
+        }
+    }
+    if (base.size() == 4 && (equalsAscii(base.substr(0, 3), "COM") ||
+                             equalsAscii(base.substr(0, 3), "LPT"))) {
+        return !(base[3] >= '1' && base[3] <= '9');
+    }
+    return true;
+}
+
 bool isDotEntry(const wchar_t* name) {
     return (name[0] == L'.' && name[1] == L'\0') ||
            (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
@@ -144,6 +189,9 @@ public:
     }
 
     Status createFolder(const std::string& path) override {
+        if (!isOrdinaryName(lastLevel(path))) {
+            return failure(ERROR_INVALID_NAME);
+        }
         if (CreateDirectoryW(fileCallPath(path).c_str(), nullptr) == 0) {
             return lastFailure();
         }
@@ -210,9 +258,8 @@ public:
     bool inUse(const std::string&, std::uint64_t) override { return false; }
 
     Status readFile(const std::string& path, std::string& bytes) override {
-        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             return lastFailure();
         }

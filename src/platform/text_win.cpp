@@ -16,6 +16,8 @@ namespace {
 using win::narrow;
 using win::widen;
 
+constexpr UINT kWindows1252 = 1252;
+
 bool isAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -173,13 +175,19 @@ std::string settingsTextFromDisk(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) {
         return {};
     }
+    // Where the ANSI page is UTF-8, an older file that is not UTF-8 comes from a Western
+    // Windows; reading it as Windows-1252 loses no character.
+    UINT codePage = CP_ACP;
+    if (GetACP() == CP_UTF8 && !win::isValidUtf8(bytes)) {
+        codePage = kWindows1252;
+    }
     const int length = static_cast<int>(bytes.size());
-    const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
     if (needed <= 0) {
         return {};
     }
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), needed);
+    MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), needed);
     return narrow(wide);
 }
 

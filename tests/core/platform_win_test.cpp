@@ -224,6 +224,38 @@ TEST_F(WinFs, SameFileTellsFilesApart) {
     EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("gone.txt")));
 }
 
+struct FolderNameCase {
+    const char* name;
+    bool created;
+};
+
+class FolderNames : public WinFs, public ::testing::WithParamInterface<FolderNameCase> {};
+
+// Names that other programs could not open are refused before anything is created.
+TEST_P(FolderNames, AreCreatedOnlyAsOrdinaryNames) {
+    const Status status = m_fs->createFolder(at(GetParam().name) + "\\");
+    EXPECT_EQ(status.ok(), GetParam().created) << GetParam().name;
+    if (!GetParam().created) {
+        EXPECT_EQ(status.code, ERROR_INVALID_NAME);
+        EXPECT_FALSE(status.message.empty());
+    }
+    std::vector<Entry> entries;
+    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    EXPECT_EQ(entries.size(), GetParam().created ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderNames,
+                         ::testing::Values(FolderNameCase{"Docs.", false},
+                                           FolderNameCase{"Docs ", false},
+                                           FolderNameCase{"con", false},
+                                           FolderNameCase{"NUL.txt", false},
+                                           FolderNameCase{"aux .x", false},
+                                           FolderNameCase{"Com1", false},
+                                           FolderNameCase{"lpt9.log", false},
+                                           FolderNameCase{"console", true},
+                                           FolderNameCase{"com10", true},
+                                           FolderNameCase{"Docs.old", true}));
+
 struct AbsoluteCase {
     const char* path;
     bool absolute;
