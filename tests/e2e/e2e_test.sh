@@ -155,6 +155,9 @@ drop=$HOME/Desktop/Sortwick
 mkdir -p "$drop/Trip"
 echo before >"$drop/before.txt"
 echo notes >"$drop/Trip/notes.dat"
+mkdir -p "$drop/Misc"
+echo waiting >"$drop/Misc/early.log"
+echo incoming >"$drop/early.log"
 # A short interval so the timed passes come within the test's time.
 printf 'Timer,1\r\n' >"$settings"
 
@@ -162,6 +165,14 @@ printf 'Timer,1\r\n' >"$settings"
 pid=$!
 pids+=("$pid")
 
+# The first pass asks about its clash before the tray icon is there.
+check "a clash of the first pass is asked at once" poll 20 prompt_window "$pid"
+no_icon() { ! tray_icon "$pid"; }
+check "the tray icon is not there yet" no_icon
+early=$(prompt_window "$pid" || true)
+[[ -n "$early" ]] && click_at "$early" 296 88
+check "the answer Move To Err moves the incoming file to ERR" \
+    poll 10 grep -qx incoming "$drop/ERR/early.log"
 check "files dropped before the start are sorted by the first pass" \
     poll 20 test -f "$drop/Misc/before.txt" -a -f "$drop/Misc/notes.dat"
 check "the tray icon appears" poll 20 tray_icon "$pid"

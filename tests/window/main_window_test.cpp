@@ -73,6 +73,21 @@ private slots:
         QVERIFY(f.child<QToolBar>("tbMain")->geometry().bottom() < 48);
     }
 
+    void tabOrderFollowsTheTabIndexes() {
+        Fixture f;
+        frmMain& w = f.load("txt,Texts\r\n");
+        w.tray().RestoreFromTray(w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.list()->setFocus();
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        // The toolbar's buttons take no focus, as a toolbar's never do.
+        QCOMPARE(order, (QStringList{"lvGroups", "txtExt", "txtFold", "txtRecheck", "lvGroups"}));
+    }
+
     void loadShowsPathIntervalColumnsPicturesAndStaysHidden() {
         Fixture f;
         frmMain& w = f.load("Timer,-5\r\ntxt,Texts\r\npdf,Docs\r\n");
