@@ -8,7 +8,7 @@ packages_for() {
         core) echo "cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev" ;;
         gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev" ;;
         windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
-        e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick" ;;
+        e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;
     esac
 }
