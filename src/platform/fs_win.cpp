@@ -16,9 +16,7 @@ namespace {
 using win::fileCallPath;
 using win::narrow;
 
-Status failure(DWORD error) {
-    return {static_cast<int>(error), win::systemMessage(error)};
-}
+Status failure(DWORD error) { return {static_cast<int>(error), win::systemMessage(error)}; }
 
 Status lastFailure() { return failure(GetLastError()); }
 
@@ -116,8 +114,8 @@ bool isOrdinaryName(std::string_view name) {
             return false;
         }
     }
-    if (base.size() == 4 && (equalsAscii(base.substr(0, 3), "COM") ||
-                             equalsAscii(base.substr(0, 3), "LPT"))) {
+    if (base.size() == 4 &&
+        (equalsAscii(base.substr(0, 3), "COM") || equalsAscii(base.substr(0, 3), "LPT"))) {
         return !(base[3] >= '1' && base[3] <= '9');
     }
     return true;
@@ -218,8 +216,7 @@ public:
     MoveResult moveNoReplace(const std::string& source, const std::string& destination) override {
         // Without MOVEFILE_REPLACE_EXISTING the system refuses a taken name in the same
         // step as the move; without MOVEFILE_COPY_ALLOWED nothing is copied across volumes.
-        if (MoveFileExW(fileCallPath(source).c_str(), fileCallPath(destination).c_str(), 0) !=
-            0) {
+        if (MoveFileExW(fileCallPath(source).c_str(), fileCallPath(destination).c_str(), 0) != 0) {
             return MoveResult::Moved;
         }
         const DWORD error = GetLastError();
@@ -288,8 +285,8 @@ public:
     }
 
     Status createEmptyFile(const std::string& path) override {
-        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             return lastFailure();
         }
@@ -314,9 +311,8 @@ public:
         if (!file.close() && status.ok()) {
             status = lastFailure();
         }
-        if (status.ok() &&
-            MoveFileExW(temporary.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        if (status.ok() && MoveFileExW(temporary.c_str(), target.c_str(),
+                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
             status = lastFailure();
         }
         if (!status.ok()) {
@@ -330,10 +326,9 @@ private:
     static bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         // No access rights and full sharing: this open neither conflicts with another
         // program's nor follows a link.
-        Handle file(CreateFileW(fileCallPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
-                                nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr));
+        Handle file(CreateFileW(
+            fileCallPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         return file.valid() && GetFileInformationByHandle(file.get(), &info) != 0;
     }
 

@@ -109,8 +109,7 @@ std::string unrepresentableMessage(UINT codePage, std::wstring_view wide) {
         }
         i += units;
     }
-    return "The text cannot be written in the system's code page " + std::to_string(codePage) +
-           ".";
+    return "The text cannot be written in the system's code page " + std::to_string(codePage) + ".";
 }
 
 }  // namespace
@@ -162,9 +161,8 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
         const std::wstring wideA = widen(a);
         const std::wstring wideB = widen(b);
         if (wideA.size() <= INT_MAX && wideB.size() <= INT_MAX) {
-            return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()),
-                                        wideB.data(), static_cast<int>(wideB.size()),
-                                        TRUE) == CSTR_EQUAL;
+            return CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                        static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
         }
     }
     return upperCase(a) == upperCase(b);

@@ -1,8 +1,7 @@
 // Windows cases: attributes, sharing, the system's error numbers and texts, long paths and
 // the ANSI code page. Only built for Windows; the portable cases live in platform_test.cpp.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <memory>
@@ -91,12 +90,11 @@ TEST_F(WinFs, LinksAreSystemEntries) {
     m_dir.mkdir("Target");
     const std::wstring link = win::fileCallPath(at("link"));
     const std::wstring target = win::fileCallPath(at("Target"));
-    CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                        SYMBOLIC_LINK_FLAG_DIRECTORY |
-                            SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    CreateSymbolicLinkW(
+        link.c_str(), target.c_str(),
+        SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
     const DWORD attributes = GetFileAttributesW(link.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
         // Wine 8 answers the call with success and creates nothing; Windows needs developer
         // mode or the right to create links.
         GTEST_SKIP() << "this system cannot create a symbolic link here";
@@ -244,17 +242,13 @@ TEST_P(FolderNames, AreCreatedOnlyAsOrdinaryNames) {
     EXPECT_EQ(entries.size(), GetParam().created ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FolderNames,
-                         ::testing::Values(FolderNameCase{"Docs.", false},
-                                           FolderNameCase{"Docs ", false},
-                                           FolderNameCase{"con", false},
-                                           FolderNameCase{"NUL.txt", false},
-                                           FolderNameCase{"aux .x", false},
-                                           FolderNameCase{"Com1", false},
-                                           FolderNameCase{"lpt9.log", false},
-                                           FolderNameCase{"console", true},
-                                           FolderNameCase{"com10", true},
-                                           FolderNameCase{"Docs.old", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderNames,
+    ::testing::Values(FolderNameCase{"Docs.", false}, FolderNameCase{"Docs ", false},
+                      FolderNameCase{"con", false}, FolderNameCase{"NUL.txt", false},
+                      FolderNameCase{"aux .x", false}, FolderNameCase{"Com1", false},
+                      FolderNameCase{"lpt9.log", false}, FolderNameCase{"console", true},
+                      FolderNameCase{"com10", true}, FolderNameCase{"Docs.old", true}));
 
 struct AbsoluteCase {
     const char* path;
@@ -271,12 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AbsolutePaths,
     ::testing::Values(AbsoluteCase{"C:\\", true}, AbsoluteCase{"c:/Users", true},
                       AbsoluteCase{"\\\\server\\share", true},
-                      AbsoluteCase{"//server/share/x", true},
-                      AbsoluteCase{"\\\\?\\C:\\x", true}, AbsoluteCase{"C:", false},
-                      AbsoluteCase{"C:x", false}, AbsoluteCase{"\\Users", false},
-                      AbsoluteCase{"\\\\server", false}, AbsoluteCase{"\\\\server\\", false},
-                      AbsoluteCase{"\\\\\\share", false}, AbsoluteCase{"x\\y", false},
-                      AbsoluteCase{"", false}, AbsoluteCase{"Could not be determined", false}));
+                      AbsoluteCase{"//server/share/x", true}, AbsoluteCase{"\\\\?\\C:\\x", true},
+                      AbsoluteCase{"C:", false}, AbsoluteCase{"C:x", false},
+                      AbsoluteCase{"\\Users", false}, AbsoluteCase{"\\\\server", false},
+                      AbsoluteCase{"\\\\server\\", false}, AbsoluteCase{"\\\\\\share", false},
+                      AbsoluteCase{"x\\y", false}, AbsoluteCase{"", false},
+                      AbsoluteCase{"Could not be determined", false}));
 
 struct CaseCase {
     const char* text;
@@ -291,14 +285,21 @@ TEST_P(SystemCaseMapping, MatchesTheFileSystemsRule) {
     EXPECT_TRUE(equalsIgnoreCase(GetParam().text, GetParam().upper));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SystemCaseMapping,
-    ::testing::Values(CaseCase{"misc", "MISC"}, CaseCase{"caf\xC3\xA9", "CAF\xC3\x89"},
-                      CaseCase{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB", "\xD0\xA4\xD0\x90\xD0\x99\xD0\x9B"},
-                      CaseCase{"\xCF\x83", "\xCE\xA3"},
-                      CaseCase{"stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},  // no "SS"
-                      CaseCase{"i", "I"},                              // no Turkish rule
-                      CaseCase{"a\xFF" "b\xC3", "A\xFF" "B\xC3"}));     // stray bytes kept
+INSTANTIATE_TEST_SUITE_P(Cases, SystemCaseMapping,
+                         ::testing::Values(CaseCase{"misc", "MISC"},
+                                           CaseCase{"caf\xC3\xA9", "CAF\xC3\x89"},
+                                           CaseCase{"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB",
+                                                    "\xD0\xA4\xD0\x90\xD0\x99\xD0\x9B"},
+                                           CaseCase{"\xCF\x83", "\xCE\xA3"},
+                                           CaseCase{"stra\xC3\x9F"
+                                                    "e",
+                                                    "STRA\xC3\x9F"
+                                                    "E"},       // no "SS"
+                                           CaseCase{"i", "I"},  // no Turkish rule
+                                           CaseCase{"a\xFF"
+                                                    "b\xC3",
+                                                    "A\xFF"
+                                                    "B\xC3"}));  // stray bytes kept
 
 TEST(SystemCaseCompare, TellsDifferentTextsApart) {
     EXPECT_FALSE(equalsIgnoreCase("caf\xC3\xA9", "CAFE"));
@@ -440,8 +441,7 @@ TEST_F(WinSettings, AnsiFileReadsBackExactly) {
     std::int32_t seconds = 0;
     ASSERT_TRUE(LoadSettings(*m_fs, m_dir.folder(), groups, seconds).ok());
     EXPECT_EQ(seconds, 45);
-    EXPECT_EQ(groups,
-              (common::GroupList{{"caf\xC3\xA9", "R\xC3\xA9sum\xC3\xA9s \xE2\x82\xAC"}}));
+    EXPECT_EQ(groups, (common::GroupList{{"caf\xC3\xA9", "R\xC3\xA9sum\xC3\xA9s \xE2\x82\xAC"}}));
     ASSERT_TRUE(SaveSettings(*m_fs, m_dir.folder(), groups, "45").ok());
     EXPECT_EQ(m_dir.read(kFileName), ansi);
 }

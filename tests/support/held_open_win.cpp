@@ -10,9 +10,9 @@ namespace sortwick::test {
 // Share mode 0: while the handle is open no one else may open, move or delete the file,
 // as with a program that opened it for its own use.
 HeldOpenElsewhere::HeldOpenElsewhere(const std::string& path) {
-    HANDLE file = CreateFileW(platform::win::fileCallPath(path).c_str(),
-                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(platform::win::fileCallPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         m_holder = reinterpret_cast<std::intptr_t>(file);
         m_held = true;
