@@ -169,6 +169,8 @@ void frmMain::setTabOrderOfControls() {
     setTabOrder(m_txtExt, m_txtFold);
     setTabOrder(m_txtFold, m_tbMain);
     setTabOrder(m_tbMain, m_txtRecheck);
+    // The first shown focus goes to the lowest tab index that takes the focus.
+    m_lvGroups->setFocus();
 }
 
 void frmMain::showGroups() {

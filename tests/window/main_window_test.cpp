@@ -78,7 +78,6 @@ private slots:
         frmMain& w = f.load("txt,Texts\r\n");
         w.tray().RestoreFromTray(w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        f.list()->setFocus();
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
