@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,10 @@ bool OpenFiles::take() {
     return true;
 }
 
+bool takeWriteLease(int fd) {
+    return ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+}
+
 std::optional<bool> writeLeaseRefused(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -107,7 +112,7 @@ std::optional<bool> writeLeaseRefused(const std::string& path) {
         return std::nullopt;
     }
     bool refused = false;
-    if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+    if (takeWriteLease(fd)) {
         ::fcntl(fd, F_SETLEASE, F_UNLCK);
     } else {
         // Any other refusal (no lease support, not the file's owner) leaves it free.

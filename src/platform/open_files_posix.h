@@ -65,6 +65,12 @@ private:
     std::unordered_set<std::uint64_t> m_inodes;
 };
 
+// Takes a write lease on the open descriptor `fd`; false (errno tells why) when it is
+// refused. A break of the lease (another process opening the file) is told by SIGURG,
+// which a program ignores unless it handles it, instead of SIGIO, whose default action
+// would end the program.
+bool takeWriteLease(int fd);
+
 // True when a write lease on the file is refused because some other descriptor (in any
 // process, this one too) has it open. Where leases are not supported, or may not be taken
 // on this file, the answer is false. Nothing when the file cannot be opened (errno tells

@@ -1,9 +1,11 @@
 // How the Windows notions map onto a POSIX file system: hidden names, system entries,
 // case folding on a case-sensitive file system, files held open, the settings codec.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +228,28 @@ TEST_F(PosixFs, OpenFilesAgreeWithTheWriteLease) {
             << name;
     }
     EXPECT_EQ(posix::writeLeaseRefused(at("held.txt")), true);
+}
+
+// Another process opening the file while the lease is held breaks the lease, and the
+// kernel signals this process; that signal must not end it.
+TEST_F(PosixFs, ABrokenLeaseLeavesThisProcessRunning) {
+    const int fd = ::open(at("file.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(posix::takeWriteLease(fd));
+    const pid_t opener = ::fork();
+    if (opener == 0) {
+        _exit(::open(at("file.txt").c_str(), O_RDONLY) < 0 ? 1 : 0);
+    }
+    ASSERT_GT(opener, 0);
+    for (int i = 0; i < 10000 && ::fcntl(fd, F_GETLEASE) == F_WRLCK; ++i) {
+        ::usleep(1000);
+    }
+    EXPECT_NE(::fcntl(fd, F_GETLEASE), F_WRLCK);  // the break is under way
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(opener, &status, 0), opener);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(PosixFs, WriteFileAtomicKeepsThePermissionBits) {
