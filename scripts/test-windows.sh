@@ -21,13 +21,14 @@ if [[ ! -x "$wineserver" ]]; then
     wineserver=$(command -v wineserver)
 fi
 
-WINEPREFIX=$(mktemp -d "$PWD/$build/wineprefix.XXXXXX")
+WINEPREFIX=$(mktemp -d "$(cd "$build" && pwd)/wineprefix.XXXXXX")
 export WINEPREFIX
 cleanup() {
     "$wineserver" -k >/dev/null 2>&1 || true
     rm -rf "$WINEPREFIX" "$WINEPREFIX.boot.log"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 export WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer, no menu entries, no window: the tests are console programs.
@@ -49,7 +50,7 @@ rm -f "$WINEPREFIX.boot.log"
 # Cases that Wine cannot show, left to the native run and to Windows itself:
 # - EnginePass.ManyFilesInOnePass: Wine finds every name case-insensitively by reading its
 #   folder, so creating and moving N files in one folder costs N^2 (10,000 files take about
-#   50 s, the test's 40,000 a quarter of an hour).
+#   50 s, the test's 40,000 well over ten minutes).
 # - EnginePass.OverwriteOfTheSameFileDeletesNothing: Wine "moves" a file onto another hard
 #   link of itself with success and changes nothing (Linux rename semantics), so no clash
 #   arises; Windows refuses that move as a taken name.
