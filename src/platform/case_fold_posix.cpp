@@ -14,8 +14,8 @@ namespace sortwick::platform::posix {
 namespace {
 
 // File systems keep change times as coarse as two seconds (FAT). A folder changed this
-// close to its scan may change again without its time moving, so such a scan is used
-// once and not kept.
+// close to its scan may change again without its time moving, so such a scan counts as
+// changed at the next lookup.
 constexpr std::time_t kRacySeconds = 2;
 
 // A changed folder is scanned again at its next lookup, unless its last scan took longer

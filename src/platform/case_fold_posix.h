@@ -14,8 +14,9 @@ namespace sortwick::platform::posix {
 // Finds folder levels whatever their letter case below one root folder, on a file system
 // that tells case apart. A folder is scanned at most once while it is unchanged: its
 // real sub-folders are kept by upper-case name, and the scan is reused while the folder's
-// identity and change time stay the same. Levels once found are remembered and checked
-// by one lstat, so a folder whose files come and go is not scanned again for them.
+// identity and change time stay the same; a large folder that keeps changing is scanned
+// again only once ten times its scan cost has passed. Levels once found are remembered
+// and checked by one lstat, so a folder whose files come and go is not scanned for them.
 class CaseFolder {
 public:
     // Which levels of a path are folder levels: all of them (a folder path), or all but
