@@ -26,6 +26,8 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     exitAction->setObjectName(QStringLiteral("mnuSysTrayExit"));
     connect(settings, &QAction::triggered, this, &TrayIcon::restoreRequested);
     connect(exitAction, &QAction::triggered, this, &TrayIcon::exitRequested);
+    m_waitForTray.setInterval(2000);
+    connect(&m_waitForTray, &QTimer::timeout, this, &TrayIcon::checkForTray);
 }
 
 TrayIcon::~TrayIcon() {
@@ -46,8 +48,11 @@ void TrayIcon::SendToTray(QWidget& window) {
     if (!trayAvailable()) {
         // Hidden without an icon the program could never be reached again.
         window.showMinimized();
+        m_waitingWindow = &window;
+        m_waitForTray.start();
         return;
     }
+    m_waitForTray.stop();
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(window.windowIcon(), this);
         m_icon->setToolTip(window.windowTitle());
@@ -58,6 +63,17 @@ void TrayIcon::SendToTray(QWidget& window) {
     window.hide();
 }
 
+void TrayIcon::checkForTray() {
+    if (!m_waitingWindow || !m_waitingWindow->isMinimized()) {
+        // Restored meanwhile: the next hide asks for the tray again.
+        m_waitForTray.stop();
+        return;
+    }
+    if (trayAvailable()) {
+        SendToTray(*m_waitingWindow);
+    }
+}
+
 void TrayIcon::RestoreFromTray(QWidget& window) {
     window.showNormal();
     window.raise();
@@ -65,6 +81,7 @@ void TrayIcon::RestoreFromTray(QWidget& window) {
 }
 
 void TrayIcon::RemoveTrayIcon() {
+    m_waitForTray.stop();
     if (m_icon) {
         m_icon->hide();
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 class QMenu;
 class QWidget;
@@ -34,6 +36,10 @@ public:
 
     QMenu* menu() const { return m_mnuSysTray; }
 
+    // While a window waits minimised for want of a notification area: sends it into the
+    // tray once one has appeared (a tray host that starts after the program at login).
+    void checkForTray();
+
     // Acts on an activation of the icon as the notification area reports it.
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
@@ -49,6 +55,8 @@ private:
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_mnuSysTray = nullptr;
     bool m_trayEventBusy = false;
+    QTimer m_waitForTray;
+    QPointer<QWidget> m_waitingWindow;
 };
 
 }  // namespace sortwick::shell

@@ -297,6 +297,13 @@ iconic() {
 pid=$!
 pids+=("$pid")
 check "without a tray the window is minimised, not hidden" poll 20 iconic
+# A tray host that starts later (as at login) takes the program in.
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 28 \
+    >>"$run/trayer.log" 2>&1 &
+pids+=($!)
+check "a tray host that comes later gets the icon" poll 20 tray_icon "$pid"
+withdrawn() { ! iconic && hidden; }
+check "and the window is hidden then, no longer minimised" poll 10 withdrawn
 kill -TERM "$pid"
 check "and SIGTERM ends it" poll 10 ended
 

@@ -118,6 +118,20 @@ private slots:
         QVERIFY(!window.isMinimized());
     }
 
+    void aTrayThatAppearsLaterTakesTheMinimisedWindow() {
+        sortwick::shell::TrayIcon::setTrayAvailableForTesting(false);
+        sortwick::shell::TrayIcon tray;
+        QWidget window;
+        tray.SendToTray(window);
+        tray.checkForTray();
+        QVERIFY(window.isMinimized());
+        QVERIFY(!tray.isShown());
+        sortwick::shell::TrayIcon::setTrayAvailableForTesting(true);
+        tray.checkForTray();
+        QVERIFY(!window.isVisible());
+        QVERIFY(tray.isShown());
+    }
+
     void trayMenuAndTip() {
         sortwick::shell::TrayIcon::setTrayAvailableForTesting(true);
         sortwick::shell::TrayIcon tray;
