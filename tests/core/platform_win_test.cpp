@@ -457,6 +457,25 @@ TEST_F(WinSettings, CharacterOutsideTheCodePageIsRefusedAndNamed) {
     EXPECT_EQ(m_dir.read(kFileName), old);
 }
 
+TEST_F(WinSettings, FileLockedByAnotherProgramIsReportedAndKept) {
+    const std::string old = "Timer,45\r\npdf,Docs\r\n";
+    m_dir.write(kFileName, old);
+    {
+        test::HeldOpenElsewhere held(m_dir.folder() + kFileName);
+        ASSERT_TRUE(held.held());
+        common::GroupList groups{{"stale", "Stale"}};
+        std::int32_t seconds = 0;
+        const platform::Status loaded = LoadSettings(*m_fs, m_dir.folder(), groups, seconds);
+        EXPECT_EQ(loaded.code, static_cast<int>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(loaded.message.empty());
+        EXPECT_TRUE(groups.empty());
+        EXPECT_EQ(seconds, 30);
+        EXPECT_FALSE(SaveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}}, "30").ok());
+    }
+    EXPECT_EQ(m_dir.read(kFileName), old);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});
+}
+
 TEST(WinCodec, NoLookAlikeIsWrittenForAMissingCharacter) {
     if (GetACP() != 1252) {
         GTEST_SKIP() << "the ANSI code page is " << GetACP();
