@@ -25,6 +25,17 @@ std::string native(std::string relative) {
     return relative;
 }
 
+// Symbolic links need rights or support that a Windows machine may lack.
+bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target)) {
+        std::filesystem::create_directory_symlink(target, link, error);
+    } else {
+        std::filesystem::create_symlink(target, link, error);
+    }
+    return !error;
+}
+
 class EngineRules : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,11 +85,14 @@ TEST_F(EngineRules, DropFolderThatIsAFileOrALinkIsNeverUsed) {
     TempDir fileDesk;
     fileDesk.write("Sortwick", "not a folder");
     TempDir linkDesk;
-    std::filesystem::create_directory_symlink(outside.path(), linkDesk.path() / "Sortwick");
+    std::vector<const TempDir*> blocked{&fileDesk};
+    if (linkTo(outside.path(), linkDesk.path() / "Sortwick")) {
+        blocked.push_back(&linkDesk);
+    }
 
-    for (const TempDir* blocked : {&fileDesk, &linkDesk}) {
+    for (const TempDir* desktop : blocked) {
         Engine other(*fs, host);
-        EXPECT_EQ(other.SetDropFolder(blocked->folder()), DropFolderState::CannotCreate);
+        EXPECT_EQ(other.SetDropFolder(desktop->folder()), DropFolderState::CannotCreate);
         EXPECT_FALSE(other.hasDropFolder());
         EXPECT_FALSE(other.dropFolderError().empty());
     }
@@ -182,7 +196,9 @@ TEST_F(EngineRules, ExistingFolderIsUsedWhateverItsCase) {
 
 TEST_F(EngineRules, FolderLevelThatIsALinkOrAFileStopsTheDestination) {
     TempDir outside;
-    std::filesystem::create_directory_symlink(outside.path(), desk.path() / "Sortwick" / "Out");
+    if (!linkTo(outside.path(), desk.path() / "Sortwick" / "Out")) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
     desk.write("Sortwick/Plain", "a file");
     host.groupList = {{"jpg", "Out"}, {"png", "Out\\Sub"}, {"gif", "Plain/Sub"}};
 

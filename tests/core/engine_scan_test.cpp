@@ -24,6 +24,17 @@ std::string native(std::string relative) {
     return relative;
 }
 
+// Symbolic links need rights or support that a Windows machine may lack.
+bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target)) {
+        std::filesystem::create_directory_symlink(target, link, error);
+    } else {
+        std::filesystem::create_symlink(target, link, error);
+    }
+    return !error;
+}
+
 class EngineScan : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,20 +114,26 @@ TEST_F(EngineScan, KeptFoldersAreNeverEnteredNorRemovedAtAnyDepth) {
     }
 }
 
-TEST_F(EngineScan, HiddenFilesAreListedLinksNever) {
-    TempDir outside;
-    outside.write("target.txt");
+TEST_F(EngineScan, HiddenFilesAreListedHiddenFoldersNotEntered) {
     put(".hidden.txt");
     put(".cache/inside.txt");
-    std::filesystem::path dropPath = desk.path() / "Sortwick";
-    std::filesystem::create_symlink(outside.path() / "target.txt", dropPath / "link.txt");
-    std::filesystem::create_directory_symlink(outside.path(), dropPath / "LinkedFolder");
-    std::filesystem::create_symlink(dropPath / "gone", dropPath / "dangling.txt");
-
     EXPECT_EQ(scan(drop), std::vector<std::string>{at(".hidden.txt")});
     engine.SortFiles(false);
     EXPECT_TRUE(has("Misc/.hidden.txt"));
     EXPECT_TRUE(has(".cache/inside.txt"));
+}
+
+TEST_F(EngineScan, LinksAreNeverListedEnteredNorMoved) {
+    TempDir outside;
+    outside.write("target.txt");
+    std::filesystem::path dropPath = desk.path() / "Sortwick";
+    if (!linkTo(outside.path() / "target.txt", dropPath / "link.txt") ||
+        !linkTo(outside.path(), dropPath / "LinkedFolder") ||
+        !linkTo(dropPath / "gone", dropPath / "dangling.txt")) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    EXPECT_TRUE(scan(drop).empty());
+    engine.SortFiles(false);
     for (const char* link : {"link.txt", "LinkedFolder", "dangling.txt"}) {
         EXPECT_TRUE(std::filesystem::is_symlink(dropPath / link)) << link;
     }
