@@ -55,6 +55,8 @@ rm -f "$WINEPREFIX.boot.log"
 #   link of itself with success and changes nothing (Linux rename semantics), so no clash
 #   arises; Windows refuses that move as a taken name.
 export GTEST_FILTER=-EnginePass.ManyFilesInOnePass:EnginePass.OverwriteOfTheSameFileDeletesNothing
+# A failing program prints its failures alone, not every passing case.
+export GTEST_BRIEF=1
 echo "test-windows: not run under Wine (see scripts/test-windows.sh): ${GTEST_FILTER#-}"
 
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
