@@ -296,6 +296,17 @@ TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
+TEST_F(EnginePass, FolderThatCannotBeMadeLeavesTheFileQuietly) {
+    put("a.txt", "a");
+    fs.onCreateFolder = [](const std::string&) -> std::optional<platform::Status> {
+        return platform::Status{28, "No space left on device"};
+    };
+    engine.SortFiles(false);
+    EXPECT_EQ(contents(), (Contents{{"a.txt", "a"}}));
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(host.questions.empty());
+}
+
 TEST_F(EnginePass, PassAskedForDuringAPassRunsAfterItCollapsed) {
     put("a.txt");
     desk.mkdir("Sortwick/Misc");
