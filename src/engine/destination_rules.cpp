@@ -29,7 +29,7 @@ DropFolderState Engine::SetDropFolder(const std::string& desktopFolder) {
     drop += kSeparator;
 
     std::string error;
-    makeLevelsOutside(drop, drop.size(), &error);
+    makeLevelsOutside(drop, &error);
     m_fs.setCaseFoldRoot(drop);
     if (!m_fs.folderExists(std::string(entryPath(drop)))) {
         // A link or a file named like the drop folder is never used: files would leave it.
@@ -120,7 +120,7 @@ const std::string& Engine::usableFolder(const std::string& folder) {
         const std::string& parent = usableFolder(folder.substr(0, parentEnd));
         usable = !parent.empty() && makeLevelInside(folder);
     } else {
-        makeLevelsOutside(folder, folder.size(), nullptr);
+        makeLevelsOutside(folder, nullptr);
         usable = m_fs.folderExists(std::string(entryPath(folder)));
     }
     auto [slot, inserted] =
@@ -142,10 +142,10 @@ bool Engine::makeLevelInside(const std::string& level) {
     return m_fs.createFolder(entry).ok() || m_fs.folderExists(entry);
 }
 
-void Engine::makeLevelsOutside(const std::string& folder, std::size_t end, std::string* error) {
+void Engine::makeLevelsOutside(const std::string& folder, std::string* error) {
     // Levels at and above the drop folder may be links (a desktop on another disk); only
     // missing ones are created, and a failure only matters if the last level is missing.
-    for (std::size_t at = folder.find(kSeparator); at != std::string::npos && at < end;
+    for (std::size_t at = folder.find(kSeparator); at != std::string::npos;
          at = folder.find(kSeparator, at + 1)) {
         if (at == 0 || folder[at - 1] == kSeparator || folder[at - 1] == ':') {
             continue;  // the root, a drive or a network prefix: never created

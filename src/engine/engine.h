@@ -38,7 +38,9 @@ public:
 
     // Sets `DropFolder` to `desktopFolder` + "Sortwick" + separator and creates it.
     // When `desktopFolder` is kNotDetermined or not an absolute path, creates nothing
-    // and leaves the engine without a drop folder: passes then do nothing.
+    // and leaves the engine without a drop folder: passes then do nothing. When no folder is
+    // there afterwards (creation failed, or a file or a link has its name), the same, and
+    // CannotCreate.
     DropFolderState SetDropFolder(const std::string& desktopFolder);
 
     // The drop folder's path (ending in one separator); empty before SetDropFolder.
@@ -110,10 +112,11 @@ private:
     // level is a file or a link or cannot be created. Cached for the running pass.
     const std::string& usableFolder(const std::string& folder);
     bool makeLevelInside(const std::string& level);
-    void makeLevelsOutside(const std::string& folder, std::size_t end, std::string* error);
+    // Creates the missing levels of `folder` where links are allowed: at and above the drop
+    // folder. Keeps the message of the last failure in `error` when given.
+    void makeLevelsOutside(const std::string& folder, std::string* error);
 
-    // `DestinationFor` without creating anything new when `destinationFolder` fails: empty
-    // when the destination folder is unusable.
+    // `DestinationFor` through the running pass's caches.
     std::string destinationIn(const std::string& path, bool toErr);
 
     void clearPassCaches();
