@@ -394,24 +394,37 @@ TEST_F(EnginePass, GroupEditedDuringAPassAppliesToTheNextFile) {
 }
 
 TEST_F(EnginePass, ManyFilesInOnePass) {
-    constexpr int kFiles = 40000;
-    host.groupList = {{"a", "As"}, {"b", "Bs"}};
-    desk.mkdir("Sortwick/In");
-    for (int i = 0; i < kFiles; ++i) {
-        static const char* kExtensions[] = {".a", ".b", ".c"};
-        ASSERT_TRUE(
-            real->createEmptyFile(at("In/f" + std::to_string(i) + kExtensions[i % 3])).ok());
+    // More than a 16-bit count, spread so that no folder grows large: systems that look names
+    // up case-insensitively by scanning (Wine) slow down with the size of a folder.
+    constexpr int kFolders = 110;
+    constexpr int kFilesEach = 300;
+    constexpr int kExtensions = 40;
+    for (int e = 0; e + 1 < kExtensions; ++e) {
+        host.groupList.push_back({"e" + std::to_string(e), "G" + std::to_string(e)});
+    }
+    for (int f = 0; f < kFolders; ++f) {
+        std::string folder = "In" + std::to_string(f) + "/";
+        desk.mkdir("Sortwick/" + folder);
+        for (int i = 0; i < kFilesEach; ++i) {
+            std::string name = std::to_string(f) + "-" + std::to_string(i) + ".e" +
+                               std::to_string((f * kFilesEach + i) % kExtensions);
+            ASSERT_TRUE(real->createEmptyFile(at(folder + name)).ok());
+        }
     }
     engine.SortFiles(false);
     std::map<std::string, int> perFolder;
     for (const std::string& file : desk.files()) {
         ++perFolder[file.substr(0, file.rfind('/'))];
     }
-    EXPECT_EQ(perFolder,
-              (std::map<std::string, int>{
-                  {"Sortwick/As", 13334}, {"Sortwick/Bs", 13333}, {"Sortwick/Misc", 13333}}));
+    std::map<std::string, int> expected;
+    for (int e = 0; e + 1 < kExtensions; ++e) {
+        expected["Sortwick/G" + std::to_string(e)] = kFolders * kFilesEach / kExtensions;
+    }
+    expected["Sortwick/Misc"] = kFolders * kFilesEach / kExtensions;
+    EXPECT_EQ(perFolder, expected);
     engine.SortFiles(false);
-    EXPECT_FALSE(has("In"));
+    EXPECT_EQ(desk.files().size(), static_cast<std::size_t>(kFolders * kFilesEach));
+    EXPECT_FALSE(has("In0"));
     EXPECT_TRUE(host.questions.empty());
 }
 
