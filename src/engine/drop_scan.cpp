@@ -32,10 +32,11 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
         }
 
         // Names a browser's placeholder stands for: such a file is still being written.
-        std::vector<std::string_view> downloads;
+        // Copies, since the names of sub-folders are moved out of the listing below.
+        std::vector<std::string> downloads;
         for (const platform::Entry& entry : entries) {
             if (std::string_view target = common::downloadTarget(entry.name); !target.empty()) {
-                downloads.push_back(target);
+                downloads.emplace_back(target);
             }
         }
         std::sort(downloads.begin(), downloads.end());
