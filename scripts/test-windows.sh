@@ -47,16 +47,7 @@ if ! "$wine" wineboot --init >"$WINEPREFIX.boot.log" 2>&1; then
 fi
 rm -f "$WINEPREFIX.boot.log"
 
-# Cases that Wine cannot show, left to the native run and to Windows itself:
-# - EnginePass.ManyFilesInOnePass: Wine finds every name case-insensitively by reading its
-#   folder, so creating and moving N files in one folder costs N^2 (10,000 files take about
-#   50 s, the test's 40,000 well over ten minutes).
-# - EnginePass.OverwriteOfTheSameFileDeletesNothing: Wine "moves" a file onto another hard
-#   link of itself with success and changes nothing (Linux rename semantics), so no clash
-#   arises; Windows refuses that move as a taken name.
-export GTEST_FILTER=-EnginePass.ManyFilesInOnePass:EnginePass.OverwriteOfTheSameFileDeletesNothing
 # A failing program prints its failures alone, not every passing case.
 export GTEST_BRIEF=1
-echo "test-windows: not run under Wine (see scripts/test-windows.sh): ${GTEST_FILTER#-}"
 
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
