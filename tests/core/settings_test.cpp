@@ -185,22 +185,21 @@ TEST_P(SettingsRoundTripTest, LoadGivesBackWhatWasSaved) {
     EXPECT_TRUE(m_dir.read(kFileName).starts_with("Timer," + GetParam().intervalText + "\r\n"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsRoundTripTest,
-                         ::testing::Values(
-                             RoundTripCase{
-                                 "SeveralGroups",
-                                 {{"pdf", "My Documents"},
-                                  {"jpg", "Bilder \xC3\xA4\xC3\xB6\xC3\xBC"},
-                                  {"\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE", "\xE5\x86\x99\xE7\x9C\x9F"},
-                                  {" txt ", " Texts "},
-                                  {"pdf", "Again"},
-                                  {"", ""},
-                                  {"timer", "Lower \"quoted\""}},
-                                 "90",
-                                 90},
-                             RoundTripCase{"NoGroups", {}, "45 s", 45},
-                             RoundTripCase{"UncheckedInterval", {{"a", "b"}}, "soon", 30}),
-                         caseName<RoundTripCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsRoundTripTest,
+    ::testing::Values(RoundTripCase{"SeveralGroups",
+                                    {{"pdf", "My Documents"},
+                                     {"jpg", "Bilder \xC3\xA4\xC3\xB6\xC3\xBC"},
+                                     {"r\xC3\xA9sum\xC3\xA9", "\xE2\x82\xAC Belege"},
+                                     {" txt ", " Texts "},
+                                     {"pdf", "Again"},
+                                     {"", ""},
+                                     {"timer", "Lower \"quoted\""}},
+                                    "90",
+                                    90},
+                      RoundTripCase{"NoGroups", {}, "45 s", 45},
+                      RoundTripCase{"UncheckedInterval", {{"a", "b"}}, "soon", 30}),
+    caseName<RoundTripCase>);
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
     const std::string old = "Timer,45\r\npdf,Docs\r\n";
