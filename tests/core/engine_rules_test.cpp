@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drop_folder_fixture.h"
 #include "engine/engine.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
@@ -19,39 +20,10 @@ using common::Group;
 using common::GroupList;
 using test::ScriptedHost;
 using test::TempDir;
+using test::linkTo;
+using test::native;
 
-// `relative` written with "/" as a native path.
-std::string native(std::string relative) {
-    std::replace(relative.begin(), relative.end(), '/', platform::kSeparator);
-    return relative;
-}
-
-// Symbolic links need rights or support that a Windows machine may lack.
-bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link) {
-    std::error_code error;
-    if (std::filesystem::is_directory(target)) {
-        std::filesystem::create_directory_symlink(target, link, error);
-    } else {
-        std::filesystem::create_symlink(target, link, error);
-    }
-    return !error;
-}
-
-class EngineRules : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(engine.SetDropFolder(desk.folder()), DropFolderState::Ready);
-        drop = engine.DropFolder();
-    }
-
-    std::string at(const std::string& relative) const { return drop + native(relative); }
-
-    TempDir desk;
-    std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    ScriptedHost host;
-    Engine engine{*fs, host};
-    std::string drop;
-};
+class EngineRules : public test::DropFolderTest {};
 
 TEST_F(EngineRules, DropFolderIsTheDesktopsSortwickFolder) {
     EXPECT_EQ(drop, desk.folder() + "Sortwick" + platform::kSeparator);
@@ -69,7 +41,7 @@ TEST_F(EngineRules, NoDesktopCreatesNothingAndPassesDoNothing) {
          {std::string(kNotDetermined), std::string("relative/desk/"), std::string()}) {
         TempDir other;
         ScriptedHost otherHost;
-        Engine lost(*fs, otherHost);
+        Engine lost(fs, otherHost);
         otherHost.onYield = [&] { ADD_FAILURE() << "a pass ran for " << desktop; };
         EXPECT_EQ(lost.SetDropFolder(desktop), DropFolderState::NoDesktop) << desktop;
         EXPECT_FALSE(lost.hasDropFolder());
@@ -92,7 +64,7 @@ TEST_F(EngineRules, DropFolderThatIsAFileOrALinkIsNeverUsed) {
     }
 
     for (const TempDir* desktop : blocked) {
-        Engine other(*fs, host);
+        Engine other(fs, host);
         EXPECT_EQ(other.SetDropFolder(desktop->folder()), DropFolderState::CannotCreate);
         EXPECT_FALSE(other.hasDropFolder());
         EXPECT_FALSE(other.dropFolderError().empty());

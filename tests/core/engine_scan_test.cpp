@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "drop_folder_fixture.h"
 #include "engine/engine.h"
 #include "faulty_file_system.h"
 #include "platform/file_system.h"
@@ -18,34 +19,11 @@ namespace {
 using test::FaultyFileSystem;
 using test::ScriptedHost;
 using test::TempDir;
+using test::linkTo;
+using test::native;
 
-std::string native(std::string relative) {
-    std::replace(relative.begin(), relative.end(), '/', platform::kSeparator);
-    return relative;
-}
-
-// Symbolic links need rights or support that a Windows machine may lack.
-bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link) {
-    std::error_code error;
-    if (std::filesystem::is_directory(target)) {
-        std::filesystem::create_directory_symlink(target, link, error);
-    } else {
-        std::filesystem::create_symlink(target, link, error);
-    }
-    return !error;
-}
-
-class EngineScan : public ::testing::Test {
+class EngineScan : public test::DropFolderTest {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(engine.SetDropFolder(desk.folder()), DropFolderState::Ready);
-        drop = engine.DropFolder();
-    }
-
-    std::string at(const std::string& relative) const { return drop + native(relative); }
-    void put(const std::string& relative) const { desk.write("Sortwick/" + relative); }
-    bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
-
     std::vector<std::string> scan(const std::string& folder) {
         FileList files;
         engine.CollectFiles(folder, files, true);
@@ -55,13 +33,6 @@ protected:
         }
         return paths;
     }
-
-    TempDir desk;
-    std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
-    FaultyFileSystem fs{*real};
-    ScriptedHost host;
-    Engine engine{fs, host};
-    std::string drop;
 };
 
 TEST_F(EngineScan, OwnFilesFirstThenStrayFoldersDepthFirst) {

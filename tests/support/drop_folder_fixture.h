@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "engine/engine.h"
+#include "faulty_file_system.h"
+#include "platform/file_system.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+
+namespace sortwick::test {
+
+// `relative`, written with "/", as a native relative path.
+inline std::string native(std::string relative) {
+    std::replace(relative.begin(), relative.end(), '/', platform::kSeparator);
+    return relative;
+}
+
+// Makes `link` a symbolic link to `target`; false where links cannot be made (a Windows
+// machine may lack the right or Wine the support).
+inline bool linkTo(const std::filesystem::path& target, const std::filesystem::path& link) {
+    std::error_code error;
+    if (std::filesystem::is_directory(target)) {
+        std::filesystem::create_directory_symlink(target, link, error);
+    } else {
+        std::filesystem::create_symlink(target, link, error);
+    }
+    return !error;
+}
+
+// A drop folder on a fresh temporary desktop, sorted by an engine over the real file
+// system (behind a fault-injecting wrapper) with a scripted host.
+class DropFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(engine.SetDropFolder(desk.folder()), engine::DropFolderState::Ready);
+        drop = engine.DropFolder();
+    }
+
+    // The full path of `relative` inside the drop folder.
+    std::string at(const std::string& relative) const { return drop + native(relative); }
+    void put(const std::string& relative, const std::string& content = "x") const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
+
+    TempDir desk;
+    std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
+    FaultyFileSystem fs{*real};
+    ScriptedHost host;
+    engine::Engine engine{fs, host};
+    std::string drop;
+};
+
+}  // namespace sortwick::test
