@@ -56,7 +56,8 @@ public:
     virtual void setCaseFoldRoot(const std::string& root) = 0;
 
     // `folder` (a folder path) with every existing level below the case-fold root
-    // spelled as it is on disk. Levels that do not exist are kept as given.
+    // spelled as it is on disk, where the file system tells case apart; `folder`
+    // unchanged where it ignores case itself. Levels that do not exist are kept as given.
     virtual std::string resolveFolder(const std::string& folder) = 0;
 
     // Appends the entries of `folder` to `entries` in the file system's order, without

@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "faulty_file_system.h"
 #include "held_open.h"
+#include "hidden.h"
 #include "platform/file_system.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
@@ -151,6 +152,7 @@ TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {
 TEST_F(EnginePass, HiddenFileAtTheDestinationIsNoClash) {
     put("X/.conf", "new");
     put("Misc/.conf", "old");
+    ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/Misc/.conf"));
     engine.SortFiles(false);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_EQ(contents(), (Contents{{"Misc/.conf", "old"}, {"X/.conf", "new"}}));
@@ -263,6 +265,14 @@ TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
     engine.SortFiles(false);
     EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+
+    // The recheck pass scans the Misc folder by name: a link of that name is not it.
+    TempDir elsewhere;
+    elsewhere.write("o.jpg", "o");
+    ASSERT_TRUE(linkTo(elsewhere.path(), desk.path() / "Sortwick" / "MISC"));
+    engine.SortFiles(true);
+    EXPECT_EQ(elsewhere.files(), std::vector<std::string>{"o.jpg"});
+    EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
 }
 
 TEST_F(EnginePass, FolderThatCannotBeMadeLeavesTheFileQuietly) {

@@ -9,6 +9,7 @@
 #include "drop_folder_fixture.h"
 #include "engine/engine.h"
 #include "faulty_file_system.h"
+#include "hidden.h"
 #include "platform/file_system.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
@@ -88,6 +89,8 @@ TEST_F(EngineScan, KeptFoldersAreNeverEnteredNorRemovedAtAnyDepth) {
 TEST_F(EngineScan, HiddenFilesAreListedHiddenFoldersNotEntered) {
     put(".hidden.txt");
     put(".cache/inside.txt");
+    ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/.hidden.txt"));
+    ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/.cache"));
     EXPECT_EQ(scan(drop), std::vector<std::string>{at(".hidden.txt")});
     engine.SortFiles(false);
     EXPECT_TRUE(has("Misc/.hidden.txt"));
