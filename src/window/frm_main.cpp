@@ -1,5 +1,6 @@
 #include "window/frm_main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +38,16 @@ QString problemText(settings::ValueProblem problem) {
             break;
     }
     return {};
+}
+
+// Closes the message boxes that are open, each inside a nested event loop that holds up a
+// pass; they only ever offer OK, so nothing is decided by closing them.
+void closeOpenBoxes() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            box->reject();
+        }
+    }
 }
 
 void showRefusal(const QString& text) {
@@ -257,9 +268,10 @@ void frmMain::exitProgram() {
     m_exitPending = true;
     if (m_engine->passRunning()) {
         // The pass ends at its next yield; an open question is answered "closed", so the
-        // file it is about stays where it is.
+        // file it is about stays where it is, and an open box no longer waits for OK.
         m_engine->requestStop();
         prompt::closeOpenPrompt();
+        closeOpenBoxes();
         return;
     }
     finishExit();

@@ -251,6 +251,29 @@ private slots:
         QVERIFY(!w.engine().passRunning());
     }
 
+    void exitDuringAnErrorBoxOfAPassEndsWithoutWaitingForTheUser() {
+        Fixture f;
+        frmMain& w = f.load();
+        f.dir.mkdir(f.drop("Trip"));
+        f.fs.onRemoveFolder =
+            [](const std::string& path) -> std::optional<sortwick::platform::Status> {
+            if (path.find("Trip") != std::string::npos) {
+                return sortwick::platform::Status{5, "Input/output error"};
+            }
+            return std::nullopt;
+        };
+        QSignalSpy ended(&w, &frmMain::ended);
+        ModalAnswers answers;
+        // A quit signal or the session's end while the box waits for OK.
+        answers.then([&w](QWidget&) { w.exitProgram(); });
+        f.click("Move");
+        QCOMPARE(answers.unanswered(), 0);
+        QCOMPARE(answers.seen().size(), 1);
+        QVERIFY(answers.seen().front().startsWith("Unexpected error: Error 5 : "));
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(!w.engine().passRunning());
+    }
+
     void dropFolderThatCannotBeMadeIsToldAndTheProgramRuns() {
         Fixture f;
         f.fs.onCreateFolder =
