@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeWidget>
+#include <cmath>
 #include <limits>
 
 #include "common/folder_levels.h"
@@ -253,7 +254,12 @@ void frmMain::onGroupsDoubleClicked() {
 }
 
 void frmMain::ValidateRecheck() {
-    const double number = common::leadingNumber(m_txtRecheck->text().toStdString());
+    double number = common::leadingNumber(m_txtRecheck->text().toStdString());
+    // A number too large to hold is written as the largest one, so the field still shows
+    // a number and not "inf", which would read back as no number at all.
+    if (std::isinf(number)) {
+        number = std::copysign(std::numeric_limits<double>::max(), number);
+    }
     const QString text =
         number == 0 ? QStringLiteral("30") : QString::fromStdString(common::formatNumber(number));
     if (m_txtRecheck->text() != text) {

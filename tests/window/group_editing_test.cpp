@@ -150,6 +150,10 @@ private slots:
                                                   << "2.5";
         QTest::newRow("comma ends the number") << "1,5"
                                                << "1";
+        QTest::newRow("beyond the largest number") << "1e999"
+                                                   << "1.79769313486232e+308";
+        QTest::newRow("beyond the largest negative") << "-1e999"
+                                                     << "-1.79769313486232e+308";
     }
     void recheckValidation() {
         QFETCH(QString, typed);
