@@ -4,6 +4,7 @@
 
 #include "common/download_names.h"
 #include "engine/engine.h"
+#include "engine/path_text.h"
 
 namespace sortwick::engine {
 
@@ -21,10 +22,24 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
         }
     }
 
+    // Only a real folder is listed: a link given by name (the Misc folder of a recheck pass)
+    // would bring in files from elsewhere. Paths keep the spelling given, unless a link or
+    // file has that very spelling beside the real folder: every path through it would follow.
+    const std::string resolved = m_fs.resolveFolder(scanned);
+    if (!m_fs.folderExists(std::string(entryPath(resolved)))) {
+        return;
+    }
+    std::string_view resolvedEntry = entryPath(resolved);
+    std::string besideReal(
+        resolvedEntry.substr(0, resolvedEntry.size() - fileName(resolvedEntry).size()));
+    besideReal += fileName(entryPath(scanned));
+    const std::string& listed =
+        besideReal != resolvedEntry && m_fs.entryExists(besideReal) ? resolved : scanned;
+
     std::vector<std::string> subFolders;
     {
         std::vector<platform::Entry> entries;
-        if (!m_fs.listFolder(scanned, entries)) {
+        if (!m_fs.listFolder(listed, entries)) {
             return;  // missing, vanished or unreadable: nothing waits there for this pass
         }
         if (showProgress) {
@@ -47,7 +62,7 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
                     common::isDownloadPlaceholder(entry.name) ||
                     (!downloads.empty() &&
                      std::binary_search(downloads.begin(), downloads.end(), entry.name));
-                files.push_back(FoundFile{scanned + entry.name, entry.id, downloading});
+                files.push_back(FoundFile{listed + entry.name, entry.id, downloading});
             } else if (!entry.system && !entry.hidden &&
                        entry.kind == platform::EntryKind::Folder) {
                 subFolders.push_back(std::move(entry.name));
@@ -65,7 +80,7 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
         if (IsKeptFolder(name)) {
             continue;
         }
-        std::string stray = scanned + name + kSeparator;
+        std::string stray = listed + name + kSeparator;
         CollectFiles(stray, files, showProgress);
         if (m_stopRequested) {
             return;

@@ -268,10 +268,11 @@ TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
 
     // The recheck pass scans the Misc folder by name: a link of that name is not it.
     TempDir elsewhere;
-    elsewhere.write("o.jpg", "o");
+    elsewhere.write("o.pdf", "o");
     ASSERT_TRUE(linkTo(elsewhere.path(), desk.path() / "Sortwick" / "MISC"));
+    host.groupList.push_back({"pdf", "Docs"});
     engine.SortFiles(true);
-    EXPECT_EQ(elsewhere.files(), std::vector<std::string>{"o.jpg"});
+    EXPECT_EQ(elsewhere.files(), std::vector<std::string>{"o.pdf"});
     EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
 }
 
