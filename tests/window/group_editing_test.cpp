@@ -34,6 +34,52 @@ private slots:
         QCOMPARE(w.RecheckSeconds(), 30);
     }
 
+    void commandsRunTheirPasses_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<int>("normalPasses");
+        QTest::addColumn<int>("recheckPasses");
+        // "Save": one recheck ending SaveSettings, then its own.
+        QTest::newRow("Save") << "Save" << "txt" << 0 << 2;
+        QTest::newRow("Save with a field empty") << "Save" << "" << 0 << 2;
+        QTest::newRow("Save refused") << "Save" << "Timer" << 0 << 0;
+        QTest::newRow("Delete") << "Delete" << "" << 0 << 1;
+        QTest::newRow("Move") << "Move" << "" << 1 << 0;
+        QTest::newRow("Tray") << "Tray" << "" << 0 << 0;
+        QTest::newRow("another key") << "save" << "txt" << 0 << 0;
+    }
+    void commandsRunTheirPasses() {
+        QFETCH(QString, key);
+        QFETCH(QString, extension);
+        QFETCH(int, normalPasses);
+        QFETCH(int, recheckPasses);
+        Fixture f;
+        frmMain& w = f.load();
+        f.dir.mkdir(f.drop("Misc"));
+        const std::string drop = f.dir.folder() + f.drop();
+        int normal = 0;
+        int recheck = 0;
+        f.fs.beforeList = [&](const std::string& folder) {
+            QString upper = QString::fromStdString(folder).toUpper();
+            if (!upper.endsWith('/')) {
+                upper += '/';
+            }
+            if (upper == QString::fromStdString(drop).toUpper()) {
+                ++normal;
+            } else if (upper == QString::fromStdString(drop + "Misc/").toUpper()) {
+                ++recheck;
+            }
+        };
+        ModalAnswers answers;
+        answers.then(ModalAnswers::pressOk());
+        f.field("txtExt")->setText(extension);
+        f.field("txtFold")->setText("Texts");
+        w.onToolbarButton(key);
+        QCOMPARE(normal, normalPasses);
+        QCOMPARE(recheck, recheckPasses);
+        QCOMPARE(w.SecondsElapsed(), 0);
+    }
+
     void saveWithOneFieldEmptyStillWritesTheFile() {
         Fixture f;
         f.load("pdf,Docs\r\n");
