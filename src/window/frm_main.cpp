@@ -41,8 +41,8 @@ QString problemText(settings::ValueProblem problem) {
     return {};
 }
 
-// Closes the message boxes that are open, each inside a nested event loop that holds up a
-// pass; they only ever offer OK, so nothing is decided by closing them.
+// Closes the message boxes that are open, each inside a nested event loop that holds up
+// its caller; they only ever offer OK, so nothing is decided by closing them.
 void closeOpenBoxes() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
@@ -105,6 +105,9 @@ frmMain::LoadResult frmMain::Load(const QString& desktopFolder) {
                                    "goes on running and sorts once the folder can be made.")
                         .arg(QString::fromStdString(m_engine->DropFolder()),
                              QString::fromStdString(m_engine->dropFolderError())));
+        if (m_ended) {
+            return LoadResult::Running;
+        }
     }
 
     const platform::Status loaded =
@@ -272,12 +275,14 @@ void frmMain::exitProgram() {
         return;
     }
     m_exitPending = true;
+    // An open box would hold the program until OK, in a pass and before the event loop
+    // runs alike, where no quit of the application closes it.
+    closeOpenBoxes();
     if (m_engine->passRunning()) {
         // The pass ends at its next yield; an open question is answered "closed", so the
-        // file it is about stays where it is, and an open box no longer waits for OK.
+        // file it is about stays where it is.
         m_engine->requestStop();
         prompt::closeOpenPrompt();
-        closeOpenBoxes();
         return;
     }
     finishExit();

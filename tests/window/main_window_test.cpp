@@ -274,6 +274,41 @@ private slots:
         QVERIFY(!w.engine().passRunning());
     }
 
+    void exitDuringABoxOfTheLoadEndsWithoutWaitingForTheUser_data() {
+        QTest::addColumn<bool>("dropFolderFails");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("settings unreadable") << false << "Unexpected error: Error 5 : ";
+        // The settings would fail as well; their box must not follow once the exit began.
+        QTest::newRow("drop folder not made") << true << "Sortwick: The drop folder ";
+    }
+    void exitDuringABoxOfTheLoadEndsWithoutWaitingForTheUser() {
+        QFETCH(bool, dropFolderFails);
+        QFETCH(QString, box);
+        Fixture f;
+        f.dir.write("app/Settings.ini");
+        f.fs.onReadFile = [](const std::string&) -> std::optional<sortwick::platform::Status> {
+            return sortwick::platform::Status{5, "Input/output error"};
+        };
+        if (dropFolderFails) {
+            f.fs.onCreateFolder =
+                [](const std::string& path) -> std::optional<sortwick::platform::Status> {
+                if (path.find("Sortwick") != std::string::npos) {
+                    return sortwick::platform::Status{13, "Permission denied"};
+                }
+                return std::nullopt;
+            };
+        }
+        ModalAnswers answers;
+        // Before the event loop runs, so no quit of the application closes the box.
+        answers.then([&f](QWidget&) { f.window->exitProgram(); });
+        f.load();
+        QCOMPARE(answers.unanswered(), 0);
+        QCOMPARE(answers.seen().size(), 1);
+        QVERIFY2(answers.seen().front().startsWith(box), qPrintable(answers.seen().front()));
+        QVERIFY(f.window->hasEnded());
+        QVERIFY(!f.window->tray().isShown());
+    }
+
     void dropFolderThatCannotBeMadeIsToldAndTheProgramRuns() {
         Fixture f;
         f.fs.onCreateFolder =
