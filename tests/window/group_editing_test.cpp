@@ -40,13 +40,20 @@ private slots:
         QTest::addColumn<int>("normalPasses");
         QTest::addColumn<int>("recheckPasses");
         // "Save": one recheck ending SaveSettings, then its own.
-        QTest::newRow("Save") << "Save" << "txt" << 0 << 2;
-        QTest::newRow("Save with a field empty") << "Save" << "" << 0 << 2;
-        QTest::newRow("Save refused") << "Save" << "Timer" << 0 << 0;
-        QTest::newRow("Delete") << "Delete" << "" << 0 << 1;
-        QTest::newRow("Move") << "Move" << "" << 1 << 0;
-        QTest::newRow("Tray") << "Tray" << "" << 0 << 0;
-        QTest::newRow("another key") << "save" << "txt" << 0 << 0;
+        QTest::newRow("Save") << "Save"
+                              << "txt" << 0 << 2;
+        QTest::newRow("Save with a field empty") << "Save"
+                                                 << "" << 0 << 2;
+        QTest::newRow("Save refused") << "Save"
+                                      << "Timer" << 0 << 0;
+        QTest::newRow("Delete") << "Delete"
+                                << "" << 0 << 1;
+        QTest::newRow("Move") << "Move"
+                              << "" << 1 << 0;
+        QTest::newRow("Tray") << "Tray"
+                              << "" << 0 << 0;
+        QTest::newRow("another key") << "save"
+                                     << "txt" << 0 << 0;
     }
     void commandsRunTheirPasses() {
         QFETCH(QString, key);
