@@ -149,6 +149,17 @@ TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {
                                     {"Misc/r(4).txt", "c"}}));
 }
 
+TEST_F(EnginePass, RenameOfANameAtTheLengthLimitEndsThePass) {
+    // Every numbered variant is too long for the file system: none may count as taken.
+    const std::string name = std::string(251, 'n') + ".txt";
+    put("Misc/" + name, "old");
+    put("X/" + name, "new");
+    host.answers = {Choice::Rename};
+    engine.SortFiles(false);
+    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(contents(), (Contents{{"Misc/" + name, "old"}, {"X/" + name, "new"}}));
+}
+
 TEST_F(EnginePass, HiddenFileAtTheDestinationIsNoClash) {
     put("X/.conf", "new");
     put("Misc/.conf", "old");
