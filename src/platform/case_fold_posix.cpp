@@ -117,7 +117,8 @@ std::optional<std::string> CaseFolder::findLevel(const std::string& parent,
         return std::nullopt;
     }
     const auto match = scan->folders.find(key.substr(parent.size()));
-    if (match == scan->folders.end()) {
+    // A scan kept for a changing folder may be out of date: what it found is checked too.
+    if (match == scan->folders.end() || !isRealFolder(parent + match->second)) {
         return std::nullopt;
     }
     std::string name = match->second;

@@ -167,6 +167,20 @@ TEST_F(PosixFs, AFolderMadeHereIsFoundInAnyCaseInALargeFolder) {
     EXPECT_TRUE(m_fs->folderExists(at("misc/")));
 }
 
+// A scan kept for a large folder that keeps changing may be out of date: a folder it found
+// that has become a link since is no folder level.
+TEST_F(PosixFs, AFolderThatBecameALinkIsNoLevelInALargeFolder) {
+    for (int i = 0; i < 20000; ++i) {
+        std::ofstream(m_dir.path() / ("f" + std::to_string(i)));
+    }
+    m_dir.mkdir("images");
+    EXPECT_EQ(m_fs->resolveFolder(at("IMAGES/")), at("images/"));
+    fs::remove(m_dir.path() / "images");
+    fs::create_directory_symlink(m_dir.path() / "Folder", m_dir.path() / "images");
+    EXPECT_EQ(m_fs->resolveFolder(at("IMAGES/")), at("IMAGES/"));
+    EXPECT_FALSE(m_fs->folderExists(at("IMAGES/")));
+}
+
 TEST_F(PosixFs, AFileHeldOpenByAnotherProcessIsInUseUntilReleased) {
     std::vector<Entry> entries;
     ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
