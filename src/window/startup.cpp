@@ -29,8 +29,8 @@ int Main(QApplication& app) {
     if (desktop == QString::fromUtf8(engine::kNotDetermined)) {
         QMessageBox::warning(nullptr, QStringLiteral("Sortwick"),
                              QStringLiteral("No desktop folder was found, so Sortwick has no "
-                                            "place for its drop folder and ends now. Nothing "
-                                            "was created."));
+                                            "place for its drop folder and ends now. No file "
+                                            "or folder was sorted or moved."));
         return 1;
     }
 
