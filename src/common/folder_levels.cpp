@@ -31,6 +31,9 @@ std::optional<std::vector<std::string_view>> folderLevels(std::string_view folde
             if (levels.empty() && isDriveLevel(level)) {
                 return std::nullopt;
             }
+            if (levels.size() == kMaxFolderLevels) {
+                return std::nullopt;
+            }
             levels.push_back(level);
         }
         start = end + 1;

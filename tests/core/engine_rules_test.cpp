@@ -25,6 +25,15 @@ using test::native;
 
 class EngineRules : public test::DropFolderTest {};
 
+// A folder text of `levels` levels "d/d/d...".
+std::string deepFolder(int levels) {
+    std::string folder = "d";
+    for (int i = 1; i < levels; ++i) {
+        folder += "/d";
+    }
+    return folder;
+}
+
 TEST_F(EngineRules, DropFolderIsTheDesktopsSortwickFolder) {
     EXPECT_EQ(drop, desk.folder() + "Sortwick" + platform::kSeparator);
     EXPECT_TRUE(std::filesystem::is_directory(desk.path() / "Sortwick"));
@@ -150,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{"DriveRefused", {{"pdf", "C:\\Temp"}}, "a.pdf", false, "Misc/a.pdf", {}},
         DestinationCase{"EmptyRefused", {{"pdf", ""}}, "a.pdf", false, "Misc/a.pdf", {}},
         DestinationCase{
-            "DotLevelRefused", {{"pdf", "Docs/./Pdf"}}, "a.pdf", false, "Misc/a.pdf", {"Docs"}}),
+            "DotLevelRefused", {{"pdf", "Docs/./Pdf"}}, "a.pdf", false, "Misc/a.pdf", {"Docs"}},
+        DestinationCase{
+            "TooDeepRefused", {{"pdf", deepFolder(65)}}, "a.pdf", false, "Misc/a.pdf", {"d"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(EngineRules, ExistingFolderIsUsedWhateverItsCase) {

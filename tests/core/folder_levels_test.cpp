@@ -1,7 +1,8 @@
-#include "common/download_names.h"
 #include "common/folder_levels.h"
 
 #include <gtest/gtest.h>
+
+#include "common/download_names.h"
 
 namespace sortwick::common {
 namespace {
@@ -37,6 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"..", nullptr}, FolderCase{"../Out", nullptr},
                       FolderCase{"Docs\\..\\..\\Out", nullptr}, FolderCase{".", nullptr},
                       FolderCase{"Docs/./Pdf", nullptr}, FolderCase{"Docs/..", nullptr}));
+
+// Each level costs system calls along the whole path in every pass; a folder
+// text nested past any real use is refused like the others.
+TEST(FolderLevels, NestingIsBounded) {
+    std::string folder = "d";
+    for (std::size_t i = 1; i < kMaxFolderLevels; ++i) {
+        folder += "\\d";
+    }
+    auto levels = folderLevels(folder);
+    ASSERT_TRUE(levels.has_value());
+    EXPECT_EQ(levels->size(), kMaxFolderLevels);
+    EXPECT_TRUE(folderLevels(folder + "//").has_value());
+    EXPECT_FALSE(folderLevels(folder + "/d").has_value());
+}
 
 TEST(DownloadNames, TellsPlaceholdersAndTheirTargets) {
     EXPECT_TRUE(isDownloadPlaceholder("movie.mkv.part"));
