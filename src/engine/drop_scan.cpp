@@ -35,15 +35,19 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
     besideReal += fileName(entryPath(scanned));
     const std::string& listed =
         besideReal != resolvedEntry && m_fs.entryExists(besideReal) ? resolved : scanned;
+    collectFolder(listed, scanned, files, showProgress);
+}
 
+void Engine::collectFolder(const std::string& folder, const std::string& shown, FileList& files,
+                           bool showProgress) {
     std::vector<std::string> subFolders;
     {
         std::vector<platform::Entry> entries;
-        if (!m_fs.listFolder(listed, entries)) {
+        if (!m_fs.listFolder(folder, entries)) {
             return;  // missing, vanished or unreadable: nothing waits there for this pass
         }
         if (showProgress) {
-            m_host.setInfo(scanned);
+            m_host.setInfo(shown);
         }
 
         // Names a browser's placeholder stands for: such a file is still being written.
@@ -62,7 +66,7 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
                     common::isDownloadPlaceholder(entry.name) ||
                     (!downloads.empty() &&
                      std::binary_search(downloads.begin(), downloads.end(), entry.name));
-                files.push_back(FoundFile{listed + entry.name, entry.id, downloading});
+                files.push_back(FoundFile{folder + entry.name, entry.id, downloading});
             } else if (!entry.system && !entry.hidden &&
                        entry.kind == platform::EntryKind::Folder) {
                 subFolders.push_back(std::move(entry.name));
@@ -80,8 +84,13 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
         if (IsKeptFolder(name)) {
             continue;
         }
-        std::string stray = listed + name + kSeparator;
-        CollectFiles(stray, files, showProgress);
+        std::string stray = folder + name + kSeparator;
+        // Listed as a folder, but it may have become a link since; one look at it alone, as
+        // resolving the whole path again at every depth would cost the cube of the depth.
+        if (!m_fs.folderExists(std::string(entryPath(stray)))) {
+            continue;
+        }
+        collectFolder(stray, stray, files, showProgress);
         if (m_stopRequested) {
             return;
         }

@@ -104,6 +104,10 @@ private:
     bool sortOne(const FoundFile& file);
     // Acts on the answer to a clash over `destination`.
     void resolveClash(const FoundFile& file, const std::string& destination, Choice answer);
+    // `CollectFiles` below its checks: `folder` is a real folder path to list and to build
+    // paths on, `shown` the text for the status line.
+    void collectFolder(const std::string& folder, const std::string& shown, FileList& files,
+                       bool showProgress);
     // Yields to the window; false when a stop has been asked for meanwhile.
     bool yieldToHost();
 
