@@ -10,6 +10,15 @@ namespace sortwick::engine {
 
 using platform::kSeparator;
 
+namespace {
+
+// Stray folders nested deeper than this are neither entered nor removed: their files stay
+// where they are. Every level costs the scan a frame of stack, and long paths on Windows
+// allow trees deep enough to exhaust it; no one sorts by hand hundreds of levels down.
+constexpr int kMaxStrayDepth = 200;
+
+}  // namespace
+
 void Engine::CollectFiles(const std::string& folder, FileList& files, bool showProgress) {
     std::string scanned = folder;
     if (scanned.empty() || scanned.back() != kSeparator) {
@@ -35,11 +44,11 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
     besideReal += fileName(entryPath(scanned));
     const std::string& listed =
         besideReal != resolvedEntry && m_fs.entryExists(besideReal) ? resolved : scanned;
-    collectFolder(listed, scanned, files, showProgress);
+    collectFolder(listed, scanned, files, showProgress, 0);
 }
 
 void Engine::collectFolder(const std::string& folder, const std::string& shown, FileList& files,
-                           bool showProgress) {
+                           bool showProgress, int depth) {
     std::vector<std::string> subFolders;
     {
         std::vector<platform::Entry> entries;
@@ -81,7 +90,7 @@ void Engine::collectFolder(const std::string& folder, const std::string& shown, 
         if (!yieldToHost()) {
             return;
         }
-        if (IsKeptFolder(name)) {
+        if (IsKeptFolder(name) || depth >= kMaxStrayDepth) {
             continue;
         }
         std::string stray = folder + name + kSeparator;
@@ -90,7 +99,7 @@ void Engine::collectFolder(const std::string& folder, const std::string& shown, 
         if (!m_fs.folderExists(std::string(entryPath(stray)))) {
             continue;
         }
-        collectFolder(stray, stray, files, showProgress);
+        collectFolder(stray, stray, files, showProgress, depth + 1);
         if (m_stopRequested) {
             return;
         }

@@ -105,9 +105,9 @@ private:
     // Acts on the answer to a clash over `destination`.
     void resolveClash(const FoundFile& file, const std::string& destination, Choice answer);
     // `CollectFiles` below its checks: `folder` is a real folder path to list and to build
-    // paths on, `shown` the text for the status line.
+    // paths on, `shown` the text for the status line, `depth` the stray folders above it.
     void collectFolder(const std::string& folder, const std::string& shown, FileList& files,
-                       bool showProgress);
+                       bool showProgress, int depth);
     // Yields to the window; false when a stop has been asked for meanwhile.
     bool yieldToHost();
 

@@ -150,6 +150,22 @@ TEST_F(EngineScan, MiscScanEntersItsStrayFoldersOnly) {
     EXPECT_TRUE(has("Misc/docs/d.pdf"));
 }
 
+TEST_F(EngineScan, StrayTreesDeeperThanTwoHundredLevelsAreLeftAlone) {
+    std::string level200;
+    for (int level = 0; level < 200; ++level) {
+        level200 += "d/";
+    }
+    put(level200 + "edge.txt");
+    put(level200 + "d/deep.txt");
+
+    std::vector<std::string> found = scan(drop);
+    EXPECT_EQ(found, std::vector<std::string>{at(level200 + "edge.txt")});
+    engine.SortFiles(false);
+    EXPECT_TRUE(has("Misc/edge.txt"));
+    EXPECT_TRUE(has(level200 + "d/deep.txt"));
+    EXPECT_TRUE(host.errors.empty());
+}
+
 TEST_F(EngineScan, MissingFolderGivesNothingQuietly) {
     EXPECT_TRUE(scan(at("MISC/")).empty());
     EXPECT_TRUE(host.captions.empty());
