@@ -20,10 +20,10 @@ namespace sortwick::engine {
 namespace {
 
 using test::FaultyFileSystem;
-using test::ScriptedHost;
-using test::TempDir;
 using test::linkTo;
 using test::native;
+using test::ScriptedHost;
+using test::TempDir;
 using Contents = std::map<std::string, std::string>;
 
 class EnginePass : public test::DropFolderTest {

@@ -18,10 +18,10 @@ namespace {
 
 using common::Group;
 using common::GroupList;
-using test::ScriptedHost;
-using test::TempDir;
 using test::linkTo;
 using test::native;
+using test::ScriptedHost;
+using test::TempDir;
 
 class EngineRules : public test::DropFolderTest {};
 

@@ -18,10 +18,10 @@ namespace sortwick::engine {
 namespace {
 
 using test::FaultyFileSystem;
-using test::ScriptedHost;
-using test::TempDir;
 using test::linkTo;
 using test::native;
+using test::ScriptedHost;
+using test::TempDir;
 
 class EngineScan : public test::DropFolderTest {
 protected:
