@@ -59,16 +59,11 @@ std::string Engine::destinationIn(const std::string& path, bool toErr) {
     } else {
         std::size_t dot = name.rfind('.');
         // A name without "." has no extension and matches no group.
-        std::string upperExtension = dot == std::string_view::npos
-                                         ? std::string()
-                                         : platform::upperCase(name.substr(dot + 1));
-        m_groupIndex.refresh(m_host.groups());
-        const std::string* relative =
-            dot == std::string_view::npos ? nullptr : m_groupIndex.folderFor(upperExtension);
-        std::string folderText = m_dropFolder;
-        folderText += relative != nullptr ? std::string_view(*relative) : std::string_view("Misc");
-        folderText += kSeparator;
-        folder = &usableFolder(folderText);
+        std::string upperExtension;
+        if (dot != std::string_view::npos) {
+            upperExtension = platform::upperCase(name.substr(dot + 1));
+        }
+        folder = &groupFolder(dot != std::string_view::npos ? &upperExtension : nullptr);
     }
     if (folder->empty()) {
         return {};
@@ -87,10 +82,18 @@ std::string Engine::FolderForExtension(const std::string& extension) {
     if (m_dropFolder.empty()) {
         return {};
     }
+    const std::string upperExtension = platform::upperCase(extension);
+    return groupFolder(&upperExtension);
+}
+
+const std::string& Engine::groupFolder(const std::string* upperExtension) {
     m_groupIndex.refresh(m_host.groups());
-    const std::string* relative = m_groupIndex.folderFor(platform::upperCase(extension));
-    return usableFolder(m_dropFolder + (relative != nullptr ? *relative : std::string("Misc")) +
-                        kSeparator);
+    const std::string* relative =
+        upperExtension != nullptr ? m_groupIndex.folderFor(*upperExtension) : nullptr;
+    std::string folder = m_dropFolder;
+    folder += relative != nullptr ? std::string_view(*relative) : std::string_view("Misc");
+    folder += kSeparator;
+    return usableFolder(folder);
 }
 
 std::string Engine::MakePath(const std::string& path) {

@@ -120,6 +120,10 @@ private:
     // folder. Keeps the message of the last failure in `error` when given.
     void makeLevelsOutside(const std::string& folder, std::string* error);
 
+    // The usable folder of the first group whose extension is `upperExtension` (already
+    // upper-cased; null for a name without "."), else of Misc; empty when unusable.
+    const std::string& groupFolder(const std::string* upperExtension);
+
     // `DestinationFor` through the running pass's caches.
     std::string destinationIn(const std::string& path, bool toErr);
 
