@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "platform/open_files_posix.h"
+#include "open_files_posix.h"
 
 namespace {
 

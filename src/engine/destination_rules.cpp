@@ -2,14 +2,18 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "engine/path_text.h"
+#include "group_index.h"
+#include "path_text.h"
 #include "platform/text_case.h"
 
 namespace sortwick::engine {
 
 using platform::kSeparator;
 
-Engine::Engine(platform::FileSystem& fs, Host& host) : m_fs(fs), m_host(host) {}
+Engine::Engine(platform::FileSystem& fs, Host& host)
+    : m_fs(fs), m_host(host), m_groupIndex(std::make_unique<GroupIndex>()) {}
+
+Engine::~Engine() = default;
 
 DropFolderState Engine::SetDropFolder(const std::string& desktopFolder) {
     m_dropFolder.clear();
@@ -87,9 +91,9 @@ std::string Engine::FolderForExtension(const std::string& extension) {
 }
 
 const std::string& Engine::groupFolder(const std::string* upperExtension) {
-    m_groupIndex.refresh(m_host.groups());
+    m_groupIndex->refresh(m_host.groups());
     const std::string* relative =
-        upperExtension != nullptr ? m_groupIndex.folderFor(*upperExtension) : nullptr;
+        upperExtension != nullptr ? m_groupIndex->folderFor(*upperExtension) : nullptr;
     std::string folder = m_dropFolder;
     folder += relative != nullptr ? std::string_view(*relative) : std::string_view("Misc");
     folder += kSeparator;
@@ -200,8 +204,8 @@ std::string Engine::UniqueName(const std::string& path) {
 }
 
 bool Engine::IsKeptFolder(const std::string& name) const {
-    m_groupIndex.refresh(m_host.groups());
-    return m_groupIndex.keeps(platform::upperCase(name));
+    m_groupIndex->refresh(m_host.groups());
+    return m_groupIndex->keeps(platform::upperCase(name));
 }
 
 void Engine::clearPassCaches() {

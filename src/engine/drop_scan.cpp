@@ -4,7 +4,7 @@
 
 #include "common/download_names.h"
 #include "engine/engine.h"
-#include "engine/path_text.h"
+#include "path_text.h"
 
 namespace sortwick::engine {
 

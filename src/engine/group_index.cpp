@@ -1,4 +1,4 @@
-#include "engine/group_index.h"
+#include "group_index.h"
 
 #include "common/folder_levels.h"
 #include "platform/file_system.h"

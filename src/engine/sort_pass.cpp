@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/path_text.h"
+#include "path_text.h"
 #include "platform/text_case.h"
 
 namespace sortwick::engine {

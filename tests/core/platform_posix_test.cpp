@@ -20,7 +20,7 @@
 
 #include "held_open.h"
 #include "platform/file_system.h"
-#include "platform/open_files_posix.h"
+#include "open_files_posix.h"
 #include "platform/text_codec.h"
 #include "temp_dir.h"
 

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/group_index.h"
 #include "engine/host.h"
 #include "platform/file_system.h"
 
 namespace sortwick::engine {
+
+class GroupIndex;
 
 // The text a desktop locator gives when it found no desktop folder.
 inline constexpr const char* kNotDetermined = "Could not be determined";
@@ -35,6 +37,7 @@ enum class DropFolderState : std::uint8_t {
 class Engine {
 public:
     Engine(platform::FileSystem& fs, Host& host);
+    ~Engine();
 
     // Sets `DropFolder` to `desktopFolder` + "Sortwick" + separator and creates it.
     // When `desktopFolder` is kNotDetermined or not an absolute path, creates nothing
@@ -145,7 +148,7 @@ private:
     std::unordered_map<std::string, std::uint64_t> m_nextNumber;
 
     // Read through `IsKeptFolder` too, which is const; rebuilt only when the groups change.
-    mutable GroupIndex m_groupIndex;
+    std::unique_ptr<GroupIndex> m_groupIndex;
 };
 
 }  // namespace sortwick::engine

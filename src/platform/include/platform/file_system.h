@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "native_path.h"
-
 namespace sortwick::platform {
+
+// The separator of native paths; a folder path ends in exactly one of these.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
+inline constexpr char kSeparator = '/';
+#endif
 
 // The error number of a folder removal that fails because the folder still holds
 // entries, may not be removed, or is already gone. Such failures stay quiet.
