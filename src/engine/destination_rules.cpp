@@ -10,17 +10,22 @@ namespace sortwick::engine {
 
 using platform::kSeparator;
 
-Engine::Engine(platform::FileSystem& fs, Host& host)
-    : m_fs(fs), m_host(host), m_groupIndex(std::make_unique<GroupIndex>()) {}
+Engine::Engine(platform::FileSystem& fs, PassObserver& observer)
+    : m_fs(fs), m_observer(observer), m_groupIndex(std::make_unique<GroupIndex>()) {
+    m_groupIndex->rebuild({});
+}
 
 Engine::~Engine() = default;
 
-DropFolderState Engine::SetDropFolder(const std::string& desktopFolder) {
+DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder) {
     m_dropFolder.clear();
-    m_dropFolderError.clear();
+    m_dropFolderReady = false;
     clearPassCaches();
-    if (desktopFolder == kNotDetermined || !platform::isAbsolutePath(desktopFolder)) {
-        return DropFolderState::NoDesktop;
+    DropFolderStatus status;
+    if (!platform::isAbsolutePath(desktopFolder)) {
+        status.error = std::make_error_code(std::errc::invalid_argument);
+        status.failedLevel = desktopFolder;
+        return status;
     }
     std::string drop = desktopFolder;
     while (drop.size() > 1 && drop.back() == kSeparator && drop[drop.size() - 2] == kSeparator) {
@@ -31,29 +36,69 @@ DropFolderState Engine::SetDropFolder(const std::string& desktopFolder) {
     }
     drop += "Sortwick";
     drop += kSeparator;
-
-    std::string error;
-    makeLevelsOutside(drop, &error);
-    m_fs.setCaseFoldRoot(drop);
-    if (!m_fs.folderExists(std::string(entryPath(drop)))) {
-        // A link or a file named like the drop folder is never used: files would leave it.
-        m_fs.setCaseFoldRoot({});
-        m_dropFolderError = error.empty() ? "Not a folder" : error;
-        return DropFolderState::CannotCreate;
-    }
     m_dropFolder = std::move(drop);
-    return DropFolderState::Ready;
+    makeDropFolder(status);
+    return status;
 }
 
-std::string Engine::DestinationFor(const std::string& path, bool ToErr) {
-    if (!m_passRunning) {
-        clearPassCaches();
+void Engine::makeDropFolder(DropFolderStatus& status) {
+    status.path = m_dropFolder;
+    // Levels at and above the drop folder may be links (a desktop on another disk); only
+    // missing ones are created, top down, and the first that cannot be made is the cause.
+    for (std::size_t at = m_dropFolder.find(kSeparator); at != std::string::npos;
+         at = m_dropFolder.find(kSeparator, at + 1)) {
+        if (at == 0 || m_dropFolder[at - 1] == kSeparator || m_dropFolder[at - 1] == ':') {
+            continue;  // the root, a drive or a network prefix: never created
+        }
+        std::string level = m_dropFolder.substr(0, at);
+        if (m_fs.entryExists(level)) {
+            continue;  // a file there fails below, as the drop folder is then no folder
+        }
+        platform::Status made = m_fs.createFolder(level);
+        // Another program may have made it meanwhile; what counts is a folder being there.
+        if (!made.ok() && !m_fs.folderExists(level)) {
+            status.failedLevel = level;
+            status.error = made.error();
+            return;
+        }
     }
-    return destinationIn(path, ToErr);
+    const std::string entry(entryPath(m_dropFolder));
+    if (!m_fs.folderExists(entry)) {
+        // A link or a file named like the drop folder is never used: files would leave it.
+        status.failedLevel = entry;
+        status.error = std::make_error_code(std::errc::not_a_directory);
+        return;
+    }
+    m_fs.setCaseFoldRoot(m_dropFolder);
+    m_dropFolderReady = true;
+    status.ready = true;
 }
 
-std::string Engine::destinationIn(const std::string& path, bool toErr) {
-    if (m_dropFolder.empty()) {
+void Engine::setGroups(std::shared_ptr<const common::GroupList> groups) {
+    {
+        std::lock_guard lock(m_groupsMutex);
+        m_pendingGroups = std::move(groups);
+    }
+    m_groupsVersion.fetch_add(1, std::memory_order_release);
+}
+
+void Engine::refreshGroups() {
+    const std::uint64_t version = m_groupsVersion.load(std::memory_order_acquire);
+    if (version == m_usedGroupsVersion) {
+        return;
+    }
+    std::shared_ptr<const common::GroupList> groups;
+    {
+        std::lock_guard lock(m_groupsMutex);
+        groups = m_pendingGroups;
+    }
+    m_usedGroupsVersion = version;
+    m_groupIndex->rebuild(groups ? *groups : common::GroupList{});
+}
+
+std::string Engine::destinationFor(const std::string& path, bool toErr) {
+    refreshGroups();
+    if (!m_dropFolderReady) {
         return {};
     }
     std::string_view name = fileName(path);
@@ -79,19 +124,7 @@ std::string Engine::destinationIn(const std::string& path, bool toErr) {
     return destination;
 }
 
-std::string Engine::FolderForExtension(const std::string& extension) {
-    if (!m_passRunning) {
-        clearPassCaches();
-    }
-    if (m_dropFolder.empty()) {
-        return {};
-    }
-    const std::string upperExtension = platform::upperCase(extension);
-    return groupFolder(&upperExtension);
-}
-
 const std::string& Engine::groupFolder(const std::string* upperExtension) {
-    m_groupIndex->refresh(m_host.groups());
     const std::string* relative =
         upperExtension != nullptr ? m_groupIndex->folderFor(*upperExtension) : nullptr;
     std::string folder = m_dropFolder;
@@ -100,14 +133,11 @@ const std::string& Engine::groupFolder(const std::string* upperExtension) {
     return usableFolder(folder);
 }
 
-std::string Engine::MakePath(const std::string& path) {
-    if (!m_passRunning) {
-        clearPassCaches();
-    }
+std::string Engine::makePath(const std::string& path) {
     if (path.empty() || path.back() != kSeparator) {
         // The text after the last separator names no folder to create.
         std::size_t last = path.rfind(kSeparator);
-        return last == std::string::npos ? std::string() : MakePath(path.substr(0, last + 1));
+        return last == std::string::npos ? std::string() : makePath(path.substr(0, last + 1));
     }
     return usableFolder(path);
 }
@@ -118,7 +148,7 @@ const std::string& Engine::usableFolder(const std::string& folder) {
         return known->second;
     }
     bool usable = false;
-    const bool inside = !m_dropFolder.empty() && folder.size() > m_dropFolder.size() &&
+    const bool inside = m_dropFolderReady && folder.size() > m_dropFolder.size() &&
                         folder.starts_with(m_dropFolder);
     if (inside) {
         // Each level below the drop folder is made usable only once its parent is, so a
@@ -127,7 +157,8 @@ const std::string& Engine::usableFolder(const std::string& folder) {
         const std::string& parent = usableFolder(folder.substr(0, parentEnd));
         usable = !parent.empty() && makeLevelInside(folder);
     } else {
-        makeLevelsOutside(folder, nullptr);
+        // At and above the drop folder nothing is created here: only the drop folder itself
+        // is made, by makeDropFolder.
         usable = m_fs.folderExists(std::string(entryPath(folder)));
     }
     auto [slot, inserted] =
@@ -149,32 +180,7 @@ bool Engine::makeLevelInside(const std::string& level) {
     return m_fs.createFolder(entry).ok() || m_fs.folderExists(entry);
 }
 
-void Engine::makeLevelsOutside(const std::string& folder, std::string* error) {
-    // Levels at and above the drop folder may be links (a desktop on another disk); only
-    // missing ones are created, and a failure only matters if the last level is missing.
-    for (std::size_t at = folder.find(kSeparator); at != std::string::npos;
-         at = folder.find(kSeparator, at + 1)) {
-        if (at == 0 || folder[at - 1] == kSeparator || folder[at - 1] == ':') {
-            continue;  // the root, a drive or a network prefix: never created
-        }
-        std::string level = folder.substr(0, at);
-        if (m_fs.entryExists(level)) {
-            if (error != nullptr && !m_fs.folderExists(level)) {
-                *error = m_fs.createFolder(level).message;
-            }
-            continue;
-        }
-        platform::Status status = m_fs.createFolder(level);
-        if (!status.ok() && error != nullptr) {
-            *error = status.message;
-        }
-    }
-}
-
-std::string Engine::UniqueName(const std::string& path) {
-    if (!m_passRunning) {
-        clearPassCaches();
-    }
+std::string Engine::uniqueName(const std::string& path) {
     if (!m_fs.fileExists(path)) {
         return path;
     }
@@ -203,8 +209,8 @@ std::string Engine::UniqueName(const std::string& path) {
     }
 }
 
-bool Engine::IsKeptFolder(const std::string& name) const {
-    m_groupIndex->refresh(m_host.groups());
+bool Engine::isKeptFolder(const std::string& name) {
+    refreshGroups();
     return m_groupIndex->keeps(platform::upperCase(name));
 }
 

@@ -19,16 +19,13 @@ constexpr int kMaxStrayDepth = 200;
 
 }  // namespace
 
-void Engine::CollectFiles(const std::string& folder, FileList& files, bool showProgress) {
+void Engine::collectFiles(const std::string& folder, FileList& files) {
     std::string scanned = folder;
     if (scanned.empty() || scanned.back() != kSeparator) {
         scanned += kSeparator;
     }
     while (scanned.size() > 1 && scanned[scanned.size() - 2] == kSeparator) {
         scanned.pop_back();
-        if (!yieldToHost()) {
-            return;
-        }
     }
 
     // Only a real folder is listed: a link given by name (the Misc folder of a recheck pass)
@@ -44,20 +41,17 @@ void Engine::CollectFiles(const std::string& folder, FileList& files, bool showP
     besideReal += fileName(entryPath(scanned));
     const std::string& listed =
         besideReal != resolvedEntry && m_fs.entryExists(besideReal) ? resolved : scanned;
-    collectFolder(listed, scanned, files, showProgress, 0);
+    collectFolder(listed, files, 0);
 }
 
-void Engine::collectFolder(const std::string& folder, const std::string& shown, FileList& files,
-                           bool showProgress, int depth) {
+void Engine::collectFolder(const std::string& folder, FileList& files, int depth) {
     std::vector<std::string> subFolders;
     {
         std::vector<platform::Entry> entries;
         if (!m_fs.listFolder(folder, entries)) {
             return;  // missing, vanished or unreadable: nothing waits there for this pass
         }
-        if (showProgress) {
-            m_host.setInfo(shown);
-        }
+        m_observer.scanning(folder);
 
         // Names a browser's placeholder stands for: such a file is still being written.
         // Copies, since the names of sub-folders are moved out of the listing below.
@@ -80,17 +74,14 @@ void Engine::collectFolder(const std::string& folder, const std::string& shown, 
                        entry.kind == platform::EntryKind::Folder) {
                 subFolders.push_back(std::move(entry.name));
             }
-            if (!yieldToHost()) {
-                return;
-            }
         }
     }
 
     for (const std::string& name : subFolders) {
-        if (!yieldToHost()) {
+        if (stopRequested()) {
             return;
         }
-        if (IsKeptFolder(name) || depth >= kMaxStrayDepth) {
+        if (isKeptFolder(name) || depth >= kMaxStrayDepth) {
             continue;
         }
         std::string stray = folder + name + kSeparator;
@@ -99,22 +90,22 @@ void Engine::collectFolder(const std::string& folder, const std::string& shown, 
         if (!m_fs.folderExists(std::string(entryPath(stray)))) {
             continue;
         }
-        collectFolder(stray, stray, files, showProgress, depth + 1);
-        if (m_stopRequested) {
+        collectFolder(stray, files, depth + 1);
+        if (stopRequested()) {
             return;
         }
-        RemoveFolderQuietly(stray);
+        removeFolderQuietly(stray);
     }
 }
 
-void Engine::RemoveFolderQuietly(const std::string& path) {
+void Engine::removeFolderQuietly(const std::string& path) {
     platform::Status status = m_fs.removeFolder(path);
     // Still holding entries, not removable or already gone: the normal fate of a stray
     // folder that was not emptied yet, met again on the next pass.
     if (status.ok() || status.code == platform::kErrorPathAccess) {
         return;
     }
-    m_host.showError(status.code, status.message);
+    m_observer.folderError(FolderError{path, status.error()});
 }
 
 }  // namespace sortwick::engine

@@ -6,11 +6,7 @@
 
 namespace sortwick::engine {
 
-void GroupIndex::refresh(const common::GroupList& groups) {
-    if (m_built && groups == m_snapshot) {
-        return;
-    }
-    m_snapshot = groups;
+void GroupIndex::rebuild(const common::GroupList& groups) {
     m_folderByExtension.clear();
     m_kept.clear();
     m_kept.insert(platform::upperCase("ERR"));
@@ -24,7 +20,6 @@ void GroupIndex::refresh(const common::GroupList& groups) {
         }
         m_folderByExtension.try_emplace(platform::upperCase(group.extension), std::move(folder));
     }
-    m_built = true;
 }
 
 const std::string* GroupIndex::folderFor(const std::string& upperExtension) const {

@@ -12,12 +12,11 @@
 namespace sortwick::engine {
 
 // The group list prepared for lookups: upper-cased extensions and kept-folder names and
-// each group's folder made safe. Rebuilt only when the list differs from the one it was
-// built from, so reading the groups afresh for every file costs one comparison.
+// each group's folder made safe. Built once for each list the engine is handed.
 class GroupIndex {
 public:
-    // Brings the index up to date with `groups`.
-    void refresh(const common::GroupList& groups);
+    // Builds the index of `groups`, replacing what it held.
+    void rebuild(const common::GroupList& groups);
 
     // The folder, relative to the drop folder with its levels joined by the native
     // separator, of the first group whose extension is `upperExtension` (already
@@ -29,8 +28,6 @@ public:
     bool keeps(const std::string& upperName) const;
 
 private:
-    bool m_built = false;
-    common::GroupList m_snapshot;
     // Upper-cased extension -> the normalised folder of its first group (nullopt: refused).
     std::unordered_map<std::string, std::optional<std::string>> m_folderByExtension;
     std::unordered_set<std::string> m_kept;

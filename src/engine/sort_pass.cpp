@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "engine/engine.h"
 #include "path_text.h"
 #include "platform/text_case.h"
@@ -8,50 +6,57 @@ namespace sortwick::engine {
 
 using platform::kSeparator;
 
-void Engine::SortFiles(bool RecheckMisc) {
-    if (m_stopRequested || m_dropFolder.empty()) {
-        return;
+namespace {
+
+FileFacts factsOf(platform::FileSystem& fs, const std::string& path) {
+    FileFacts facts;
+    facts.path = path;
+    if (const std::optional<platform::FileInfo> info = fs.fileInfo(path)) {
+        facts.size = info->size;
+        facts.modified = info->modified;
     }
-    if (m_passRunning) {
-        // Interleaved passes would meet each other's moved files as clashes with themselves.
-        if (std::find(m_queuedPasses.begin(), m_queuedPasses.end(), RecheckMisc) ==
-            m_queuedPasses.end()) {
-            m_queuedPasses.push_back(RecheckMisc);
-        }
-        return;
-    }
-    m_passRunning = true;
-    m_host.stopTimer();
-    runPass(RecheckMisc);
-    while (!m_stopRequested && !m_queuedPasses.empty()) {
-        bool next = m_queuedPasses.front();
-        m_queuedPasses.erase(m_queuedPasses.begin());
-        runPass(next);
-    }
-    m_queuedPasses.clear();
-    m_passRunning = false;
-    m_host.startTimer();
+    return facts;
 }
 
-void Engine::runPass(bool recheckMisc) {
+}  // namespace
+
+PassSummary Engine::runPass(PassKind kind) {
+    PassSummary summary;
+    summary.kind = kind;
+    if (stopRequested()) {
+        summary.stopped = true;
+        return summary;
+    }
+    m_observer.passStarted(kind);
+    if (!m_dropFolderReady && !m_dropFolder.empty()) {
+        // It could not be made before; it may be possible now (a disk mounted, a right given).
+        DropFolderStatus status;
+        makeDropFolder(status);
+    }
+    if (!m_dropFolderReady) {
+        summary.noDropFolder = true;
+        m_observer.passFinished(summary);
+        return summary;
+    }
     clearPassCaches();
     FileList files;
-    CollectFiles(recheckMisc ? m_dropFolder + "MISC" + kSeparator : m_dropFolder, files, true);
-    m_host.setInfo(m_dropFolder);
+    collectFiles(kind == PassKind::RecheckMisc ? m_dropFolder + "MISC" + kSeparator : m_dropFolder,
+                 files);
+    summary.found = files.size();
     for (const FoundFile& file : files) {
-        if (m_stopRequested || !sortOne(file)) {
+        if (stopRequested() || !sortOne(file, summary)) {
             break;
         }
     }
     clearPassCaches();
+    summary.stopped = stopRequested();
+    m_observer.passFinished(summary);
+    return summary;
 }
 
-bool Engine::sortOne(const FoundFile& file) {
+bool Engine::sortOne(const FoundFile& file, PassSummary& summary) {
     const std::string& source = file.path;
-    std::string destination = destinationIn(source, false);
-    if (!yieldToHost()) {
-        return false;
-    }
+    std::string destination = destinationFor(source, false);
     if (destination.empty()) {
         return true;  // its folder cannot be made here: the file stays where it is
     }
@@ -64,11 +69,14 @@ bool Engine::sortOne(const FoundFile& file) {
         return true;
     }
     if (file.downloading || m_fs.inUse(source, file.id)) {
+        ++summary.busy;
         return true;  // met again on the next pass, once it is free
     }
     // The no-replace move reports a clash itself, so only a clash costs a second look.
     switch (m_fs.moveNoReplace(source, destination)) {
         case platform::MoveResult::Moved:
+            ++summary.moved;
+            return true;
         case platform::MoveResult::Failed:  // vanished or unreadable: quiet, as every move
             return true;
         case platform::MoveResult::DestinationTaken:
@@ -77,22 +85,24 @@ bool Engine::sortOne(const FoundFile& file) {
     if (!m_fs.fileExists(destination)) {
         return true;  // a folder, link or hidden file has the name: no question, the file stays
     }
-    Choice answer = m_host.askChoice(destination + " already exists, do you want to?", "Overwrite",
-                                     "Rename", "Move To Err");
-    if (m_stopRequested) {
+    ++summary.questions;
+    const ClashAnswer answer =
+        m_observer.askClash(Clash{factsOf(m_fs, source), factsOf(m_fs, destination), 0});
+    if (stopRequested()) {
         return false;
     }
-    resolveClash(file, destination, answer);
+    resolveClash(file, destination, answer, summary);
     return true;
 }
 
-void Engine::resolveClash(const FoundFile& file, const std::string& destination, Choice answer) {
+void Engine::resolveClash(const FoundFile& file, const std::string& destination, ClashAnswer answer,
+                          PassSummary& summary) {
     const std::string& source = file.path;
     if (m_fs.inUse(source, file.id)) {
         return;  // opened while the question was open: asked again on a later pass
     }
     switch (answer) {
-        case Choice::Overwrite: {
+        case ClashAnswer::Overwrite: {
             if (m_fs.sameFile(source, destination)) {
                 return;  // one file under two names: replacing one by the other would lose it
             }
@@ -100,38 +110,34 @@ void Engine::resolveClash(const FoundFile& file, const std::string& destination,
                 return;  // an open file cannot be replaced on Windows either; asked next pass
             }
             // A failed replace leaves both files as they were; the next pass asks again.
-            (void)m_fs.moveReplace(source, destination);
-            return;
-        }
-        case Choice::Rename:
-            RenameQuietly(source, UniqueName(destination));
-            return;
-        case Choice::MoveToErr: {
-            std::string errDestination = destinationIn(source, true);
-            if (!errDestination.empty()) {
-                RenameQuietly(source, errDestination);
+            if (m_fs.moveReplace(source, destination).ok()) {
+                ++summary.overwritten;
             }
             return;
         }
-        case Choice::Closed:
+        case ClashAnswer::Rename:
+            if (moveQuietly(source, uniqueName(destination))) {
+                ++summary.renamed;
+            }
+            return;
+        case ClashAnswer::MoveToErr: {
+            std::string errDestination = destinationFor(source, true);
+            if (!errDestination.empty() && moveQuietly(source, errDestination)) {
+                ++summary.movedToErr;
+            }
+            return;
+        }
+        case ClashAnswer::Closed:
             return;  // the user chose nothing: nothing is deleted, asked again next pass
     }
     // Any other value is no answer either.
 }
 
-void Engine::RenameQuietly(const std::string& source, const std::string& destination) {
+bool Engine::moveQuietly(const std::string& source, const std::string& destination) {
     // Whatever the failure, the file stays where it was and the next pass meets it again.
-    (void)m_fs.moveNoReplace(source, destination);
+    return m_fs.moveNoReplace(source, destination) == platform::MoveResult::Moved;
 }
 
-void Engine::requestStop() {
-    m_stopRequested = true;
-    m_queuedPasses.clear();
-}
-
-bool Engine::yieldToHost() {
-    m_host.yield();
-    return !m_stopRequested;
-}
+void Engine::requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
 
 }  // namespace sortwick::engine

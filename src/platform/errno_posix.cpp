@@ -13,6 +13,12 @@ namespace {
     return xsiResult == 0 ? buffer : "Unknown error";
 }
 
+class ErrnoCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "system"; }
+    std::string message(int error) const override { return errnoText(error); }
+};
+
 }  // namespace
 
 std::string errnoText(int error) {
@@ -23,3 +29,12 @@ std::string errnoText(int error) {
 Status errnoStatus(int error) { return Status{error, errnoText(error)}; }
 
 }  // namespace sortwick::platform::posix
+
+namespace sortwick::platform {
+
+const std::error_category& systemErrorCategory() {
+    static const posix::ErrnoCategory category;
+    return category;
+}
+
+}  // namespace sortwick::platform

@@ -220,6 +220,15 @@ public:
         return Status{};
     }
 
+    std::optional<FileInfo> fileInfo(const std::string& path) override {
+        struct stat info {};
+        if (!lstatFolded(path, Levels::Parents, info) || !S_ISREG(info.st_mode)) {
+            return std::nullopt;
+        }
+        return FileInfo{static_cast<std::uint64_t>(info.st_size),
+                        static_cast<std::int64_t>(info.st_mtim.tv_sec)};
+    }
+
     bool sameFile(const std::string& a, const std::string& b) override {
         struct stat first {};
         struct stat second {};

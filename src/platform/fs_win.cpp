@@ -239,6 +239,23 @@ public:
         return {};
     }
 
+    std::optional<FileInfo> fileInfo(const std::string& path) override {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(fileCallPath(path).c_str(), GetFileExInfoStandard, &data) == 0 ||
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0) {
+            return std::nullopt;
+        }
+        const std::uint64_t size =
+            (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        // FILETIME counts 100 ns steps since 1601-01-01.
+        const std::uint64_t ticks =
+            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+            data.ftLastWriteTime.dwLowDateTime;
+        constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+        return FileInfo{size, static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970};
+    }
+
     bool sameFile(const std::string& a, const std::string& b) override {
         BY_HANDLE_FILE_INFORMATION first;
         BY_HANDLE_FILE_INFORMATION second;

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstddef>
 
+#include "platform/file_system.h"
+
 namespace sortwick::platform::win {
 
 namespace {
@@ -111,3 +113,24 @@ std::wstring fileCallPath(std::string_view path) {
 }
 
 }  // namespace sortwick::platform::win
+
+namespace sortwick::platform {
+
+namespace {
+
+class Win32Category final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "system"; }
+    std::string message(int error) const override {
+        return win::systemMessage(static_cast<unsigned long>(error));
+    }
+};
+
+}  // namespace
+
+const std::error_category& systemErrorCategory() {
+    static const Win32Category category;
+    return category;
+}
+
+}  // namespace sortwick::platform

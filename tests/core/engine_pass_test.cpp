@@ -13,7 +13,7 @@
 #include "held_open.h"
 #include "hidden.h"
 #include "platform/file_system.h"
-#include "scripted_host.h"
+#include "scripted_observer.h"
 #include "temp_dir.h"
 
 namespace sortwick::engine {
@@ -22,7 +22,7 @@ namespace {
 using test::FaultyFileSystem;
 using test::linkTo;
 using test::native;
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 using Contents = std::map<std::string, std::string>;
 
@@ -39,35 +39,38 @@ protected:
 };
 
 TEST_F(EnginePass, MovesEveryFileByExtensionAndEndsOnTheDropFolder) {
-    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}};
+    useGroups({{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}});
     put("Photo.JPG", "p");
     put("Trip/notes.pdf", "n");
     put("Trip/Day 1/README", "r");
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(
         contents(),
         (Contents{{"Images/Photo.JPG", "p"}, {"Docs/Pdf/notes.pdf", "n"}, {"Misc/README", "r"}}));
-    EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(host.captions.back(), drop);
-    EXPECT_EQ(host.timerStops, 1);
-    EXPECT_EQ(host.timerStarts, 1);
+    EXPECT_TRUE(observer.clashes.empty());
+    ASSERT_EQ(observer.finished.size(), 1u);
+    const engine::PassSummary& summary = observer.finished[0];
+    EXPECT_EQ(summary.found, 3u);
+    EXPECT_EQ(summary.moved, 3u);
+    EXPECT_FALSE(summary.stopped);
 }
 
 TEST_F(EnginePass, EmptyPassStillRunsItsCourse) {
     desk.mkdir("Sortwick/Empty/Inner");
-    engine.SortFiles(false);
-    engine.SortFiles(true);
+    sort();
+    recheck();
     EXPECT_FALSE(has("Empty"));
-    EXPECT_TRUE(host.questions.empty());
-    EXPECT_EQ(host.captions,
-              (std::vector<std::string>{drop, at("Empty/"), at("Empty/Inner/"), drop, drop}));
-    EXPECT_EQ(host.timerStops, 2);
-    EXPECT_EQ(host.timerStarts, 2);
+    EXPECT_TRUE(observer.clashes.empty());
+    // The recheck pass finds no Misc folder to list.
+    EXPECT_EQ(observer.scanned, (std::vector<std::string>{drop, at("Empty/"), at("Empty/Inner/")}));
+    EXPECT_EQ(observer.started, (std::vector<engine::PassKind>{engine::PassKind::Normal,
+                                                               engine::PassKind::RecheckMisc}));
+    EXPECT_EQ(observer.finished.size(), 2u);
 }
 
 struct ClashCase {
     const char* name;
-    Choice answer;
+    ClashAnswer answer;
     Contents before;  // besides the incoming X/report.txt ("new") and Misc/report.txt ("old")
     Contents after;
     int askedAgain;  // questions of a second pass
@@ -84,52 +87,56 @@ TEST_P(Clashes, AreAnsweredAsChosen) {
     for (const auto& [file, content] : c.before) {
         put(file, content);
     }
-    host.answers = {c.answer};
-    engine.SortFiles(false);
+    observer.answers = {c.answer};
+    sort();
 
-    ASSERT_EQ(host.questions.size(), 1u);
-    EXPECT_EQ(host.questions[0], at("Misc/report.txt") + " already exists, do you want to?");
-    EXPECT_EQ(host.buttons[0], (std::vector<std::string>{"Overwrite", "Rename", "Move To Err"}));
+    ASSERT_EQ(observer.clashes.size(), 1u);
+    const engine::Clash& clash = observer.clashes[0];
+    EXPECT_EQ(clash.incoming.path, at("X/report.txt"));
+    EXPECT_EQ(clash.waiting.path, at("Misc/report.txt"));
+    EXPECT_EQ(clash.incoming.size, 3u);
+    EXPECT_EQ(clash.waiting.size, 3u);
+    EXPECT_TRUE(clash.waiting.modified.has_value());
     EXPECT_EQ(contents(), c.after);
 
-    host.answers.clear();
-    engine.SortFiles(false);
-    EXPECT_EQ(host.questions.size(), 1u + c.askedAgain);
+    observer.answers.clear();
+    sort();
+    EXPECT_EQ(observer.clashes.size(), 1u + c.askedAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Clashes,
     ::testing::Values(
-        ClashCase{"Overwrite", Choice::Overwrite, {}, {{"Misc/report.txt", "new"}}, 0},
+        ClashCase{"Overwrite", ClashAnswer::Overwrite, {}, {{"Misc/report.txt", "new"}}, 0},
         ClashCase{"Rename",
-                  Choice::Rename,
+                  ClashAnswer::Rename,
                   {},
                   {{"Misc/report.txt", "old"}, {"Misc/report(1).txt", "new"}},
                   0},
         ClashCase{"RenamePastTaken",
-                  Choice::Rename,
+                  ClashAnswer::Rename,
                   {{"Misc/report(1).txt", "one"}},
                   {{"Misc/report.txt", "old"},
                    {"Misc/report(1).txt", "one"},
                    {"Misc/report(2).txt", "new"}},
                   0},
         ClashCase{"MoveToErr",
-                  Choice::MoveToErr,
+                  ClashAnswer::MoveToErr,
                   {},
                   {{"Misc/report.txt", "old"}, {"ERR/report.txt", "new"}},
                   0},
         ClashCase{"MoveToErrTaken",
-                  Choice::MoveToErr,
+                  ClashAnswer::MoveToErr,
                   {{"ERR/report.txt", "err"}},
                   {{"Misc/report.txt", "old"}, {"ERR/report.txt", "err"}, {"X/report.txt", "new"}},
                   1},
         ClashCase{"ClosedKeepsBoth",
-                  Choice::Closed,
+                  ClashAnswer::Closed,
                   {},
                   {{"Misc/report.txt", "old"}, {"X/report.txt", "new"}},
                   1},
         ClashCase{"UnknownAnswerKeepsBoth",
-                  static_cast<Choice>(7),
+                  static_cast<ClashAnswer>(7),
                   {},
                   {{"Misc/report.txt", "old"}, {"X/report.txt", "new"}},
                   1}),
@@ -141,8 +148,8 @@ TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {
     put("A/B/r.txt", "b");
     put("A/B/C/r.txt", "c");
     desk.mkdir("Sortwick/Misc/r(2).txt");  // a folder takes its number too
-    host.answers = {Choice::Rename, Choice::Rename, Choice::Rename};
-    engine.SortFiles(false);
+    observer.answers = {ClashAnswer::Rename, ClashAnswer::Rename, ClashAnswer::Rename};
+    sort();
     EXPECT_EQ(contents(), (Contents{{"Misc/r.txt", "old"},
                                     {"Misc/r(1).txt", "a"},
                                     {"Misc/r(3).txt", "b"},
@@ -154,9 +161,9 @@ TEST_F(EnginePass, RenameOfANameAtTheLengthLimitEndsThePass) {
     const std::string name = std::string(251, 'n') + ".txt";
     put("Misc/" + name, "old");
     put("X/" + name, "new");
-    host.answers = {Choice::Rename};
-    engine.SortFiles(false);
-    EXPECT_EQ(host.questions.size(), 1u);
+    observer.answers = {ClashAnswer::Rename};
+    sort();
+    EXPECT_EQ(observer.clashes.size(), 1u);
     EXPECT_EQ(contents(), (Contents{{"Misc/" + name, "old"}, {"X/" + name, "new"}}));
 }
 
@@ -164,8 +171,8 @@ TEST_F(EnginePass, HiddenFileAtTheDestinationIsNoClash) {
     put("X/.conf", "new");
     put("Misc/.conf", "old");
     ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/Misc/.conf"));
-    engine.SortFiles(false);
-    EXPECT_TRUE(host.questions.empty());
+    sort();
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(), (Contents{{"Misc/.conf", "old"}, {"X/.conf", "new"}}));
 }
 
@@ -179,8 +186,8 @@ TEST_F(EnginePass, OverwriteOfTheSameFileDeletesNothing) {
         ++replaces;
         return std::nullopt;
     };
-    host.answers = {Choice::Overwrite};
-    engine.SortFiles(false);  // asked where the system reports the clash (POSIX does)
+    observer.answers = {ClashAnswer::Overwrite};
+    sort();  // asked where the system reports the clash (POSIX does)
     EXPECT_EQ(replaces, 0);
     EXPECT_EQ(contents(), (Contents{{"Misc/h.txt", "one file"}, {"X/h.txt", "one file"}}));
 }
@@ -191,10 +198,10 @@ TEST_F(EnginePass, OverwriteOfAFileInUseWaits) {
     {
         test::HeldOpenElsewhere held(at("Misc/report.txt"));
         ASSERT_TRUE(held.held());
-        host.answers = {Choice::Overwrite};
-        engine.SortFiles(false);
+        observer.answers = {ClashAnswer::Overwrite};
+        sort();
     }
-    EXPECT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(observer.clashes.size(), 1u);
     EXPECT_EQ(contents(), (Contents{{"Misc/report.txt", "old"}, {"X/report.txt", "new"}}));
 }
 
@@ -208,9 +215,9 @@ TEST_F(EnginePass, FilesInUseOrDownloadingStayUnasked) {
     {
         test::HeldOpenElsewhere held(at("busy.txt"));
         ASSERT_TRUE(held.held());
-        engine.SortFiles(false);
+        sort();
     }
-    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(), (Contents{{"busy.txt", "new"},
                                     {"Misc/busy.txt", "old"},
                                     {"movie.mkv", "part of it"},
@@ -223,44 +230,43 @@ TEST_F(EnginePass, RecheckMovesMiscFilesOnToNewGroups) {
     put("Misc/u.xyz", "u");
     put("Misc/p.pdf", "p");
     put("Misc/Old/q.pdf", "q");
-    engine.SortFiles(true);
-    EXPECT_TRUE(host.questions.empty());
+    recheck();
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(),
               (Contents{{"Misc/u.xyz", "u"}, {"Misc/p.pdf", "p"}, {"Misc/q.pdf", "q"}}));
-    EXPECT_EQ(host.captions.front(), at("MISC/"));
+    EXPECT_EQ(observer.scanned.front(), at("MISC/"));
 
-    host.groupList = {{"PDF", "Docs"}};
-    engine.SortFiles(true);
-    engine.SortFiles(true);
-    EXPECT_TRUE(host.questions.empty());
+    useGroups({{"PDF", "Docs"}});
+    recheck();
+    recheck();
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(),
               (Contents{{"Misc/u.xyz", "u"}, {"Docs/p.pdf", "p"}, {"Docs/q.pdf", "q"}}));
     EXPECT_FALSE(has("Misc/Old"));
-    EXPECT_EQ(host.captions.back(), drop);
 }
 
 TEST_F(EnginePass, NormalPassLeavesSortedFilesAlone) {
-    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf\\"}, {"txt", "Notes//"}};
+    useGroups({{"jpg", "Images"}, {"pdf", "Docs\\Pdf\\"}, {"txt", "Notes//"}});
     Contents sorted{{"ERR/e.pdf", "e"},   {"Misc/m.pdf", "m"},     {"images/i.pdf", "i"},
                     {"Notes/n.txt", "n"}, {"Docs/Pdf/p.pdf", "p"}, {"Misc/m.jpg", "j"}};
     for (const auto& [file, content] : sorted) {
         put(file, content);
     }
-    host.answers = {Choice::Overwrite, Choice::Overwrite};
-    engine.SortFiles(false);
-    engine.SortFiles(false);
-    EXPECT_TRUE(host.questions.empty());
+    observer.answers = {ClashAnswer::Overwrite, ClashAnswer::Overwrite};
+    sort();
+    sort();
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(), sorted);
 }
 
 TEST_F(EnginePass, DeletedGroupsFolderIsSortedOutThenRemoved) {
-    host.groupList = {{"txt", "Notes"}};
+    useGroups({{"txt", "Notes"}});
     put("Docs/a.pdf", "a");
     put("Docs/b.txt", "b");
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(contents(), (Contents{{"Misc/a.pdf", "a"}, {"Notes/b.txt", "b"}}));
     EXPECT_TRUE(has("Docs"));
-    engine.SortFiles(false);
+    sort();
     EXPECT_FALSE(has("Docs"));
 }
 
@@ -270,10 +276,10 @@ TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
         !linkTo(outside.path(), desk.path() / "Sortwick" / "Deep")) {
         GTEST_SKIP() << "no symbolic links here";
     }
-    host.groupList = {{"jpg", "Images"}, {"png", "Deep\\Png"}};
+    useGroups({{"jpg", "Images"}, {"png", "Deep\\Png"}});
     put("p.jpg", "p");
     put("X/q.png", "q");
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 
@@ -281,8 +287,8 @@ TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
     TempDir elsewhere;
     elsewhere.write("o.pdf", "o");
     ASSERT_TRUE(linkTo(elsewhere.path(), desk.path() / "Sortwick" / "MISC"));
-    host.groupList.push_back({"pdf", "Docs"});
-    engine.SortFiles(true);
+    useGroups({{"jpg", "Images"}, {"png", "Deep\\Png"}, {"pdf", "Docs"}});
+    recheck();
     EXPECT_EQ(elsewhere.files(), std::vector<std::string>{"o.pdf"});
     EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
 }
@@ -292,91 +298,68 @@ TEST_F(EnginePass, FolderThatCannotBeMadeLeavesTheFileQuietly) {
     fs.onCreateFolder = [](const std::string&) -> std::optional<platform::Status> {
         return platform::Status{28, "No space left on device"};
     };
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(contents(), (Contents{{"a.txt", "a"}}));
-    EXPECT_TRUE(host.errors.empty());
-    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(observer.errors.empty());
+    EXPECT_TRUE(observer.clashes.empty());
 }
 
-TEST_F(EnginePass, PassAskedForDuringAPassRunsAfterItCollapsed) {
-    put("a.txt");
-    desk.mkdir("Sortwick/Misc");
-    int nestedCaptions = -1;
-    host.onYield = [&] {
-        host.onYield = nullptr;
-        put("late.txt");  // after the listing: only a later pass can find it
-        std::size_t before = host.captions.size();
-        engine.SortFiles(false);
-        engine.SortFiles(true);
-        engine.SortFiles(false);
-        nestedCaptions = static_cast<int>(host.captions.size() - before);
-        EXPECT_TRUE(engine.passRunning());
-    };
-    engine.SortFiles(false);
-    EXPECT_EQ(nestedCaptions, 0);  // nothing ran inside the yield
-    EXPECT_EQ(host.captions, (std::vector<std::string>{drop, drop, drop, drop, at("MISC/"), drop}));
-    EXPECT_EQ(contents(), (Contents{{"Misc/a.txt", "x"}, {"Misc/late.txt", "x"}}));
-    EXPECT_EQ(host.timerStops, 1);
-    EXPECT_EQ(host.timerStarts, 1);
-    EXPECT_FALSE(engine.passRunning());
-}
-
-TEST_F(EnginePass, StopEndsThePassBeforeTheNextFile) {
+TEST_F(EnginePass, StopEndsThePassBeforeTheNextFileAndEveryLaterPass) {
     for (const char* file : {"a.txt", "b.txt", "c.txt"}) {
         put(file);
     }
-    host.onYield = [&] {
-        if (!desk.files().empty() && desk.exists("Sortwick/Misc") &&
-            !std::filesystem::is_empty(desk.path() / "Sortwick/Misc")) {
-            engine.SortFiles(true);  // queued, then dropped by the stop
-            engine.requestStop();
-        }
+    // A stop asked for (as from another thread) while the first file moves.
+    fs.onMoveNoReplace = [&](const std::string&) -> std::optional<platform::MoveResult> {
+        engine.requestStop();
+        return std::nullopt;
     };
-    engine.SortFiles(false);
+    const engine::PassSummary summary = sort();
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.moved, 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(desk.path() / "Sortwick/Misc"),
                             std::filesystem::directory_iterator()),
               1);
-    EXPECT_EQ(host.timerStops, 1);
 
-    int yields = host.yields;
-    engine.SortFiles(false);
-    EXPECT_EQ(host.yields, yields);
-    EXPECT_EQ(host.timerStops, 1);
+    fs.onMoveNoReplace = nullptr;
+    const std::size_t started = observer.started.size();
+    EXPECT_TRUE(sort().stopped);
+    EXPECT_EQ(observer.started.size(), started);
     EXPECT_EQ(contents().size(), 3u);
 }
 
 TEST_F(EnginePass, StopDuringAQuestionActsOnNoAnswer) {
     put("X/report.txt", "new");
     put("Misc/report.txt", "old");
-    host.answers = {Choice::Overwrite};
-    host.onAsk = [&] { engine.requestStop(); };
-    engine.SortFiles(false);
+    observer.answers = {ClashAnswer::Overwrite};
+    observer.onAsk = [&] { engine.requestStop(); };
+    sort();
     EXPECT_EQ(contents(), (Contents{{"Misc/report.txt", "old"}, {"X/report.txt", "new"}}));
 }
 
 TEST_F(EnginePass, FileVanishingBeforeItsMoveIsPassedOverQuietly) {
     put("a.txt");
     put("b.txt", "b");
-    host.onYield = [&] {
-        if (engine.passRunning() && host.captions.size() == 2) {  // the files' turn has come
+    observer.onScan = [&] {
+        if (observer.scanned.size() == 1) {  // the listing is done, the files' turn comes
             std::filesystem::remove(desk.path() / "Sortwick/a.txt");
         }
     };
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(contents(), (Contents{{"Misc/b.txt", "b"}}));
-    EXPECT_TRUE(host.questions.empty());
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.clashes.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EnginePass, GroupEditedDuringAPassAppliesToTheNextFile) {
     put("a.pdf", "a");
     put("b.pdf", "b");
-    host.onYield = [&] {
-        if (host.captions.size() == 2 && host.groupList.empty()) {
-            host.groupList = {{"pdf", "Docs"}};  // the first file's destination is made
-        }
+    // Handed over while the first file moves, as from another thread.
+    fs.onMoveNoReplace = [&](const std::string&) -> std::optional<platform::MoveResult> {
+        fs.onMoveNoReplace = nullptr;
+        useGroups({{"pdf", "Docs"}});
+        return std::nullopt;
     };
-    engine.SortFiles(false);
+    sort();
     Contents after = contents();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_EQ(std::count_if(after.begin(), after.end(),
@@ -390,9 +373,11 @@ TEST_F(EnginePass, ManyFilesInOnePass) {
     constexpr int kFolders = 110;
     constexpr int kFilesEach = 300;
     constexpr int kExtensions = 40;
+    common::GroupList groups;
     for (int e = 0; e + 1 < kExtensions; ++e) {
-        host.groupList.push_back({"e" + std::to_string(e), "G" + std::to_string(e)});
+        groups.push_back({"e" + std::to_string(e), "G" + std::to_string(e)});
     }
+    useGroups(groups);
     for (int f = 0; f < kFolders; ++f) {
         std::string folder = "In" + std::to_string(f) + "/";
         desk.mkdir("Sortwick/" + folder);
@@ -402,7 +387,7 @@ TEST_F(EnginePass, ManyFilesInOnePass) {
             ASSERT_TRUE(real->createEmptyFile(at(folder + name)).ok());
         }
     }
-    engine.SortFiles(false);
+    sort();
     std::map<std::string, int> perFolder;
     for (const std::string& file : desk.files()) {
         ++perFolder[file.substr(0, file.rfind('/'))];
@@ -413,10 +398,10 @@ TEST_F(EnginePass, ManyFilesInOnePass) {
     }
     expected["Sortwick/Misc"] = kFolders * kFilesEach / kExtensions;
     EXPECT_EQ(perFolder, expected);
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(desk.files().size(), static_cast<std::size_t>(kFolders * kFilesEach));
     EXPECT_FALSE(has("In0"));
-    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(observer.clashes.empty());
 }
 
 }  // namespace

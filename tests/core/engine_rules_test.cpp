@@ -10,7 +10,7 @@
 #include "engine/engine.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
-#include "scripted_host.h"
+#include "scripted_observer.h"
 #include "temp_dir.h"
 
 namespace sortwick::engine {
@@ -20,7 +20,7 @@ using common::Group;
 using common::GroupList;
 using test::linkTo;
 using test::native;
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 
 class EngineRules : public test::DropFolderTest {};
@@ -40,23 +40,20 @@ TEST_F(EngineRules, DropFolderIsTheDesktopsSortwickFolder) {
 
     std::string doubled = desk.folder() + "deep" + platform::kSeparator + "er" +
                           platform::kSeparator + platform::kSeparator;
-    EXPECT_EQ(engine.SetDropFolder(doubled), DropFolderState::Ready);
-    EXPECT_EQ(engine.DropFolder(), desk.folder() + native("deep/er/Sortwick/"));
+    EXPECT_TRUE(engine.setDropFolder(doubled).ready);
+    EXPECT_EQ(engine.dropFolder(), desk.folder() + native("deep/er/Sortwick/"));
     EXPECT_TRUE(desk.exists("deep/er/Sortwick"));
 }
 
-TEST_F(EngineRules, NoDesktopCreatesNothingAndPassesDoNothing) {
-    for (const std::string& desktop :
-         {std::string(kNotDetermined), std::string("relative/desk/"), std::string()}) {
+TEST_F(EngineRules, DesktopThatIsNoAbsolutePathCreatesNothingAndPassesDoNothing) {
+    for (const std::string& desktop : {std::string("relative/desk/"), std::string()}) {
         TempDir other;
-        ScriptedHost otherHost;
-        Engine lost(fs, otherHost);
-        otherHost.onYield = [&] { ADD_FAILURE() << "a pass ran for " << desktop; };
-        EXPECT_EQ(lost.SetDropFolder(desktop), DropFolderState::NoDesktop) << desktop;
-        EXPECT_FALSE(lost.hasDropFolder());
-        lost.SortFiles(false);
-        EXPECT_EQ(otherHost.timerStops, 0);
-        EXPECT_EQ(lost.DestinationFor(other.folder() + "a.txt", false), "");
+        ScriptedObserver otherObserver;
+        Engine lost(fs, otherObserver);
+        otherObserver.onScan = [&] { ADD_FAILURE() << "a pass scanned for " << desktop; };
+        EXPECT_FALSE(lost.setDropFolder(desktop).ready) << desktop;
+        EXPECT_TRUE(lost.runPass(engine::PassKind::Normal).noDropFolder);
+        EXPECT_EQ(lost.destinationFor(other.folder() + "a.txt", false), "");
         EXPECT_TRUE(other.files().empty());
     }
     EXPECT_FALSE(std::filesystem::exists("relative"));
@@ -73,10 +70,13 @@ TEST_F(EngineRules, DropFolderThatIsAFileOrALinkIsNeverUsed) {
     }
 
     for (const TempDir* desktop : blocked) {
-        Engine other(fs, host);
-        EXPECT_EQ(other.SetDropFolder(desktop->folder()), DropFolderState::CannotCreate);
-        EXPECT_FALSE(other.hasDropFolder());
-        EXPECT_FALSE(other.dropFolderError().empty());
+        Engine other(fs, observer);
+        const DropFolderStatus status = other.setDropFolder(desktop->folder());
+        EXPECT_FALSE(status.ready);
+        EXPECT_EQ(status.path, desktop->folder() + native("Sortwick/"));
+        EXPECT_EQ(status.failedLevel, desktop->folder() + "Sortwick");
+        EXPECT_TRUE(status.error);
+        EXPECT_TRUE(other.runPass(engine::PassKind::Normal).noDropFolder);
     }
     EXPECT_EQ(fileDesk.read("Sortwick"), "not a folder");
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
@@ -97,15 +97,14 @@ class Destinations : public EngineRules, public ::testing::WithParamInterface<De
 
 TEST_P(Destinations, NameTheFolderAndCreateIt) {
     const DestinationCase& c = GetParam();
-    host.groupList = c.groups;
-    std::string destination = engine.DestinationFor(at(c.source), c.toErr);
+    useGroups(c.groups);
+    std::string destination = engine.destinationFor(at(c.source), c.toErr);
     EXPECT_EQ(destination, at(c.expected));
     std::filesystem::path folder = std::filesystem::path(destination).parent_path();
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     for (const char* absent : c.absent) {
         EXPECT_FALSE(desk.exists(std::string("Sortwick/") + absent)) << absent;
     }
-    EXPECT_EQ(host.groupList, c.groups);  // read, never changed
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,12 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineRules, ExistingFolderIsUsedWhateverItsCase) {
     desk.mkdir("Sortwick/images");
-    host.groupList = {{"jpg", "Images"}};
+    useGroups({{"jpg", "Images"}});
     // Where the system tells case apart, the texts even take the spelling on disk.
     EXPECT_TRUE(
-        platform::equalsIgnoreCase(engine.DestinationFor(at("p.jpg"), false), at("images/p.jpg")));
-    EXPECT_EQ(engine.MakePath(at("MISC/")), at("MISC/"));
-    EXPECT_TRUE(platform::equalsIgnoreCase(engine.MakePath(at("misc/")), at("MISC/")));
+        platform::equalsIgnoreCase(engine.destinationFor(at("p.jpg"), false), at("images/p.jpg")));
+    EXPECT_EQ(engine.makePath(at("MISC/")), at("MISC/"));
+    EXPECT_TRUE(platform::equalsIgnoreCase(engine.makePath(at("misc/")), at("MISC/")));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(desk.path() / "Sortwick")) {
         names.push_back(entry.path().filename().string());
@@ -186,12 +185,12 @@ TEST_F(EngineRules, FolderLevelThatIsALinkOrAFileStopsTheDestination) {
         GTEST_SKIP() << "no symbolic links here";
     }
     desk.write("Sortwick/Plain", "a file");
-    host.groupList = {{"jpg", "Out"}, {"png", "Out\\Sub"}, {"gif", "Plain/Sub"}};
+    useGroups({{"jpg", "Out"}, {"png", "Out\\Sub"}, {"gif", "Plain/Sub"}});
 
     for (const char* source : {"a.jpg", "a.png", "a.gif"}) {
-        EXPECT_EQ(engine.DestinationFor(at(source), false), "") << source;
+        EXPECT_EQ(engine.destinationFor(at(source), false), "") << source;
     }
-    EXPECT_EQ(engine.MakePath(at("Out/Sub/")), "");
+    EXPECT_EQ(engine.makePath(at("Out/Sub/")), "");
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
     EXPECT_EQ(desk.read("Sortwick/Plain"), "a file");
 }
@@ -217,7 +216,7 @@ TEST_P(UniqueNames, FindTheLowestFreeNumber) {
     for (const char* folder : c.folders) {
         desk.mkdir(std::string("Sortwick/Misc/") + folder);
     }
-    EXPECT_EQ(engine.UniqueName(at(std::string("Misc/") + c.path)),
+    EXPECT_EQ(engine.uniqueName(at(std::string("Misc/") + c.path)),
               at(std::string("Misc/") + c.expected));
 }
 
@@ -246,9 +245,14 @@ struct KeptCase {
 class KeptFolders : public EngineRules, public ::testing::WithParamInterface<KeptCase> {};
 
 TEST_P(KeptFolders, AreTheLayoutsSingleLevelFolders) {
-    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}, {"doc", "Letters\\"}, {"x", "../Up"},
-                      {"y", "/Root"},    {"txt", "Ébauches"},  {"jpg", "Second"}};
-    EXPECT_EQ(engine.IsKeptFolder(GetParam().name), GetParam().kept) << GetParam().name;
+    useGroups({{"jpg", "Images"},
+               {"pdf", "Docs\\Pdf"},
+               {"doc", "Letters\\"},
+               {"x", "../Up"},
+               {"y", "/Root"},
+               {"txt", "Ébauches"},
+               {"jpg", "Second"}});
+    EXPECT_EQ(engine.isKeptFolder(GetParam().name), GetParam().kept) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeptFolders,
@@ -262,11 +266,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFolders,
                                            KeptCase{"Errs", false}, KeptCase{"Image", false}));
 
 TEST_F(EngineRules, OnlyErrAndMiscAreKeptWithoutGroups) {
-    EXPECT_TRUE(engine.IsKeptFolder("Err"));
-    EXPECT_TRUE(engine.IsKeptFolder("misc"));
-    EXPECT_FALSE(engine.IsKeptFolder("images"));
-    host.groupList = {{"jpg", "Images"}};  // read afresh on every call
-    EXPECT_TRUE(engine.IsKeptFolder("images"));
+    EXPECT_TRUE(engine.isKeptFolder("Err"));
+    EXPECT_TRUE(engine.isKeptFolder("misc"));
+    EXPECT_FALSE(engine.isKeptFolder("images"));
+    useGroups({{"jpg", "Images"}});  // read afresh on every call
+    EXPECT_TRUE(engine.isKeptFolder("images"));
 }
 
 }  // namespace

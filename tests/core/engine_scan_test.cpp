@@ -11,7 +11,7 @@
 #include "faulty_file_system.h"
 #include "hidden.h"
 #include "platform/file_system.h"
-#include "scripted_host.h"
+#include "scripted_observer.h"
 #include "temp_dir.h"
 
 namespace sortwick::engine {
@@ -20,14 +20,14 @@ namespace {
 using test::FaultyFileSystem;
 using test::linkTo;
 using test::native;
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 
 class EngineScan : public test::DropFolderTest {
 protected:
     std::vector<std::string> scan(const std::string& folder) {
         FileList files;
-        engine.CollectFiles(folder, files, true);
+        engine.collectFiles(folder, files);
         std::vector<std::string> paths;
         for (const FoundFile& file : files) {
             paths.push_back(file.path);
@@ -43,22 +43,22 @@ TEST_F(EngineScan, OwnFilesFirstThenStrayFoldersDepthFirst) {
     desk.mkdir("Sortwick/X/Y/E/F");
 
     EXPECT_EQ(scan(drop), (std::vector<std::string>{at("a.txt"), at("X/b.txt"), at("X/Y/c.txt")}));
-    EXPECT_EQ(host.captions,
+    EXPECT_EQ(observer.scanned,
               (std::vector<std::string>{drop, at("X/"), at("X/Y/"), at("X/Y/E/"), at("X/Y/E/F/")}));
     // The empty tree went innermost first; folders still holding files stay, quietly.
     EXPECT_FALSE(has("X/Y/E"));
     EXPECT_TRUE(has("X/Y"));
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EngineScan, StrayFolderGoesOncePassMovedItsFiles) {
     put("X/b.txt");
-    engine.SortFiles(false);
+    sort();
     EXPECT_TRUE(has("Misc/b.txt"));
     EXPECT_TRUE(has("X"));  // still held b.txt when the scan tried to remove it
-    engine.SortFiles(false);
+    sort();
     EXPECT_FALSE(has("X"));
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EngineScan, SurplusSeparatorsAreDropped) {
@@ -66,11 +66,11 @@ TEST_F(EngineScan, SurplusSeparatorsAreDropped) {
     std::string sep(1, platform::kSeparator);
     EXPECT_EQ(scan(drop + "X" + sep + sep + sep), std::vector<std::string>{at("X/b.txt")});
     EXPECT_EQ(scan(drop + "X"), std::vector<std::string>{at("X/b.txt")});
-    EXPECT_EQ(host.captions, (std::vector<std::string>{at("X/"), at("X/")}));
+    EXPECT_EQ(observer.scanned, (std::vector<std::string>{at("X/"), at("X/")}));
 }
 
 TEST_F(EngineScan, KeptFoldersAreNeverEnteredNorRemovedAtAnyDepth) {
-    host.groupList = {{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}};
+    useGroups({{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}});
     put("misc/m.txt");
     put("Err/e.txt");
     put("images/i.jpg");
@@ -92,7 +92,7 @@ TEST_F(EngineScan, HiddenFilesAreListedHiddenFoldersNotEntered) {
     ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/.hidden.txt"));
     ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/.cache"));
     EXPECT_EQ(scan(drop), std::vector<std::string>{at(".hidden.txt")});
-    engine.SortFiles(false);
+    sort();
     EXPECT_TRUE(has("Misc/.hidden.txt"));
     EXPECT_TRUE(has(".cache/inside.txt"));
 }
@@ -107,7 +107,7 @@ TEST_F(EngineScan, LinksAreNeverListedEnteredNorMoved) {
         GTEST_SKIP() << "no symbolic links here";
     }
     EXPECT_TRUE(scan(drop).empty());
-    engine.SortFiles(false);
+    sort();
     for (const char* link : {"link.txt", "LinkedFolder", "dangling.txt"}) {
         EXPECT_TRUE(std::filesystem::is_symlink(dropPath / link)) << link;
     }
@@ -122,7 +122,7 @@ TEST_F(EngineScan, DownloadsUnderWayAreMarked) {
     put("X/movie.mkv");  // the placeholder sits in another folder
 
     FileList files;
-    engine.CollectFiles(drop, files, false);
+    engine.collectFiles(drop, files);
     std::vector<std::pair<std::string, bool>> marks;
     for (const FoundFile& file : files) {
         marks.emplace_back(file.path.substr(drop.size()), file.downloading);
@@ -133,11 +133,10 @@ TEST_F(EngineScan, DownloadsUnderWayAreMarked) {
                                                                 {"movie.mkv.part", true},
                                                                 {"notes.txt", false},
                                                                 {"setup.CRDOWNLOAD", true}}));
-    EXPECT_TRUE(host.captions.empty());
 }
 
 TEST_F(EngineScan, MiscScanEntersItsStrayFoldersOnly) {
-    host.groupList = {{"pdf", "Docs"}};
+    useGroups({{"pdf", "Docs"}});
     put("Misc/a.xyz");
     put("Misc/S/s.pdf");
     desk.mkdir("Sortwick/Misc/Empty");
@@ -160,24 +159,24 @@ TEST_F(EngineScan, StrayTreesDeeperThanTwoHundredLevelsAreLeftAlone) {
 
     std::vector<std::string> found = scan(drop);
     EXPECT_EQ(found, std::vector<std::string>{at(level200 + "edge.txt")});
-    engine.SortFiles(false);
+    sort();
     EXPECT_TRUE(has("Misc/edge.txt"));
     EXPECT_TRUE(has(level200 + "d/deep.txt"));
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EngineScan, MissingFolderGivesNothingQuietly) {
     EXPECT_TRUE(scan(at("MISC/")).empty());
-    EXPECT_TRUE(host.captions.empty());
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.scanned.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EngineScan, FolderVanishingMidScanIsPassedOverQuietly) {
     put("a.txt");
     put("X/b.txt");
-    host.onYield = [&] { std::filesystem::remove_all(desk.path() / "Sortwick" / "X"); };
+    observer.onScan = [&] { std::filesystem::remove_all(desk.path() / "Sortwick" / "X"); };
     EXPECT_EQ(scan(drop), std::vector<std::string>{at("a.txt")});
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EngineScan, UnexpectedRemovalFailureIsShownAndTheScanGoesOn) {
@@ -191,9 +190,10 @@ TEST_F(EngineScan, UnexpectedRemovalFailureIsShownAndTheScanGoesOn) {
         return std::nullopt;
     };
     scan(drop);
-    ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.errors[0].number, 30);
-    EXPECT_EQ(host.errors[0].description, "Read-only file system");
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_EQ(observer.errors[0].folder, blocked);
+    EXPECT_EQ(observer.errors[0].error.value(), 30);
+    EXPECT_FALSE(observer.errors[0].error.message().empty());
     EXPECT_TRUE(has("A"));
     EXPECT_FALSE(has("B"));
 }

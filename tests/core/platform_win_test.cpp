@@ -14,7 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/text_case.h"
 #include "platform/text_codec.h"
-#include "scripted_host.h"
+#include "scripted_observer.h"
 #include "settings/settings_file.h"
 #include "temp_dir.h"
 #include "wide_text.h"
@@ -313,14 +313,14 @@ TEST(SystemCaseCompare, TellsDifferentTextsApart) {
 namespace sortwick::engine {
 namespace {
 
-using test::ScriptedHost;
+using test::ScriptedObserver;
 using test::TempDir;
 
 class WinPass : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(engine.SetDropFolder(desk.folder()), DropFolderState::Ready);
-        drop = engine.DropFolder();
+        ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
+        drop = engine.dropFolder();
     }
 
     std::string at(const std::string& relative) const {
@@ -337,6 +337,11 @@ protected:
         ASSERT_EQ(GetFileAttributesW(path.c_str()) & attributes, attributes)
             << relative << ": the attributes did not stick (under Wine they need user xattrs)";
     }
+    void useGroups(common::GroupList groups) {
+        engine.setGroups(std::make_shared<const common::GroupList>(std::move(groups)));
+    }
+    void sort() { engine.runPass(PassKind::Normal); }
+    void recheck() { engine.runPass(PassKind::RecheckMisc); }
     std::vector<std::string> files() const {
         std::vector<std::string> found;
         for (const std::string& file : desk.files()) {
@@ -347,8 +352,8 @@ protected:
 
     TempDir desk;
     std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    ScriptedHost host;
-    Engine engine{*fs, host};
+    ScriptedObserver observer;
+    Engine engine{*fs, observer};
     std::string drop;
 };
 
@@ -369,24 +374,24 @@ TEST_F(WinPass, HiddenFilesAreSortedHiddenFoldersAndSystemFilesStay) {
     mark("SystemDir", FILE_ATTRIBUTE_SYSTEM);
     mark("Stray/hidden.pdf", FILE_ATTRIBUTE_HIDDEN);
     mark("Misc/waiting.doc", FILE_ATTRIBUTE_HIDDEN);
-    host.groupList = {{"pdf", "Docs"}};
-    engine.SortFiles(false);
+    useGroups({{"pdf", "Docs"}});
+    sort();
     // A hidden file waiting at the destination is no clash: nothing asked, nothing moved.
-    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(files(),
               (std::vector<std::string>{"Docs/hidden.pdf", "HiddenDir/inner.txt", "Misc/hidden.txt",
                                         "Misc/plain.txt", "Misc/waiting.doc", "SystemDir/inner.txt",
                                         "both.txt", "system.txt", "waiting.doc"}));
-    EXPECT_TRUE(host.errors.empty());
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(WinPass, RecheckScansMiscWhateverItsSpelling) {
     put("Misc/a.pdf", "a");
     put("Misc/b.txt", "b");
     desk.mkdir("Sortwick/docs");
-    host.groupList = {{"pdf", "Docs"}};
-    engine.SortFiles(true);
-    EXPECT_TRUE(host.questions.empty());
+    useGroups({{"pdf", "Docs"}});
+    recheck();
+    EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(files(), (std::vector<std::string>{"Misc/b.txt", "docs/a.pdf"}));
 }
 
@@ -396,23 +401,23 @@ TEST_F(WinPass, FileHeldOpenWithoutSharingStaysUntilItIsFree) {
     {
         test::HeldOpenElsewhere held(at("busy.txt"));
         ASSERT_TRUE(held.held());
-        engine.SortFiles(false);
+        sort();
         EXPECT_EQ(files(), (std::vector<std::string>{"Misc/free.txt", "busy.txt"}));
     }
-    engine.SortFiles(false);
+    sort();
     EXPECT_EQ(files(), (std::vector<std::string>{"Misc/busy.txt", "Misc/free.txt"}));
-    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(observer.clashes.empty());
 }
 
 TEST_F(WinPass, OnlyUnexpectedRemovalFailuresReachTheBox) {
     put("Full/a.txt");
     put("file.txt");
-    engine.RemoveFolderQuietly(at("Full/"));
-    EXPECT_TRUE(host.errors.empty());
-    engine.RemoveFolderQuietly(at("file.txt/"));
-    ASSERT_EQ(host.errors.size(), 1u);
-    EXPECT_EQ(host.errors[0].number, static_cast<int>(ERROR_DIRECTORY));
-    EXPECT_FALSE(host.errors[0].description.empty());
+    engine.removeFolderQuietly(at("Full/"));
+    EXPECT_TRUE(observer.errors.empty());
+    engine.removeFolderQuietly(at("file.txt/"));
+    ASSERT_EQ(observer.errors.size(), 1u);
+    EXPECT_EQ(observer.errors[0].error.value(), static_cast<int>(ERROR_DIRECTORY));
+    EXPECT_FALSE(observer.errors[0].error.message().empty());
 }
 
 }  // namespace

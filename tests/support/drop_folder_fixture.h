@@ -11,7 +11,7 @@
 #include "engine/engine.h"
 #include "faulty_file_system.h"
 #include "platform/file_system.h"
-#include "scripted_host.h"
+#include "scripted_observer.h"
 #include "temp_dir.h"
 
 namespace sortwick::test {
@@ -35,13 +35,20 @@ inline bool linkTo(const std::filesystem::path& target, const std::filesystem::p
 }
 
 // A drop folder on a fresh temporary desktop, sorted by an engine over the real file
-// system (behind a fault-injecting wrapper) with a scripted host.
+// system (behind a fault-injecting wrapper) with a scripted observer.
 class DropFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(engine.SetDropFolder(desk.folder()), engine::DropFolderState::Ready);
-        drop = engine.DropFolder();
+        ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
+        drop = engine.dropFolder();
     }
+
+    // Hands the engine `groups` for its next lookups.
+    void useGroups(common::GroupList groups) {
+        engine.setGroups(std::make_shared<const common::GroupList>(std::move(groups)));
+    }
+    engine::PassSummary sort() { return engine.runPass(engine::PassKind::Normal); }
+    engine::PassSummary recheck() { return engine.runPass(engine::PassKind::RecheckMisc); }
 
     // The full path of `relative` inside the drop folder.
     std::string at(const std::string& relative) const { return drop + native(relative); }
@@ -53,8 +60,8 @@ protected:
     TempDir desk;
     std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
     FaultyFileSystem fs{*real};
-    ScriptedHost host;
-    engine::Engine engine{fs, host};
+    ScriptedObserver observer;
+    engine::Engine engine{fs, observer};
     std::string drop;
 };
 

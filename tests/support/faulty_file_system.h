@@ -62,6 +62,9 @@ public:
         return hooked(onMoveReplace, source,
                       [&] { return m_real.moveReplace(source, destination); });
     }
+    std::optional<platform::FileInfo> fileInfo(const std::string& path) override {
+        return m_real.fileInfo(path);
+    }
     bool sameFile(const std::string& a, const std::string& b) override {
         return m_real.sameFile(a, b);
     }
@@ -80,8 +83,7 @@ public:
         return hooked(onCreateEmptyFile, path, [&] { return m_real.createEmptyFile(path); });
     }
     platform::Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
-        return hooked(onWriteFileAtomic, path,
-                      [&] { return m_real.writeFileAtomic(path, bytes); });
+        return hooked(onWriteFileAtomic, path, [&] { return m_real.writeFileAtomic(path, bytes); });
     }
 
 private:

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace sortwick::platform {
@@ -25,7 +27,15 @@ struct Status {
     std::string message;
 
     bool ok() const { return code == 0; }
+    // The failure as an error code of the system's category.
+    std::error_code error() const;
 };
+
+// The category of the system's own error numbers (errno on POSIX, Win32 error codes on
+// Windows), whose messages are the system's descriptions in UTF-8.
+const std::error_category& systemErrorCategory();
+
+inline std::error_code Status::error() const { return {code, systemErrorCategory()}; }
 
 enum class EntryKind : std::uint8_t {
     File,    // a regular file
@@ -37,9 +47,15 @@ enum class EntryKind : std::uint8_t {
 struct Entry {
     std::string name;  // the name alone, without its folder
     EntryKind kind = EntryKind::File;
-    bool hidden = false;  // POSIX: the name begins with "."; Windows: the hidden attribute
-    bool system = false;  // Windows: the system attribute; always false on POSIX
+    bool hidden = false;   // POSIX: the name begins with "."; Windows: the hidden attribute
+    bool system = false;   // Windows: the system attribute; always false on POSIX
     std::uint64_t id = 0;  // the file's identity on its volume (inode), 0 when unknown
+};
+
+// What a look at one regular file tells.
+struct FileInfo {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // last modification, in seconds since 1970-01-01 UTC
 };
 
 enum class MoveResult : std::uint8_t {
@@ -90,13 +106,16 @@ public:
 
     // Moves the file at `source` to `destination` without ever replacing an entry that
     // is there: the check and the move are one step. Nothing is copied across volumes.
-    virtual MoveResult moveNoReplace(const std::string& source,
-                                     const std::string& destination) = 0;
+    virtual MoveResult moveNoReplace(const std::string& source, const std::string& destination) = 0;
 
     // Moves the file at `source` over the file at `destination` in one atomic step, so
     // there is no moment at which neither file is on disk. When both paths name the same
     // file (hard links, or one name), nothing changes and the call fails.
     virtual Status moveReplace(const std::string& source, const std::string& destination) = 0;
+
+    // The size and modification time of the regular file at `path` (a link is not
+    // followed); nothing when no regular file is there or it cannot be read.
+    virtual std::optional<FileInfo> fileInfo(const std::string& path) = 0;
 
     // True when both paths name the same file (same volume and identity).
     virtual bool sameFile(const std::string& a, const std::string& b) = 0;

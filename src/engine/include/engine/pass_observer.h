@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace sortwick::engine {
+
+enum class PassKind : std::uint8_t {
+    Normal,       // the whole drop folder
+    RecheckMisc,  // the Misc folder alone, after the groups changed
+};
+
+// The user's answer to a name clash.
+enum class ClashAnswer : std::uint8_t {
+    Overwrite,  // the incoming file replaces the waiting one
+    Rename,     // the incoming file takes the next free numbered name
+    MoveToErr,  // the incoming file goes to the ERR folder
+    Closed,     // no answer (the question was closed or the program ends): the file stays
+};
+
+// What is known of one file of a clash when the question is put.
+struct FileFacts {
+    std::string path;  // full native path
+    std::optional<std::uint64_t> size;
+    std::optional<std::int64_t> modified;  // seconds since 1970-01-01 UTC
+};
+
+// A file whose name is already taken at its destination by another regular file.
+struct Clash {
+    FileFacts incoming;            // the file being sorted
+    FileFacts waiting;             // the file that already has the destination's name
+    std::size_t laterClashes = 0;  // clashes of this pass known to follow this one
+};
+
+// A stray folder that could not be removed for another reason than still holding entries.
+struct FolderError {
+    std::string folder;  // full native path
+    std::error_code error;
+};
+
+// What one pass did.
+struct PassSummary {
+    PassKind kind = PassKind::Normal;
+    std::size_t found = 0;       // files the scan listed
+    std::size_t moved = 0;       // moved to their folder without a clash
+    std::size_t renamed = 0;     // moved under a numbered name after a clash
+    std::size_t movedToErr = 0;  // moved to the ERR folder after a clash
+    std::size_t overwritten = 0;
+    std::size_t questions = 0;  // clashes put to the user
+    std::size_t busy = 0;       // left because another program has them open or downloads them
+    bool noDropFolder = false;  // the drop folder was missing and could not be made
+    bool stopped = false;       // ended early because a stop was asked for
+};
+
+// What a pass tells the program around it. Every call comes on the thread that runs the
+// pass; an implementation hands the news on to its own thread as it sees fit.
+class PassObserver {
+public:
+    virtual ~PassObserver() = default;
+
+    virtual void passStarted(PassKind kind) = 0;
+
+    // The scan lists `folder` (a full folder path) now. Called for every folder scanned, so an
+    // implementation coalesces before showing it.
+    virtual void scanning(const std::string& folder) = 0;
+
+    // Puts a clash to the user and returns the answer. The pass waits for it; the answer must
+    // come back Closed at once when a stop has been asked for.
+    virtual ClashAnswer askClash(const Clash& clash) = 0;
+
+    // Reports a failed folder removal; the pass goes on without waiting.
+    virtual void folderError(const FolderError& error) = 0;
+
+    virtual void passFinished(const PassSummary& summary) = 0;
+};
+
+}  // namespace sortwick::engine
