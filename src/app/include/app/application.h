@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/view.h"
+#include "common/groups.h"
+#include "engine/pass_observer.h"
+#include "platform/file_system.h"
+
+namespace sortwick::app {
+
+class SortWorker;
+
+// Why the main window is asked to close.
+enum class CloseReason : std::uint8_t {
+    User,         // its close box, window menu or Alt+F4: it hides into the tray
+    ProgramExit,  // "Exit" on the toolbar or in the tray menu
+    SessionEnd,   // the desktop session ends (logoff, shutdown)
+    Signal,       // the system asks the program to end (SIGTERM, SIGINT, SIGHUP, Ctrl+C)
+};
+
+// Where the program finds its things at start.
+struct StartupPlaces {
+    std::optional<std::string> desktopFolder;  // absolute; nothing when none was found
+    std::string settingsFolder;                // ends in a separator
+};
+
+// The application without a toolkit: the group list, the interval, the schedule, the
+// commands, the value checks, the settings and the program's life from its start to its
+// end. It runs every sort pass on one worker thread of its own, one pass at a time, and
+// speaks to the user only through the View. All its calls come on the UI thread.
+class Application {
+public:
+    // `settingsFs` serves the settings file on the UI thread; `workerFs` is the worker's own.
+    Application(View& view, platform::FileSystem& settingsFs,
+                std::unique_ptr<platform::FileSystem> workerFs);
+    // Stops a running pass and waits for the worker.
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The start after the single-instance test: shows the desktop folder, makes the drop
+    // folder, loads the settings, shows the interval and runs the first pass; once that pass
+    // has ended the window goes into the tray. Without a desktop folder it says so, creates
+    // nothing, and quits with status 1 once the user has read it.
+    void start(const StartupPlaces& places);
+
+    // One second has passed (the front end's timer). Counted only while no pass is running
+    // or waiting; the tick that takes the count past the interval runs a normal pass, and
+    // the count starts again from 0 when that pass ends.
+    void tick();
+
+    // "Save": adds the group typed into the fields at the top of the list (when both are
+    // non-empty and can be stored), saves the settings with `intervalText`, then runs two
+    // recheck passes. A value that cannot be stored is refused with a message: nothing is
+    // added, saved or sorted.
+    void saveGroup(const std::string& extension, const std::string& folder,
+                   const std::string& intervalText);
+
+    // "Delete": removes the group at `selectedRow` (nothing when none is selected), saves
+    // the settings with `intervalText`, then runs one recheck pass.
+    void deleteGroup(std::optional<std::size_t> selectedRow, const std::string& intervalText);
+
+    // A double-click on a row: its group goes back into the fields; nothing is saved.
+    void copyGroupToFields(std::optional<std::size_t> row);
+
+    // The interval field lost the focus: its text becomes its leading number ("30" for 0).
+    void intervalEdited(const std::string& text);
+
+    // "Move": a normal pass now.
+    void sortNow();
+
+    // "Tray", and the restore from the tray (a double-click on the icon, "&Settings").
+    void sendToTray();
+    void restoreFromTray();
+
+    // The window is asked to close: the user's own close hides it into the tray; every other
+    // reason ends the program.
+    void closeRequested(CloseReason reason);
+
+    // Ends the program at any time: a running pass stops before it touches another file, an
+    // open question counts as closed (the file stays), the worker is joined, and the view
+    // quits with status 0. Later calls do nothing.
+    void exit();
+
+    // The user's answer to the open clash question.
+    void answerClash(engine::ClashAnswer answer);
+
+    // The user closed the box of the last showMessage.
+    void messageClosed();
+
+    const common::GroupList& groups() const { return m_groups; }
+    std::int32_t recheckSeconds() const { return m_recheckSeconds; }
+    std::int32_t secondsElapsed() const { return m_secondsElapsed; }
+    // True while a pass runs or waits to run.
+    bool passBusy() const { return m_passesOutstanding > 0; }
+    bool exiting() const { return m_exiting; }
+
+private:
+    class Observer;
+
+    void requestPass(engine::PassKind kind);
+    void onPassDone(const engine::PassSummary& summary);
+    void onClash(const engine::Clash& clash);
+    void saveSettings(const std::string& intervalText);
+    std::string validatedInterval(const std::string& text) const;
+    void handGroupsToEngine();
+
+    View& m_view;
+    platform::FileSystem& m_settingsFs;
+    std::unique_ptr<platform::FileSystem> m_workerFs;
+    std::unique_ptr<Observer> m_observer;
+    std::unique_ptr<SortWorker> m_worker;
+    // Posted tasks hold it weakly, so none runs once the application is gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    std::string m_settingsFolder;
+    common::GroupList m_groups;
+    std::int32_t m_recheckSeconds = 30;
+    std::int32_t m_secondsElapsed = 0;
+    bool m_settingsReadable = true;
+    bool m_started = false;
+    bool m_firstPassDone = false;
+    bool m_timedPassRunning = false;
+    bool m_clashOpen = false;
+    bool m_quitWhenMessageCloses = false;
+    bool m_exiting = false;
+    std::size_t m_passesOutstanding = 0;
+};
+
+}  // namespace sortwick::app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "engine/pass_observer.h"
+
+namespace sortwick::app {
+
+// The "Unexpected error" box: "Error " + number + " : " + description.
+struct ErrorReport {
+    int number = 0;
+    std::string description;
+};
+
+// What the application asks of a front end. The front end shows what it is told and hands
+// the user's actions to the Application as calls. Every call comes on the UI thread, except
+// `post`; none of them may wait for the user: boxes and the clash question are shown
+// without a nested event loop, and their outcome comes back as a call to the Application.
+class View {
+public:
+    virtual ~View() = default;
+
+    // Runs `task` on the UI thread soon, in the order posted. Safe from any thread. Tasks
+    // still queued when the program ends are dropped.
+    virtual void post(std::function<void()> task) = 0;
+
+    // The desktop folder's path, or the text that none was found.
+    virtual void showDesktopFolder(const std::string& text) = 0;
+    virtual void showInterval(const std::string& text) = 0;
+
+    // The group list (Application::groups) changed: as a whole, or by one row.
+    virtual void groupsReset() = 0;
+    virtual void groupInserted(std::size_t row) = 0;
+    virtual void groupRemoved(std::size_t row) = 0;
+
+    // The fields of a new group.
+    virtual void setGroupFields(const std::string& extension, const std::string& folder) = 0;
+
+    // The status line.
+    virtual void showStatus(const std::string& text) = 0;
+
+    // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
+    // open at a time.
+    virtual void askClash(const engine::Clash& clash) = 0;
+    // Takes the open question away without an answer (the program ends).
+    virtual void closeClash() = 0;
+
+    // Shows the "Unexpected error" box.
+    virtual void showError(const ErrorReport& error) = 0;
+    // Shows a notice with an OK button (a refusal, a problem with a folder or the settings);
+    // its closing goes to Application::messageClosed.
+    virtual void showMessage(const std::string& text) = 0;
+
+    // Hides the window into the notification area (the icon appears the first time).
+    virtual void sendToTray() = 0;
+    // Shows the window again, in front.
+    virtual void restoreFromTray() = 0;
+
+    // Ends the program with `status`: the tray icon goes, every window closes, the event
+    // loop ends. No call to the Application follows.
+    virtual void quit(int status) = 0;
+};
+
+}  // namespace sortwick::app
