@@ -3,19 +3,18 @@
 // Map of the source tree, lowest layer first:
 //   common/    shared rules: folder levels, the leading-number reader, download names
 //   platform/  the file system behind one interface, one file per operating system
-//   engine/    destination rules, the drop-folder scan and the sort pass (no window)
+//   engine/    destination rules, the drop-folder scan and the sort pass
 //   settings/  "Settings.ini": reader and atomic writer
-//   shell/     desktop folder lookup, tray icon, single instance, quit signals
-//   prompt/    the three-choice question
-//   window/    the main window, its toolbar, list and timer; startup (Main) and shutdown
-// This file only starts the window toolkit and hands over to window::Main.
+//   app/       the application without a toolkit: groups, schedule, commands, startup, exit
+//   qt/        the Linux front end: main window, clash question, tray icon
+// This file only starts the window toolkit and hands over to qt::runProgram.
 #include <QApplication>
 
-#include "window/startup.h"
+#include "startup.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sortwick"));
     QApplication::setDesktopFileName(QStringLiteral("sortwick"));
-    return sortwick::window::Main(app);
+    return sortwick::qt::runProgram(app);
 }

@@ -125,22 +125,28 @@ tray_icon() {
     done
     return 1
 }
-prompt_window() {  # the three-choice prompt: 353 x 112
+prompt_window() {  # the clash question: a window of the role "clash"
     local id
     for id in $(visible_windows "$1"); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if ((WIDTH == 353 && HEIGHT == 112)); then
+        if xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"clash"'; then
             echo "$id"
             return 0
         fi
     done
     return 1
 }
-tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the prompt
+# Clicks the question's button 0, 1 or 2 (they share its width equally), once its input
+# guard of half a second is over.
+answer() {  # answer WINDOW INDEX
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    sleep 0.7
+    click_at "$1" $((WIDTH * (2 * $2 + 1) / 6)) $((HEIGHT - 28))
+}
+tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the question
     local id
     for id in $(visible_windows "$1"); do
         eval "$(xdotool getwindowgeometry --shell "$id")"
-        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200 && WIDTH != 353)); then
+        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200)) && ! xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"clash"'; then
             echo "$id"
             return 0
         fi
@@ -170,7 +176,7 @@ check "a clash of the first pass is asked at once" poll 20 prompt_window "$pid"
 no_icon() { ! tray_icon "$pid"; }
 check "the tray icon is not there yet" no_icon
 early=$(prompt_window "$pid" || true)
-[[ -n "$early" ]] && click_at "$early" 296 88
+[[ -n "$early" ]] && answer "$early" 2
 check "the answer Move To Err moves the incoming file to ERR" \
     poll 10 grep -qx incoming "$drop/ERR/early.log"
 check "files dropped before the start are sorted by the first pass" \
@@ -235,7 +241,7 @@ if [[ -n "$window" ]]; then
     fi
     if [[ -n "$question" ]]; then
         import -window root "$shots/prompt.png" 2>/dev/null || true
-        click_at "$question" 176 88
+        answer "$question" 1
         check "the answer Rename keeps both files" \
             poll 10 test -f "$drop/Texts/clash(1).txt" -a ! -e "$drop/clash.txt"
         check "the waiting file is untouched" grep -qx old "$drop/Texts/clash.txt"

@@ -11,6 +11,10 @@
 #include "engine/pass_observer.h"
 #include "platform/file_system.h"
 
+namespace sortwick::engine {
+class Engine;
+}
+
 namespace sortwick::app {
 
 class SortWorker;
@@ -107,14 +111,17 @@ private:
     void requestPass(engine::PassKind kind);
     void onPassDone(const engine::PassSummary& summary);
     void onClash(const engine::Clash& clash);
+    // Validates `intervalText`, writes the settings file, then runs a recheck pass.
     void saveSettings(const std::string& intervalText);
-    std::string validatedInterval(const std::string& text) const;
     void handGroupsToEngine();
+    // Stops the worker and waits for it; the view then quits with `status`.
+    void shutDown(int status);
 
     View& m_view;
     platform::FileSystem& m_settingsFs;
     std::unique_ptr<platform::FileSystem> m_workerFs;
     std::unique_ptr<Observer> m_observer;
+    std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<SortWorker> m_worker;
     // Posted tasks hold it weakly, so none runs once the application is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

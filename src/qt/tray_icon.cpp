@@ -1,11 +1,11 @@
-#include "shell/tray_icon.h"
+#include "tray_icon.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
 #include <optional>
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
 namespace {
 
@@ -15,15 +15,13 @@ std::optional<bool> g_trayAvailableOverride;
 
 TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
     // No parent widget: the menu pops up at the icon even while the window is hidden.
-    m_mnuSysTray = new QMenu();
-    m_mnuSysTray->setObjectName(QStringLiteral("mnuSysTray"));
-    m_mnuSysTray->setTitle(QStringLiteral("SysTray"));
-    m_mnuSysTray->setAccessibleName(QStringLiteral("SysTray"));
-    QAction* settings = m_mnuSysTray->addAction(QStringLiteral("&Settings"));
-    settings->setObjectName(QStringLiteral("mnuSysTraySettings"));
-    m_mnuSysTray->addSeparator()->setObjectName(QStringLiteral("mnuSysTraySp1"));
-    QAction* exitAction = m_mnuSysTray->addAction(QStringLiteral("E&xit"));
-    exitAction->setObjectName(QStringLiteral("mnuSysTrayExit"));
+    m_menu = new QMenu();
+    m_menu->setObjectName(QStringLiteral("trayMenu"));
+    QAction* settings = m_menu->addAction(QStringLiteral("&Settings"));
+    settings->setObjectName(QStringLiteral("settingsAction"));
+    m_menu->addSeparator();
+    QAction* exitAction = m_menu->addAction(QStringLiteral("E&xit"));
+    exitAction->setObjectName(QStringLiteral("exitAction"));
     connect(settings, &QAction::triggered, this, &TrayIcon::restoreRequested);
     connect(exitAction, &QAction::triggered, this, &TrayIcon::exitRequested);
     m_waitForTray.setInterval(2000);
@@ -31,8 +29,8 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
 }
 
 TrayIcon::~TrayIcon() {
-    RemoveTrayIcon();
-    delete m_mnuSysTray;
+    remove();
+    delete m_menu;
 }
 
 bool TrayIcon::trayAvailable() {
@@ -44,7 +42,7 @@ bool TrayIcon::trayAvailable() {
 
 void TrayIcon::setTrayAvailableForTesting(bool available) { g_trayAvailableOverride = available; }
 
-void TrayIcon::SendToTray(QWidget& window) {
+void TrayIcon::hideIntoTray(QWidget& window) {
     if (!trayAvailable()) {
         // Hidden without an icon the program could never be reached again.
         window.showMinimized();
@@ -55,8 +53,8 @@ void TrayIcon::SendToTray(QWidget& window) {
     m_waitForTray.stop();
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(window.windowIcon(), this);
-        m_icon->setToolTip(window.windowTitle());
-        m_icon->setContextMenu(m_mnuSysTray);
+        m_icon->setToolTip(m_toolTip.isEmpty() ? window.windowTitle() : m_toolTip);
+        m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
     }
     m_icon->show();
@@ -70,35 +68,36 @@ void TrayIcon::checkForTray() {
         return;
     }
     if (trayAvailable()) {
-        SendToTray(*m_waitingWindow);
+        hideIntoTray(*m_waitingWindow);
     }
 }
 
-void TrayIcon::RestoreFromTray(QWidget& window) {
+void TrayIcon::restore(QWidget& window) {
     window.showNormal();
     window.raise();
     window.activateWindow();
 }
 
-void TrayIcon::RemoveTrayIcon() {
+void TrayIcon::remove() {
     m_waitForTray.stop();
     if (m_icon) {
         m_icon->hide();
     }
 }
 
+void TrayIcon::setToolTip(const QString& text) {
+    m_toolTip = text;
+    if (m_icon) {
+        m_icon->setToolTip(text);
+    }
+}
+
 bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible(); }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
-    // One tray action at a time: a restore can run nested event loops.
-    if (m_trayEventBusy) {
-        return;
-    }
-    m_trayEventBusy = true;
     if (reason == QSystemTrayIcon::DoubleClick) {
         emit restoreRequested();
     }
-    m_trayEventBusy = false;
 }
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

@@ -1,6 +1,6 @@
-#include "shell/quit_signals.h"
+#include "quit_signals.h"
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
 // Windows ends a program through its windows (WM_CLOSE, WM_ENDSESSION), which reach the
 // window as close requests and session-end signals; there are no POSIX signals to catch.
@@ -10,4 +10,4 @@ QuitSignals::~QuitSignals() = default;
 
 void QuitSignals::onReadable() {}
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

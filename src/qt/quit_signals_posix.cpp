@@ -7,9 +7,9 @@
 #include <array>
 #include <cerrno>
 
-#include "shell/quit_signals.h"
+#include "quit_signals.h"
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
 namespace {
 
@@ -67,4 +67,4 @@ void QuitSignals::onReadable() {
     emit quitRequested();
 }
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

@@ -1,11 +1,13 @@
-#include "window/settings_place.h"
+#include "settings_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace sortwick::window {
+#include "settings/settings_file.h"
+
+namespace sortwick::qt {
 
 namespace {
 
@@ -20,8 +22,10 @@ QString asFolderPath(const QString& folder) {
 }  // namespace
 
 QString settingsFolderFor(const QString& programFolder, const QString& configFolder) {
-    const QFileInfo program(programFolder);
-    if (program.isDir() && program.isWritable()) {
+    // Beside the program only when the file is there already: a program folder that happens
+    // to be writable (a build folder, /usr/bin as root) is no place for a user's groups.
+    if (QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(settings::kFileName)))
+            .isFile()) {
         return asFolderPath(programFolder);
     }
     // A failure here shows when the settings are loaded, with the system's own text.
@@ -34,4 +38,4 @@ QString settingsFolder() {
                              QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
-}  // namespace sortwick::window
+}  // namespace sortwick::qt

@@ -8,11 +8,11 @@
 class QMenu;
 class QWidget;
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
-// The program's icon in the notification area and its menu `mnuSysTray`: "&Settings", a
-// separator and "E&xit". Without a notification area the window is minimised to the
-// taskbar instead of hidden, so it always stays reachable.
+// The program's icon in the notification area and its menu: "&Settings", a separator and
+// "E&xit". Without a notification area the window is minimised to the taskbar instead of
+// hidden, so it always stays reachable, and moves into the tray once one appears.
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -23,18 +23,21 @@ public:
     // Shows the icon with the window's icon and caption as its tip (the first time; later
     // calls keep it as it is) and hides the window. Without a notification area it shows
     // no icon and minimises the window instead.
-    void SendToTray(QWidget& window);
+    void hideIntoTray(QWidget& window);
 
     // Shows the window, not modal, and raises it; the icon stays.
-    void RestoreFromTray(QWidget& window);
+    void restore(QWidget& window);
 
     // Removes the icon from the notification area.
-    void RemoveTrayIcon();
+    void remove();
+
+    // The icon's tip, as the user reads it while resting on the icon.
+    void setToolTip(const QString& text);
 
     // True while the icon is in the notification area.
     bool isShown() const;
 
-    QMenu* menu() const { return m_mnuSysTray; }
+    QMenu* menu() const { return m_menu; }
 
     // While a window waits minimised for want of a notification area: sends it into the
     // tray once one has appeared (a tray host that starts after the program at login).
@@ -53,10 +56,10 @@ signals:
 
 private:
     QSystemTrayIcon* m_icon = nullptr;
-    QMenu* m_mnuSysTray = nullptr;
-    bool m_trayEventBusy = false;
+    QMenu* m_menu = nullptr;
+    QString m_toolTip;
     QTimer m_waitForTray;
     QPointer<QWidget> m_waitingWindow;
 };
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

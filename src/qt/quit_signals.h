@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
 // Turns the system's requests to end the program (SIGTERM, SIGINT and SIGHUP on POSIX)
 // into the signal quitRequested, delivered from the event loop, so the program can end
@@ -26,4 +26,4 @@ private:
     bool m_installed = false;
 };
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
 // A per-user lock that tells whether another copy of the program runs. The lock file is
 // held until the object goes away; a lock left by a process that no longer runs is taken
@@ -29,4 +29,4 @@ private:
     std::unique_ptr<QLockFile> m_lock;
 };
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

@@ -1,10 +1,10 @@
-#include "shell/single_instance.h"
+#include "single_instance.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace sortwick::shell {
+namespace sortwick::qt {
 
 SingleInstance::SingleInstance(QString lockPath)
     : m_path(lockPath.isEmpty() ? defaultLockPath() : std::move(lockPath)) {}
@@ -41,4 +41,4 @@ bool SingleInstance::tryAcquire() {
     return true;
 }
 
-}  // namespace sortwick::shell
+}  // namespace sortwick::qt

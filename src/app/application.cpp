@@ -1,0 +1,385 @@
+#include "app/application.h"
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+
+#include "common/folder_levels.h"
+#include "common/leading_number.h"
+#include "engine/engine.h"
+#include "messages.h"
+#include "settings/settings_file.h"
+#include "sort_worker.h"
+
+namespace sortwick::app {
+
+namespace {
+
+// Positions are 16-bit signed numbers: the list holds at most this many groups.
+constexpr std::size_t kMaxGroups = 32767;
+
+// Status texts reach the window at most this often; the last one of a pass always does.
+constexpr auto kStatusEvery = std::chrono::milliseconds(100);
+
+// The interval field's text as the field keeps it: its leading number, "30" for 0.
+std::string validatedInterval(const std::string& text) {
+    double number = common::leadingNumber(text);
+    // A number too large to hold is written as the largest one, so the field still shows
+    // a number and not "inf", which would read back as no number at all.
+    if (std::isinf(number)) {
+        number = std::copysign(std::numeric_limits<double>::max(), number);
+    }
+    return number == 0 ? std::string("30") : common::formatNumber(number);
+}
+
+// The refusal of a group typed into the fields, or empty when it can be stored.
+std::string refusalOf(const std::string& extension, const std::string& folder) {
+    if (const auto problem = settings::checkValue(extension, true);
+        problem != settings::ValueProblem::None) {
+        return messages::valueRefused("File Extension", problem);
+    }
+    if (const auto problem = settings::checkValue(folder, false);
+        problem != settings::ValueProblem::None) {
+        return messages::valueRefused("Folder Name", problem);
+    }
+    if (!common::normalisedFolder(folder, '/')) {
+        return messages::folderOutsideDropFolder(folder);
+    }
+    return {};
+}
+
+}  // namespace
+
+// The engine's news, on the worker's thread, handed on to the UI thread.
+class Application::Observer final : public engine::PassObserver {
+public:
+    Observer(Application& app, View& view) : m_app(app), m_view(view) {}
+
+    void passStarted(engine::PassKind) override {}
+
+    void scanning(const std::string& folder) override {
+        std::lock_guard lock(m_statusMutex);
+        m_status = folder;
+        const auto now = std::chrono::steady_clock::now();
+        if (m_statusPosted || now - m_lastStatusPost < kStatusEvery) {
+            return;  // a task that shows the newest text is on its way, or will be soon
+        }
+        m_statusPosted = true;
+        m_lastStatusPost = now;
+        post([this] {
+            std::string text;
+            {
+                std::lock_guard textLock(m_statusMutex);
+                text = m_status;
+                m_statusPosted = false;
+            }
+            m_view.showStatus(text);
+        });
+    }
+
+    engine::ClashAnswer askClash(const engine::Clash& clash) override {
+        std::unique_lock lock(m_clashMutex);
+        if (m_cancelled) {
+            return engine::ClashAnswer::Closed;
+        }
+        m_answer.reset();
+        post([this, clash] { m_app.onClash(clash); });
+        m_answered.wait(lock, [this] { return m_cancelled || m_answer.has_value(); });
+        // An exit while the question is open counts as no answer: the file stays.
+        return m_cancelled ? engine::ClashAnswer::Closed : *m_answer;
+    }
+
+    void folderError(const engine::FolderError& error) override {
+        ErrorReport report{error.error.value(), error.error.message()};
+        post([this, report] {
+            if (!m_app.m_exiting) {
+                m_view.showError(report);
+            }
+        });
+    }
+
+    void passFinished(const engine::PassSummary&) override {
+        // The worker reports every pass's end itself, including passes that did not start.
+    }
+
+    void passDone(const engine::PassSummary& summary) {
+        post([this, summary] { m_app.onPassDone(summary); });
+    }
+
+    // On the UI thread: the answer to the open question.
+    void answer(engine::ClashAnswer answer) {
+        {
+            std::lock_guard lock(m_clashMutex);
+            m_answer = answer;
+        }
+        m_answered.notify_one();
+    }
+
+    // Any thread: every question from now on is answered Closed at once.
+    void cancel() {
+        {
+            std::lock_guard lock(m_clashMutex);
+            m_cancelled = true;
+        }
+        m_answered.notify_one();
+    }
+
+private:
+    void post(std::function<void()> task) {
+        m_view.post([alive = std::weak_ptr<int>(m_app.m_alive), task = std::move(task)] {
+            if (alive.lock()) {
+                task();
+            }
+        });
+    }
+
+    Application& m_app;
+    View& m_view;
+
+    std::mutex m_statusMutex;
+    std::string m_status;
+    bool m_statusPosted = false;
+    std::chrono::steady_clock::time_point m_lastStatusPost{};
+
+    std::mutex m_clashMutex;
+    std::condition_variable m_answered;
+    std::optional<engine::ClashAnswer> m_answer;
+    bool m_cancelled = false;
+};
+
+Application::Application(View& view, platform::FileSystem& settingsFs,
+                         std::unique_ptr<platform::FileSystem> workerFs)
+    : m_view(view),
+      m_settingsFs(settingsFs),
+      m_workerFs(std::move(workerFs)),
+      m_observer(std::make_unique<Observer>(*this, view)),
+      m_engine(std::make_unique<engine::Engine>(*m_workerFs, *m_observer)),
+      m_worker(std::make_unique<SortWorker>(*m_engine, [this](const engine::PassSummary& summary) {
+          m_observer->passDone(summary);
+      })) {}
+
+Application::~Application() {
+    m_worker->stop();
+    m_observer->cancel();
+    m_worker->join();
+}
+
+void Application::start(const StartupPlaces& places) {
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    m_settingsFolder = places.settingsFolder;
+    m_view.showDesktopFolder(places.desktopFolder.value_or(messages::kNoDesktopFound));
+    if (!places.desktopFolder) {
+        m_quitWhenMessageCloses = true;
+        m_view.showMessage(messages::noDesktop());
+        return;
+    }
+
+    // Nothing runs on the worker yet, so the engine may be set up from here.
+    const engine::DropFolderStatus drop = m_engine->setDropFolder(*places.desktopFolder);
+    if (!drop.ready) {
+        m_view.showMessage(messages::dropFolderNotMade(drop));
+    }
+
+    const platform::Status loaded =
+        settings::LoadSettings(m_settingsFs, m_settingsFolder, m_groups, m_recheckSeconds);
+    m_view.groupsReset();
+    if (!loaded.ok()) {
+        // Saving over a file that could not be read would cost the user its groups.
+        m_settingsReadable = false;
+        m_view.showError({loaded.code, loaded.message});
+    }
+    m_view.showInterval(std::to_string(m_recheckSeconds));
+    handGroupsToEngine();
+    requestPass(engine::PassKind::Normal);
+}
+
+void Application::tick() {
+    // Ticks are not counted while a pass runs or waits, nor before the first pass ended.
+    if (!m_firstPassDone || passBusy() || m_exiting) {
+        return;
+    }
+    if (m_secondsElapsed < std::numeric_limits<std::int32_t>::max()) {
+        ++m_secondsElapsed;
+    }
+    if (m_secondsElapsed > m_recheckSeconds) {
+        m_timedPassRunning = true;
+        requestPass(engine::PassKind::Normal);
+    }
+}
+
+void Application::saveGroup(const std::string& extension, const std::string& folder,
+                            const std::string& intervalText) {
+    if (m_exiting) {
+        return;
+    }
+    if (!extension.empty() && !folder.empty()) {
+        if (const std::string refusal = refusalOf(extension, folder); !refusal.empty()) {
+            m_view.showMessage(refusal);
+            return;
+        }
+        if (m_groups.size() >= kMaxGroups) {
+            m_view.showMessage(messages::groupListFull());
+            return;
+        }
+        m_groups.insert(m_groups.begin(), common::Group{extension, folder});
+        m_view.groupInserted(0);
+        m_view.setGroupFields({}, {});
+        handGroupsToEngine();
+    }
+    saveSettings(intervalText);
+    requestPass(engine::PassKind::RecheckMisc);
+}
+
+void Application::deleteGroup(std::optional<std::size_t> selectedRow,
+                              const std::string& intervalText) {
+    if (m_exiting) {
+        return;
+    }
+    if (selectedRow && *selectedRow < m_groups.size()) {
+        m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(*selectedRow));
+        m_view.groupRemoved(*selectedRow);
+        handGroupsToEngine();
+    }
+    saveSettings(intervalText);
+}
+
+void Application::copyGroupToFields(std::optional<std::size_t> row) {
+    if (!row || *row >= m_groups.size()) {
+        return;
+    }
+    const common::Group& group = m_groups[*row];
+    m_view.setGroupFields(group.extension, group.folder);
+}
+
+void Application::intervalEdited(const std::string& text) {
+    if (const std::string validated = validatedInterval(text); validated != text) {
+        m_view.showInterval(validated);
+    }
+}
+
+void Application::sortNow() {
+    if (!m_exiting) {
+        requestPass(engine::PassKind::Normal);
+    }
+}
+
+void Application::sendToTray() {
+    if (!m_exiting) {
+        m_view.sendToTray();
+    }
+}
+
+void Application::restoreFromTray() {
+    if (!m_exiting) {
+        m_view.restoreFromTray();
+    }
+}
+
+void Application::closeRequested(CloseReason reason) {
+    if (reason == CloseReason::User) {
+        sendToTray();
+        return;
+    }
+    exit();
+}
+
+void Application::exit() {
+    if (m_exiting) {
+        return;
+    }
+    shutDown(0);
+}
+
+void Application::answerClash(engine::ClashAnswer answer) {
+    if (!m_clashOpen) {
+        return;  // a late answer to a question already taken away
+    }
+    m_clashOpen = false;
+    m_observer->answer(answer);
+}
+
+void Application::messageClosed() {
+    if (m_quitWhenMessageCloses && !m_exiting) {
+        shutDown(1);
+    }
+}
+
+void Application::requestPass(engine::PassKind kind) {
+    switch (m_worker->request(kind)) {
+        case SortWorker::Request::Started:
+        case SortWorker::Request::Queued:
+            ++m_passesOutstanding;
+            break;
+        case SortWorker::Request::Collapsed:
+        case SortWorker::Request::Refused:
+            break;
+    }
+}
+
+void Application::onPassDone(const engine::PassSummary& summary) {
+    if (m_passesOutstanding > 0) {
+        --m_passesOutstanding;
+    }
+    if (m_exiting || summary.stopped) {
+        return;
+    }
+    // Only a pass that a tick started moves the next timed pass; it is the first to end
+    // after that tick, as ticks are not counted while another pass runs or waits.
+    if (m_timedPassRunning) {
+        m_timedPassRunning = false;
+        m_secondsElapsed = 0;
+    }
+    m_view.showStatus(m_engine->dropFolder());
+    if (!m_firstPassDone) {
+        m_firstPassDone = true;
+        m_view.sendToTray();
+    }
+}
+
+void Application::onClash(const engine::Clash& clash) {
+    if (m_exiting) {
+        return;  // the worker has been told already: the question counts as closed
+    }
+    m_clashOpen = true;
+    m_view.askClash(clash);
+}
+
+void Application::saveSettings(const std::string& intervalText) {
+    // The toolbar takes no focus, so the field may still hold text it never validated,
+    // which could split its record.
+    const std::string interval = validatedInterval(intervalText);
+    if (interval != intervalText) {
+        m_view.showInterval(interval);
+    }
+    if (!m_settingsReadable) {
+        m_view.showMessage(messages::settingsUnreadable(m_settingsFolder));
+    } else if (const platform::Status saved =
+                   settings::SaveSettings(m_settingsFs, m_settingsFolder, m_groups, interval);
+               !saved.ok()) {
+        m_view.showError({saved.code, saved.message});
+    }
+    requestPass(engine::PassKind::RecheckMisc);
+}
+
+void Application::handGroupsToEngine() {
+    m_engine->setGroups(std::make_shared<const common::GroupList>(m_groups));
+}
+
+void Application::shutDown(int status) {
+    m_exiting = true;
+    m_worker->stop();
+    m_observer->cancel();
+    if (m_clashOpen) {
+        m_clashOpen = false;
+        m_view.closeClash();
+    }
+    m_worker->join();
+    m_view.quit(status);
+}
+
+}  // namespace sortwick::app

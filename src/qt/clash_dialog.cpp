@@ -1,0 +1,139 @@
+#include "clash_dialog.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace sortwick::qt {
+
+namespace {
+
+constexpr engine::ClashAnswer kAnswers[3] = {
+    engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
+constexpr const char* kCaptions[3] = {"Overwrite", "Rename", "Move To Err"};
+constexpr const char* kNames[3] = {"overwriteButton", "renameButton", "moveToErrButton"};
+
+// At 96 dpi: wide enough for a path of some depth, the buttons in the proportions of the
+// original question (97 by 33 pixels).
+constexpr int kWidth = 480;
+constexpr int kButtonWidth = 97;
+constexpr int kButtonHeight = 33;
+
+QString factsLine(const char* role, const engine::FileFacts& facts) {
+    QString line =
+        QString::fromLatin1(role) + QStringLiteral(": ") + QString::fromStdString(facts.path);
+    QStringList details;
+    if (facts.size) {
+        details << QLocale().formattedDataSize(static_cast<qint64>(*facts.size));
+    }
+    if (facts.modified) {
+        details << QStringLiteral("modified ") +
+                       QLocale().toString(QDateTime::fromSecsSinceEpoch(*facts.modified),
+                                          QLocale::ShortFormat);
+    }
+    if (!details.isEmpty()) {
+        line += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return line;
+}
+
+}  // namespace
+
+QString ClashDialog::questionText(const engine::Clash& clash) {
+    return QString::fromStdString(clash.waiting.path) +
+           QStringLiteral(" already exists, do you want to?\n\n") +
+           factsLine("Incoming", clash.incoming) + QLatin1Char('\n') +
+           factsLine("Waiting", clash.waiting);
+}
+
+ClashDialog::ClashDialog(const engine::Clash& clash, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("clashDialog"));
+    setWindowTitle(QStringLiteral("Sortwick"));
+    setAccessibleName(QStringLiteral("Sortwick"));
+    setWindowRole(QStringLiteral("clash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_question = new QLabel(questionText(clash), this);
+    m_question->setObjectName(QStringLiteral("questionLabel"));
+    m_question->setWordWrap(true);
+    m_question->setTextFormat(Qt::PlainText);
+    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_question->setAccessibleName(m_question->text());
+
+    auto* buttons = new QHBoxLayout;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(kCaptions[i]), this);
+        button->setObjectName(QString::fromLatin1(kNames[i]));
+        button->setMinimumSize(kButtonWidth, kButtonHeight);
+        button->setAutoDefault(false);
+        const engine::ClashAnswer answer = kAnswers[i];
+        connect(button, &QPushButton::clicked, this, [this, answer] { onButton(answer); });
+        buttons->addWidget(button);
+        m_buttons.at(i) = button;
+    }
+    m_buttons[2]->setDefault(true);
+    setTabOrder(m_buttons[0], m_buttons[1]);
+    setTabOrder(m_buttons[1], m_buttons[2]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_question, 1);
+    layout->addLayout(buttons);
+    setFixedWidth(kWidth);
+    setFixedHeight(sizeHint().height());
+    m_buttons[0]->setFocus();
+}
+
+QPushButton* ClashDialog::button(engine::ClashAnswer answer) const {
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (kAnswers[i] == answer) {
+            return m_buttons.at(i);
+        }
+    }
+    return nullptr;
+}
+
+void ClashDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_shown.start();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void ClashDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ClashDialog::onButton(engine::ClashAnswer answer) {
+    if (!m_shown.isValid() || m_shown.elapsed() < kInputGuardMs) {
+        return;  // too soon to be an answer to this question
+    }
+    m_answered = true;
+    emit answered(answer);
+    accept();
+}
+
+void ClashDialog::done(int result) {
+    // The close box, the window menu and Alt+F4 end here without an answer.
+    if (!m_answered) {
+        m_answered = true;
+        emit answered(engine::ClashAnswer::Closed);
+    }
+    QDialog::done(result);
+}
+
+}  // namespace sortwick::qt

@@ -1,0 +1,27 @@
+#include "elided_label.h"
+
+#include <QFontMetrics>
+
+namespace sortwick::qt {
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void ElidedLabel::setFullText(const QString& text) {
+    if (text == m_fullText && !text.isEmpty()) {
+        return;
+    }
+    m_fullText = text;
+    setToolTip(text);
+    updateShownText();
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    updateShownText();
+}
+
+void ElidedLabel::updateShownText() {
+    setText(fontMetrics().elidedText(m_fullText, Qt::ElideMiddle, contentsRect().width()));
+}
+
+}  // namespace sortwick::qt

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QWidget>
+
+class QAbstractItemModel;
+class QAction;
+class QLineEdit;
+class QToolBar;
+class QTreeView;
+
+namespace sortwick::qt {
+
+class ElidedLabel;
+
+// The main window: the interval field, the desktop path, the fields of a new group, the
+// group list, the status line and the toolbar with its five commands. It decides nothing:
+// it shows what it is given and reports what the user does through its signals.
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The list shows `model`, which must outlive the window.
+    void setGroupModel(QAbstractItemModel* model);
+
+    void setDesktopFolder(const QString& text);
+    void setInterval(const QString& text);
+    void setGroupFields(const QString& extension, const QString& folder);
+    void setStatus(const QString& text);
+
+    QString intervalText() const;
+    QString extensionText() const;
+    QString folderText() const;
+    // The selected row of the group list, or -1.
+    int selectedRow() const;
+
+    // From now on a close goes ahead instead of being reported as closeRequested.
+    void allowClose() { m_closeAllowed = true; }
+
+    // The icon of the program, from its resources.
+    static QIcon programIcon();
+
+signals:
+    void saveTriggered();
+    void deleteTriggered();
+    void moveTriggered();
+    void trayTriggered();
+    void exitTriggered();
+    void rowDoubleClicked(int row);
+    void intervalEditingFinished();
+    // The user's close: the close box, the window menu or Alt+F4.
+    void closeRequested();
+    // A window manager minimised the window although it has no minimise box.
+    void minimised();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildToolBar();
+    QAction* addCommand(const char* name, const QString& text, const QString& tip,
+                        const QString& picture);
+
+    QToolBar* m_toolBar = nullptr;
+    QLineEdit* m_intervalEdit = nullptr;
+    ElidedLabel* m_desktopLabel = nullptr;
+    QLineEdit* m_extensionEdit = nullptr;
+    QLineEdit* m_folderEdit = nullptr;
+    QTreeView* m_groupView = nullptr;
+    ElidedLabel* m_statusLabel = nullptr;
+    bool m_closeAllowed = false;
+};
+
+}  // namespace sortwick::qt

@@ -1,0 +1,179 @@
+#include "qt_view.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+
+#include "app/application.h"
+#include "clash_dialog.h"
+#include "group_table_model.h"
+#include "main_window.h"
+#include "tray_icon.h"
+
+namespace sortwick::qt {
+
+namespace {
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+std::optional<std::size_t> rowOrNothing(int row) {
+    return row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row));
+}
+
+}  // namespace
+
+QtView::QtView(QObject* parent)
+    : QObject(parent),
+      m_window(std::make_unique<MainWindow>()),
+      m_tray(std::make_unique<TrayIcon>()) {}
+
+QtView::~QtView() {
+    // The question and boxes are top-level windows of their own.
+    delete m_clash;
+    delete m_errorBox;
+}
+
+void QtView::attach(app::Application& app) {
+    m_app = &app;
+    m_groupModel = std::make_unique<GroupTableModel>(app.groups());
+    m_window->setGroupModel(m_groupModel.get());
+    connectWindow();
+}
+
+void QtView::connectWindow() {
+    app::Application& app = *m_app;
+    MainWindow& window = *m_window;
+    connect(&window, &MainWindow::saveTriggered, this, [&app, &window] {
+        app.saveGroup(window.extensionText().toStdString(), window.folderText().toStdString(),
+                      window.intervalText().toStdString());
+    });
+    connect(&window, &MainWindow::deleteTriggered, this, [&app, &window] {
+        app.deleteGroup(rowOrNothing(window.selectedRow()), window.intervalText().toStdString());
+    });
+    connect(&window, &MainWindow::moveTriggered, this, [&app] { app.sortNow(); });
+    connect(&window, &MainWindow::trayTriggered, this, [&app] { app.sendToTray(); });
+    connect(&window, &MainWindow::exitTriggered, this,
+            [&app] { app.closeRequested(app::CloseReason::ProgramExit); });
+    connect(&window, &MainWindow::rowDoubleClicked, this,
+            [&app](int row) { app.copyGroupToFields(rowOrNothing(row)); });
+    connect(&window, &MainWindow::intervalEditingFinished, this,
+            [&app, &window] { app.intervalEdited(window.intervalText().toStdString()); });
+    connect(&window, &MainWindow::closeRequested, this,
+            [&app] { app.closeRequested(app::CloseReason::User); });
+    connect(&window, &MainWindow::minimised, this, [&app] {
+        // Without a notification area the window stays minimised on the taskbar.
+        if (TrayIcon::trayAvailable()) {
+            app.sendToTray();
+        }
+    });
+    connect(m_tray.get(), &TrayIcon::restoreRequested, this, [&app] { app.restoreFromTray(); });
+    connect(m_tray.get(), &TrayIcon::exitRequested, this,
+            [&app] { app.closeRequested(app::CloseReason::ProgramExit); });
+}
+
+void QtView::post(std::function<void()> task) {
+    // Queued to this object's thread; dropped with the object when the program ends.
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+void QtView::showDesktopFolder(const std::string& text) {
+    m_window->setDesktopFolder(fromUtf8(text));
+}
+
+void QtView::showInterval(const std::string& text) { m_window->setInterval(fromUtf8(text)); }
+
+void QtView::groupsReset() { m_groupModel->reset(); }
+
+void QtView::groupInserted(std::size_t row) { m_groupModel->inserted(static_cast<int>(row)); }
+
+void QtView::groupRemoved(std::size_t row) { m_groupModel->removed(static_cast<int>(row)); }
+
+void QtView::setGroupFields(const std::string& extension, const std::string& folder) {
+    m_window->setGroupFields(fromUtf8(extension), fromUtf8(folder));
+}
+
+void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
+
+void QtView::askClash(const engine::Clash& clash) {
+    closeClash();
+    // Without a parent, so the question shows while the window is hidden; a tool window
+    // has no taskbar entry of its own.
+    auto* dialog = new ClashDialog(clash);
+    m_clash = dialog;
+    connect(dialog, &ClashDialog::answered, this, [this](engine::ClashAnswer answer) {
+        m_tray->setToolTip(QStringLiteral("Sortwick"));
+        m_app->answerClash(answer);
+    });
+    // While the user works in another program, the question must not take its keys.
+    const bool ourProgramActive = QApplication::activeWindow() != nullptr;
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating, !ourProgramActive);
+    dialog->show();
+    dialog->raise();
+    if (!ourProgramActive) {
+        QApplication::alert(dialog);
+    }
+    m_tray->setToolTip(QStringLiteral("Sortwick: a question waits"));
+}
+
+void QtView::closeClash() {
+    if (m_clash) {
+        // Taken away by the program: no answer goes back.
+        disconnect(m_clash, nullptr, this, nullptr);
+        m_clash->close();
+        m_tray->setToolTip(QStringLiteral("Sortwick"));
+    }
+}
+
+void QtView::showError(const app::ErrorReport& error) {
+    const QString text = QStringLiteral("Error ") + QString::number(error.number) +
+                         QStringLiteral(" : ") + fromUtf8(error.description);
+    if (m_errorBox && m_errorBox->isVisible() && m_errorBox->text() == text) {
+        return;  // one box for a failure that repeats while the first is still open
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Unexpected error"), text,
+                                QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("errorBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_errorBox = box;
+    box->show();
+}
+
+void QtView::showMessage(const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sortwick"), fromUtf8(text),
+                                QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("messageBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this] {
+        if (m_app) {
+            m_app->messageClosed();
+        }
+    });
+    box->show();
+}
+
+void QtView::sendToTray() { m_tray->hideIntoTray(*m_window); }
+
+void QtView::restoreFromTray() {
+    m_tray->restore(*m_window);
+    // An open question stays in front of the window.
+    if (m_clash) {
+        m_clash->raise();
+    }
+}
+
+void QtView::quit(int status) {
+    m_quitStatus = status;
+    m_tray->remove();
+    delete m_clash;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget)) {
+            disconnect(box, nullptr, this, nullptr);
+            box->close();
+        }
+    }
+    m_window->allowClose();
+    m_window->close();
+    QCoreApplication::exit(status);
+}
+
+}  // namespace sortwick::qt

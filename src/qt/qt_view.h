@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+#include "app/view.h"
+#include "clash_dialog.h"
+
+namespace sortwick::app {
+class Application;
+}
+
+namespace sortwick::qt {
+
+class GroupTableModel;
+class MainWindow;
+class TrayIcon;
+
+// The Qt front end: the main window, the clash question, the message boxes and the tray
+// icon, shown as the application says and wired to its calls.
+class QtView : public QObject, public app::View {
+    Q_OBJECT
+
+public:
+    explicit QtView(QObject* parent = nullptr);
+    ~QtView() override;
+
+    // The application this view serves; set once, before it starts.
+    void attach(app::Application& app);
+
+    // The status given to quit, once the application has asked to end.
+    std::optional<int> quitStatus() const { return m_quitStatus; }
+
+    MainWindow& window() { return *m_window; }
+    TrayIcon& tray() { return *m_tray; }
+    GroupTableModel& groupModel() { return *m_groupModel; }
+    ClashDialog* openClash() const { return m_clash; }
+
+    // app::View
+    void post(std::function<void()> task) override;
+    void showDesktopFolder(const std::string& text) override;
+    void showInterval(const std::string& text) override;
+    void groupsReset() override;
+    void groupInserted(std::size_t row) override;
+    void groupRemoved(std::size_t row) override;
+    void setGroupFields(const std::string& extension, const std::string& folder) override;
+    void showStatus(const std::string& text) override;
+    void askClash(const engine::Clash& clash) override;
+    void closeClash() override;
+    void showError(const app::ErrorReport& error) override;
+    void showMessage(const std::string& text) override;
+    void sendToTray() override;
+    void restoreFromTray() override;
+    void quit(int status) override;
+
+private:
+    void connectWindow();
+
+    app::Application* m_app = nullptr;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<GroupTableModel> m_groupModel;
+    QPointer<ClashDialog> m_clash;
+    QPointer<QMessageBox> m_errorBox;
+    std::optional<int> m_quitStatus;
+};
+
+}  // namespace sortwick::qt

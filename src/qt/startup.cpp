@@ -1,0 +1,60 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSessionManager>
+#include <QTimer>
+
+#include "app/application.h"
+#include "desktop_folder.h"
+#include "main_window.h"
+#include "platform/file_system.h"
+#include "qt_view.h"
+#include "quit_signals.h"
+#include "settings_folder.h"
+#include "single_instance.h"
+
+namespace sortwick::qt {
+
+int runProgram(QApplication& qtApp) {
+    SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        return 0;
+    }
+
+    // The window is hidden most of the time and boxes come and go; the program ends only
+    // when the application quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(MainWindow::programIcon());
+
+    QuitSignals quitSignals;
+    const std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
+    QtView view;
+    app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
+    view.attach(application);
+
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &view,
+                     [&application] { application.closeRequested(app::CloseReason::Signal); });
+    // The end of the desktop session ends the program at once, without holding it up.
+    QObject::connect(&qtApp, &QGuiApplication::commitDataRequest, &view,
+                     [&application](QSessionManager&) {
+                         application.closeRequested(app::CloseReason::SessionEnd);
+                     });
+    QTimer ticks;
+    ticks.setInterval(1000);
+    QObject::connect(&ticks, &QTimer::timeout, &view, [&application] { application.tick(); });
+    ticks.start();
+
+    app::StartupPlaces places;
+    if (const std::optional<QString> desktop = desktopFolder()) {
+        places.desktopFolder = QDir::toNativeSeparators(*desktop).toStdString();
+    }
+    places.settingsFolder = settingsFolder().toStdString();
+    application.start(places);
+    if (const std::optional<int> status = view.quitStatus()) {
+        return *status;
+    }
+    return QApplication::exec();
+}
+
+}  // namespace sortwick::qt
