@@ -334,7 +334,7 @@ void Application::onPassDone(const engine::PassSummary& summary) {
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
     }
-    m_view.showStatus(m_engine->dropFolder());
+    m_view.passFinished(summary, m_engine->dropFolder());
     if (!m_firstPassDone) {
         m_firstPassDone = true;
         m_view.sendToTray();

@@ -94,6 +94,11 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
 
 void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
 
+void QtView::passFinished(const engine::PassSummary&, const std::string& dropFolder) {
+    // Between passes the status line names the folder that is kept sorted.
+    m_window->setStatus(fromUtf8(dropFolder));
+}
+
 void QtView::askClash(const engine::Clash& clash) {
     closeClash();
     // Without a parent, so the question shows while the window is hidden; a tool window

@@ -38,8 +38,11 @@ public:
     // The fields of a new group.
     virtual void setGroupFields(const std::string& extension, const std::string& folder) = 0;
 
-    // The status line.
+    // The status line: the folder a pass scans now.
     virtual void showStatus(const std::string& text) = 0;
+
+    // A pass has ended: what it did, and the drop folder it sorted.
+    virtual void passFinished(const engine::PassSummary& summary, const std::string& dropFolder) = 0;
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.

@@ -1,0 +1,482 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application.h"
+#include "faulty_file_system.h"
+#include "platform/file_system.h"
+#include "scripted_view.h"
+#include "temp_dir.h"
+
+namespace sortwick::app {
+namespace {
+
+using engine::ClashAnswer;
+using engine::PassKind;
+using test::FaultyFileSystem;
+using test::ScriptedView;
+using test::TempDir;
+
+// The application over a temporary desktop and settings folder, with a scripted view and
+// a fault-injecting file system for the worker.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override { view.app = &app; }
+
+    // Writes Settings.ini with `settings` (none when empty), starts, and waits for the first
+    // pass.
+    void start(const std::string& settings = "Timer,30\r\n") {
+        if (!settings.empty()) {
+            config.write("Settings.ini", settings);
+        }
+        app.start(places());
+        ASSERT_TRUE(view.settle());
+    }
+    StartupPlaces places() const { return {desk.folder(), config.folder()}; }
+    void put(const std::string& relative, const std::string& content = "x") const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
+    std::string settingsFile() const { return config.read("Settings.ini"); }
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            app.tick();
+            ASSERT_TRUE(view.settle());
+        }
+    }
+
+    TempDir desk;
+    TempDir config;
+    std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
+    std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
+    FaultyFileSystem* workerFs = new FaultyFileSystem(*real);
+    ScriptedView view;
+    Application app{view, *settingsFs, std::unique_ptr<platform::FileSystem>(workerFs)};
+};
+
+TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
+    put("before.txt", "b");
+    put("Trip/notes.pdf", "n");
+    start("Timer,45\r\npdf,Docs\r\n");
+
+    EXPECT_EQ(view.desktopTexts, std::vector<std::string>{desk.folder()});
+    EXPECT_EQ(view.intervals, std::vector<std::string>{"45"});
+    EXPECT_EQ(app.groups(), (common::GroupList{{"pdf", "Docs"}}));
+    EXPECT_EQ(app.recheckSeconds(), 45);
+    EXPECT_TRUE(has("Misc/before.txt"));
+    EXPECT_TRUE(has("Docs/notes.pdf"));
+    // The tray icon comes only once the first pass has ended.
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"showDesktopFolder", "groupsReset",
+                                                    "showInterval", "passFinished",
+                                                    "sendToTray"}));
+    EXPECT_EQ(view.count(PassKind::Normal), 1u);
+}
+
+TEST_F(AppTest, FirstStartCreatesAnEmptySettingsFileAndUsesThirtySeconds) {
+    start("");
+    EXPECT_EQ(settingsFile(), "");
+    EXPECT_TRUE(app.groups().empty());
+    EXPECT_EQ(view.intervals, std::vector<std::string>{"30"});
+}
+
+TEST_F(AppTest, NoDesktopSaysSoCreatesNothingAndQuitsOnceRead) {
+    app.start({std::nullopt, config.folder()});
+    EXPECT_EQ(view.desktopTexts, std::vector<std::string>{"Could not be determined"});
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("No desktop folder was found"), std::string::npos);
+    EXPECT_FALSE(view.quitStatus);  // the user reads it first
+    app.messageClosed();
+    EXPECT_EQ(view.quitStatus, 1);
+    EXPECT_TRUE(config.files().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(desk.path()));
+    EXPECT_TRUE(view.passes.empty());
+}
+
+TEST_F(AppTest, DropFolderThatCannotBeMadeIsNamedWithItsCauseAndTriedAgainBeforeEachPass) {
+    desk.write("Sortwick", "a file in the way");
+    start();
+    ASSERT_EQ(view.messages.size(), 1u);
+    const std::string drop = desk.folder() + "Sortwick" + platform::kSeparator;
+    EXPECT_NE(view.messages[0].find("The drop folder " + drop + " could not be created: " +
+                                    desk.folder() + "Sortwick: "),
+              std::string::npos)
+        << view.messages[0];
+    ASSERT_EQ(view.passes.size(), 1u);
+    EXPECT_TRUE(view.passes[0].noDropFolder);
+    EXPECT_FALSE(view.quitStatus);
+
+    std::filesystem::remove(desk.path() / "Sortwick");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(std::filesystem::is_directory(desk.path() / "Sortwick"));
+    EXPECT_FALSE(view.passes.back().noDropFolder);
+    put("late.txt");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(has("Misc/late.txt"));
+}
+
+TEST_F(AppTest, SettingsThatCannotBeReadAreNeverOverwritten) {
+    config.mkdir("Settings.ini");  // a folder where the file should be: it cannot be read
+    start("");
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_NE(view.errors[0].number, 0);
+    app.saveGroup("txt", "Texts", "30");
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("is not overwritten"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(config.path() / "Settings.ini"));
+}
+
+struct TickCase {
+    const char* name;
+    const char* interval;
+    int ticks;
+    std::size_t timedPasses;
+    std::int32_t countAfter;
+};
+
+class Ticks : public AppTest, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(Ticks, RunATimedPassOnTheTickPastTheInterval) {
+    const TickCase& c = GetParam();
+    start(std::string("Timer,") + c.interval + "\r\n");
+    const std::size_t before = view.count(PassKind::Normal);
+    ticks(c.ticks);
+    EXPECT_EQ(view.count(PassKind::Normal) - before, c.timedPasses);
+    EXPECT_EQ(app.secondsElapsed(), c.countAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Ticks,
+                         ::testing::Values(TickCase{"ThirtyTicksDoNothing", "30", 30, 0, 30},
+                                           TickCase{"TheThirtyFirstSorts", "30", 31, 1, 0},
+                                           TickCase{"ThirtyOneApart", "30", 62, 2, 0},
+                                           TickCase{"NegativeSortsEveryTick", "-5", 3, 3, 0},
+                                           TickCase{"ZeroMeansThirty", "0", 31, 1, 0}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, CommandPassesLeaveTheCountAloneAndTicksDuringAPassAreNotCounted) {
+    start();
+    ticks(20);
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(app.secondsElapsed(), 20);
+
+    // A pass held up in its scan: the ticks meanwhile are not counted.
+    std::atomic<bool> release{false};
+    workerFs->beforeList = [&](const std::string&) {
+        while (!release.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    app.sortNow();
+    for (int i = 0; i < 5; ++i) {
+        app.tick();
+    }
+    EXPECT_EQ(app.secondsElapsed(), 20);
+    release = true;
+    ASSERT_TRUE(view.settle());
+    workerFs->beforeList = nullptr;
+    ticks(11);
+    EXPECT_EQ(view.count(PassKind::Normal), 4u);  // first, two Moves, the timed one
+}
+
+struct CommandCase {
+    const char* name;
+    std::function<void(Application&)> command;
+    std::size_t normal;
+    std::size_t rechecks;
+    bool saves;
+};
+
+class Commands : public AppTest, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(Commands, RunExactlyTheirPassesAndSaves) {
+    const CommandCase& c = GetParam();
+    start("Timer,30\r\njpg,Images\r\n");
+    config.write("Settings.ini", "stale");
+    const std::size_t normalBefore = view.count(PassKind::Normal);
+    c.command(app);
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.count(PassKind::Normal) - normalBefore, c.normal);
+    EXPECT_EQ(view.count(PassKind::RecheckMisc), c.rechecks);
+    EXPECT_EQ(settingsFile() != "stale", c.saves);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Commands,
+    ::testing::Values(
+        CommandCase{"SaveRechecksTwice",
+                    [](Application& a) { a.saveGroup("txt", "Texts", "30"); }, 0, 2, true},
+        CommandCase{"SaveWithAnEmptyFieldStillSavesAndRechecks",
+                    [](Application& a) { a.saveGroup("txt", "", "30"); }, 0, 2, true},
+        CommandCase{"RefusedSaveDoesNothing",
+                    [](Application& a) { a.saveGroup("txt", "../Up", "30"); }, 0, 0, false},
+        CommandCase{"DeleteRechecksOnce", [](Application& a) { a.deleteGroup(0, "30"); }, 0, 1,
+                    true},
+        CommandCase{"DeleteWithoutSelectionStillSaves",
+                    [](Application& a) { a.deleteGroup(std::nullopt, "30"); }, 0, 1, true},
+        CommandCase{"MoveSortsOnce", [](Application& a) { a.sortNow(); }, 1, 0, false},
+        CommandCase{"TrayHidesOnly", [](Application& a) { a.sendToTray(); }, 0, 0, false},
+        CommandCase{"CopyBackChangesNothing", [](Application& a) { a.copyGroupToFields(0); }, 0,
+                    0, false}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, SaveAddsAtTheTopWritesTheFileAndSortsMiscOnward) {
+    put("Misc/a.txt", "a");
+    start("Timer,30\r\njpg,Images\r\n");
+    app.saveGroup("txt", "Texts", " 4 5 ");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(app.groups(), (common::GroupList{{"txt", "Texts"}, {"jpg", "Images"}}));
+    EXPECT_EQ(view.fields, (std::pair<std::string, std::string>{"", ""}));
+    EXPECT_EQ(view.intervals.back(), "45");  // validated before it is written
+    EXPECT_EQ(settingsFile(), "Timer,45\r\ntxt,Texts\r\njpg,Images\r\n");
+    EXPECT_TRUE(has("Texts/a.txt"));
+    EXPECT_EQ(app.recheckSeconds(), 30);  // the new interval counts from the next start
+}
+
+TEST_F(AppTest, DeleteAndCopyBackActOnTheSelectedRowOnly) {
+    start("Timer,30\r\na,A\r\nb,B\r\nc,C\r\nd,D\r\ne,E\r\n");
+    app.deleteGroup(2, "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(app.groups(), (common::GroupList{{"a", "A"}, {"b", "B"}, {"d", "D"}, {"e", "E"}}));
+    EXPECT_NE(std::find(view.calls.begin(), view.calls.end(), "groupRemoved 2"), view.calls.end());
+    EXPECT_EQ(settingsFile(), "Timer,30\r\na,A\r\nb,B\r\nd,D\r\ne,E\r\n");
+
+    app.deleteGroup(9, "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(app.groups().size(), 4u);
+
+    app.copyGroupToFields(1);
+    EXPECT_EQ(view.fields, (std::pair<std::string, std::string>{"b", "B"}));
+    app.copyGroupToFields(std::nullopt);
+    EXPECT_EQ(view.fields, (std::pair<std::string, std::string>{"b", "B"}));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* extension;
+    const char* folder;
+    const char* says;
+};
+
+class Refusals : public AppTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, NameTheFieldAndChangeNothing) {
+    const RefusalCase& c = GetParam();
+    start("Timer,30\r\n");
+    app.saveGroup(c.extension, c.folder, "30");
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find(c.says), std::string::npos) << view.messages[0];
+    EXPECT_TRUE(app.groups().empty());
+    EXPECT_EQ(settingsFile(), "Timer,30\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusals,
+    ::testing::Values(
+        RefusalCase{"TimerExtension", "Timer", "T", "The File Extension cannot be saved"},
+        RefusalCase{"LineBreakInFolder", "txt", "A\nB", "The Folder Name cannot be saved"},
+        RefusalCase{"LeadingQuote", "\"txt", "T", "The File Extension cannot be saved"},
+        RefusalCase{"ParentLevel", "txt", "A/../..", "does not name a folder inside"},
+        RefusalCase{"Absolute", "txt", "/etc", "does not name a folder inside"},
+        RefusalCase{"Drive", "txt", "C:\\Docs", "does not name a folder inside"}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, FullGroupListRefusesAnother) {
+    std::string settings = "Timer,30\r\n";
+    for (int i = 0; i < 32767; ++i) {
+        settings += "e" + std::to_string(i) + ",F\r\n";
+    }
+    start(settings);
+    ASSERT_EQ(app.groups().size(), 32767u);
+    app.saveGroup("new", "New", "30");
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("full"), std::string::npos);
+    EXPECT_EQ(app.groups().size(), 32767u);
+}
+
+struct IntervalCase {
+    const char* name;
+    const char* typed;
+    const char* shown;
+};
+
+class Intervals : public AppTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(Intervals, BecomeTheirLeadingNumber) {
+    start();
+    const std::size_t before = view.intervals.size();
+    app.intervalEdited(GetParam().typed);
+    // A text that is its own number stays as typed: the field is not told again.
+    const std::string shown =
+        view.intervals.size() > before ? view.intervals.back() : GetParam().typed;
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Intervals,
+                         ::testing::Values(IntervalCase{"Letters", "abc", "30"},
+                                           IntervalCase{"Empty", "", "30"},
+                                           IntervalCase{"Zero", "0", "30"},
+                                           IntervalCase{"WithUnit", "45 seconds", "45"},
+                                           IntervalCase{"Blanks", " 4 5", "45"},
+                                           IntervalCase{"LeadingZeros", "007", "7"},
+                                           IntervalCase{"Negative", "-5", "-5"},
+                                           IntervalCase{"Fraction", "2.5", "2.5"},
+                                           IntervalCase{"Huge", "1e999", "1.79769313486232e+308"}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, ClashIsPutToTheUserAndTheAnswerGoesBackToThePass) {
+    put("Misc/report.txt", "old");
+    put("X/report.txt", "new");
+    view.answers = {ClashAnswer::Rename};
+    start();
+    ASSERT_EQ(view.clashes.size(), 1u);
+    const std::string drop = desk.folder() + "Sortwick" + platform::kSeparator;
+    EXPECT_EQ(view.clashes[0].waiting.path, drop + "Misc" + platform::kSeparator + "report.txt");
+    EXPECT_EQ(view.clashes[0].incoming.path,
+              drop + "X" + platform::kSeparator + "report.txt");
+    EXPECT_EQ(desk.read("Sortwick/Misc/report(1).txt"), "new");
+    EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "old");
+    EXPECT_EQ(view.passes.back().renamed, 1u);
+}
+
+TEST_F(AppTest, QuestionClosedKeepsTheFileAndIsAskedAgainNextPass) {
+    put("Misc/report.txt", "old");
+    put("X/report.txt", "new");
+    view.answers = {ClashAnswer::Closed};
+    start();
+    EXPECT_EQ(desk.read("Sortwick/X/report.txt"), "new");
+    view.answers = {ClashAnswer::Closed};
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.clashes.size(), 2u);
+    EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "old");
+}
+
+TEST_F(AppTest, PassesAskedForDuringAPassWaitAndCollapseByKind) {
+    start();
+    std::atomic<bool> release{false};
+    workerFs->beforeList = [&](const std::string&) {
+        while (!release.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const std::size_t normalBefore = view.count(PassKind::Normal);
+    app.sortNow();
+    app.sortNow();
+    app.sortNow();
+    app.saveGroup("", "", "30");  // a save alone: one recheck from the save, one from Save
+    app.deleteGroup(std::nullopt, "30");
+    EXPECT_TRUE(app.passBusy());
+    release = true;
+    ASSERT_TRUE(view.settle());
+    // The running pass, then one more of each kind.
+    EXPECT_EQ(view.count(PassKind::Normal) - normalBefore, 2u);
+    EXPECT_EQ(view.count(PassKind::RecheckMisc), 1u);
+}
+
+TEST_F(AppTest, ExitDuringAPassStopsItBeforeTheNextFile) {
+    for (int i = 0; i < 50; ++i) {
+        put("file" + std::to_string(i) + ".txt");
+    }
+    std::atomic<int> moves{0};
+    workerFs->onMoveNoReplace = [&](const std::string&) -> std::optional<platform::MoveResult> {
+        ++moves;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow network folder
+        return std::nullopt;
+    };
+    app.start(places());
+    ASSERT_TRUE(view.pumpUntil([&] { return moves.load() >= 3; }));
+    app.closeRequested(CloseReason::Signal);
+    const int movedAtExit = moves.load();
+    EXPECT_EQ(view.quitStatus, 0);
+    EXPECT_LE(movedAtExit, 4);  // the one under way when the exit came, and no more
+    EXPECT_EQ(moves.load(), movedAtExit);
+    EXPECT_EQ(view.trayHides, 0);
+}
+
+TEST_F(AppTest, ExitDuringAQuestionTakesItAwayAndKeepsBothFiles) {
+    put("Misc/report.txt", "old");
+    put("X/report.txt", "new");
+    put("Y/later.txt", "later");
+    app.start(places());
+    ASSERT_TRUE(view.pumpUntil([&] { return !view.clashes.empty(); }));
+    app.exit();
+    EXPECT_EQ(view.clashesTakenAway, 1);
+    EXPECT_EQ(view.quitStatus, 0);
+    EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "old");
+    EXPECT_EQ(desk.read("Sortwick/X/report.txt"), "new");
+    app.answerClash(ClashAnswer::Overwrite);  // too late: nothing happens
+    app.exit();
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "quit"), 1);
+}
+
+struct CloseCase {
+    const char* name;
+    CloseReason reason;
+    bool ends;
+};
+
+class Closes : public AppTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(Closes, HideForTheUserAndEndForEveryOtherReason) {
+    start();
+    const int hides = view.trayHides;
+    app.closeRequested(GetParam().reason);
+    EXPECT_EQ(view.quitStatus.has_value(), GetParam().ends);
+    EXPECT_EQ(view.trayHides - hides, GetParam().ends ? 0 : 1);
+    if (GetParam().ends) {
+        EXPECT_EQ(*view.quitStatus, 0);
+        app.sortNow();
+        app.tick();
+        EXPECT_FALSE(app.passBusy());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Closes,
+                         ::testing::Values(CloseCase{"User", CloseReason::User, false},
+                                           CloseCase{"ProgramExit", CloseReason::ProgramExit, true},
+                                           CloseCase{"SessionEnd", CloseReason::SessionEnd, true},
+                                           CloseCase{"Signal", CloseReason::Signal, true}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, FolderRemovalFailureIsShownAndSortingGoesOn) {
+    put("A/a.txt");
+    desk.mkdir("Sortwick/Empty");
+    workerFs->onRemoveFolder = [](const std::string& path) -> std::optional<platform::Status> {
+        if (path.find("Empty") != std::string::npos) {
+            return platform::Status{30, "Read-only file system"};
+        }
+        return std::nullopt;
+    };
+    start();
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].number, 30);
+    EXPECT_TRUE(has("Misc/a.txt"));
+}
+
+TEST_F(AppTest, StatusReachesTheViewCoalesced) {
+    for (int i = 0; i < 300; ++i) {
+        desk.mkdir("Sortwick/F" + std::to_string(i));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    start();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - began);
+    // Ten a second at most, so a pass over 301 folders cannot show every one of them.
+    EXPECT_LE(view.statuses.size(), static_cast<std::size_t>(took.count() / 100 + 2));
+    EXPECT_FALSE(view.statuses.empty());
+}
+
+}  // namespace
+}  // namespace sortwick::app

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/view.h"
+
+namespace sortwick::test {
+
+// A view without a toolkit: it records what the application shows, answers clashes and
+// boxes as scripted, and runs posted tasks when the test pumps it, on the test's thread,
+// which plays the UI thread.
+class ScriptedView : public app::View {
+public:
+    // The application the scripted answers go to.
+    app::Application* app = nullptr;
+
+    // Answers to the clash questions, given as the user would: after the question is shown.
+    // An empty queue leaves the question open.
+    std::deque<engine::ClashAnswer> answers;
+    // When set, every box is closed by the user as soon as it is shown.
+    bool closeBoxes = false;
+
+    std::vector<std::string> calls;  // every call's name, in order
+    std::vector<std::string> desktopTexts;
+    std::vector<std::string> intervals;
+    std::vector<std::string> statuses;
+    std::vector<engine::PassSummary> passes;
+    std::vector<engine::Clash> clashes;
+    std::vector<app::ErrorReport> errors;
+    std::vector<std::string> messages;
+    std::pair<std::string, std::string> fields;
+    int trayHides = 0;
+    int restores = 0;
+    int clashesTakenAway = 0;
+    std::optional<int> quitStatus;
+
+    void post(std::function<void()> task) override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_posted.notify_one();
+    }
+
+    // Runs posted tasks until `done` holds; false when `timeout` passed first.
+    bool pumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            runPosted();
+            if (done()) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return done();
+            }
+            // Woken by a posted task, or soon anyway for conditions that no task announces.
+            std::unique_lock lock(m_mutex);
+            m_posted.wait_for(lock, std::chrono::milliseconds(2),
+                              [this] { return !m_tasks.empty(); });
+        }
+    }
+
+    // Runs posted tasks until no pass runs or waits.
+    bool settle() { return pumpUntil([this] { return !app->passBusy() || quitStatus; }); }
+
+    // The passes that ended, by kind.
+    std::size_t count(engine::PassKind kind) const {
+        std::size_t n = 0;
+        for (const engine::PassSummary& pass : passes) {
+            n += pass.kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+
+    void showDesktopFolder(const std::string& text) override {
+        calls.emplace_back("showDesktopFolder");
+        desktopTexts.push_back(text);
+    }
+    void showInterval(const std::string& text) override {
+        calls.emplace_back("showInterval");
+        intervals.push_back(text);
+    }
+    void groupsReset() override { calls.emplace_back("groupsReset"); }
+    void groupInserted(std::size_t row) override {
+        calls.push_back("groupInserted " + std::to_string(row));
+    }
+    void groupRemoved(std::size_t row) override {
+        calls.push_back("groupRemoved " + std::to_string(row));
+    }
+    void setGroupFields(const std::string& extension, const std::string& folder) override {
+        fields = {extension, folder};
+    }
+    void showStatus(const std::string& text) override { statuses.push_back(text); }
+    void passFinished(const engine::PassSummary& summary, const std::string&) override {
+        calls.emplace_back("passFinished");
+        passes.push_back(summary);
+    }
+    void askClash(const engine::Clash& clash) override {
+        calls.emplace_back("askClash");
+        clashes.push_back(clash);
+        if (!answers.empty()) {
+            const engine::ClashAnswer answer = answers.front();
+            answers.pop_front();
+            post([this, answer] { app->answerClash(answer); });
+        }
+    }
+    void closeClash() override { ++clashesTakenAway; }
+    void showError(const app::ErrorReport& error) override {
+        calls.emplace_back("showError");
+        errors.push_back(error);
+    }
+    void showMessage(const std::string& text) override {
+        calls.emplace_back("showMessage");
+        messages.push_back(text);
+        if (closeBoxes) {
+            post([this] { app->messageClosed(); });
+        }
+    }
+    void sendToTray() override {
+        calls.emplace_back("sendToTray");
+        ++trayHides;
+    }
+    void restoreFromTray() override { ++restores; }
+    void quit(int status) override {
+        calls.emplace_back("quit");
+        quitStatus = status;
+    }
+
+private:
+    void runPosted() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_tasks.empty()) {
+                    return;
+                }
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<std::function<void()>> m_tasks;
+};
+
+}  // namespace sortwick::test
