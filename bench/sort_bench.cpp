@@ -1,10 +1,10 @@
-// Measures the sort pass against the floor a pass cannot beat: one existence test and one
-// no-replace rename per file. Usage: sort_bench [base folder] (default /tmp).
+// Measures the sort pass against the floors a pass cannot beat. Usage: see kUsage.
 //
-//   normal pass vs bare loop  N = 10,000 and 100,000, flat and nested three levels deep
-//   idle pass                 a second pass over the sorted tree of 100,000 files
-//   file list memory          bytes a file beyond its path text
-//   UniqueName                a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
+//   normal pass vs bare loops  N = 10,000 and 100,000, flat and nested three levels deep,
+//                              the pass run by the application on its worker thread
+//   idle pass                  a second pass over the sorted tree of 100,000 files
+//   file list memory           bytes a file beyond its path text
+//   numbered names             a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -13,13 +13,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "app/view.h"
 #include "engine/engine.h"
 #include "platform/file_system.h"
 
@@ -35,27 +42,83 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A window that never clashes with the user: answers every question with `answer`.
-class QuietHost : public engine::Host {
+constexpr const char* kUsage =
+    "usage: sort_bench [WORK_FOLDER]\n"
+    "Sorts generated drop folders of 10,000 and 100,000 files and prints each pass against\n"
+    "two bare loops: one renameat2(RENAME_NOREPLACE) a file (rename-only), and one existence\n"
+    "test plus one such rename a file. WORK_FOLDER is an absolute folder on the file system\n"
+    "to measure (default /tmp); the bench works in a sub-folder of its own and removes it.\n";
+
+// An observer that answers every clash with `answer`.
+class QuietObserver : public engine::PassObserver {
 public:
-    explicit QuietHost(common::GroupList groups) : m_groups(std::move(groups)) {}
-    void yield() override {}
-    void setInfo(const std::string&) override {}
-    engine::Choice askChoice(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
+    void passStarted(engine::PassKind) override {}
+    void scanning(const std::string&) override {}
+    engine::ClashAnswer askClash(const engine::Clash&) override {
         ++questions;
         return answer;
     }
-    void showError(int, const std::string&) override {}
-    void stopTimer() override {}
-    void startTimer() override {}
-    const common::GroupList& groups() const override { return m_groups; }
+    void folderError(const engine::FolderError&) override {}
+    void passFinished(const engine::PassSummary&) override {}
 
-    engine::Choice answer = engine::Choice::Closed;
+    engine::ClashAnswer answer = engine::ClashAnswer::Closed;
     long questions = 0;
+};
+
+// A view whose UI thread is the bench's main thread: posted tasks run when it waits.
+class BenchView : public app::View {
+public:
+    void post(std::function<void()> task) override {
+        {
+            std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_posted.notify_one();
+    }
+    // Runs posted tasks until a pass has ended.
+    engine::PassSummary waitForPass() {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_posted.wait(lock, [this] { return !m_tasks.empty(); });
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+            if (m_finished) {
+                m_finished = false;
+                return m_summary;
+            }
+        }
+    }
+    void showDesktopFolder(const std::string&) override {}
+    void showInterval(const std::string&) override {}
+    void groupsReset() override {}
+    void groupInserted(std::size_t) override {}
+    void groupRemoved(std::size_t) override {}
+    void setGroupFields(const std::string&, const std::string&) override {}
+    void showStatus(const std::string&) override {}
+    void passFinished(const engine::PassSummary& summary, const std::string&) override {
+        m_summary = summary;
+        m_finished = true;
+    }
+    void askClash(const engine::Clash&) override {}
+    void closeClash() override {}
+    void showError(const app::ErrorReport&) override {}
+    void showMessage(const std::string& text) override {
+        std::printf("  message: %s\n", text.c_str());
+    }
+    void sendToTray() override {}
+    void restoreFromTray() override {}
+    void quit(int) override {}
 
 private:
-    common::GroupList m_groups;
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<std::function<void()>> m_tasks;
+    engine::PassSummary m_summary;
+    bool m_finished = false;
 };
 
 // Counts the existence tests of numbered names, to show UniqueName's work apart from time.
@@ -82,6 +145,9 @@ public:
     }
     platform::Status moveReplace(const std::string& s, const std::string& d) override {
         return m_real.moveReplace(s, d);
+    }
+    std::optional<platform::FileInfo> fileInfo(const std::string& p) override {
+        return m_real.fileInfo(p);
     }
     bool sameFile(const std::string& a, const std::string& b) override {
         return m_real.sameFile(a, b);
@@ -152,8 +218,9 @@ std::string destinationFolderOf(int i) {
     return e < kGroups ? "Group" + std::to_string(e) + "/" : "Misc/";
 }
 
-// The floor: for each file one existence test of its destination and one no-replace rename.
-double bareLoop(const std::string& root, const std::vector<std::string>& files) {
+// A floor: for each file one no-replace rename, after one existence test of its destination
+// when `testFirst`.
+double bareLoop(const std::string& root, const std::vector<std::string>& files, bool testFirst) {
     for (int g = 0; g < kGroups; ++g) {
         ::mkdir((root + "Group" + std::to_string(g)).c_str(), 0777);
     }
@@ -169,7 +236,7 @@ double bareLoop(const std::string& root, const std::vector<std::string>& files) 
     long failures = 0;
     for (const auto& [source, destination] : moves) {
         struct stat info {};
-        if (::lstat(destination.c_str(), &info) == 0 ||
+        if ((testFirst && ::lstat(destination.c_str(), &info) == 0) ||
             ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(),
                         RENAME_NOREPLACE) != 0) {
             ++failures;
@@ -184,23 +251,39 @@ double bareLoop(const std::string& root, const std::vector<std::string>& files) 
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
 
-void passAgainstFloor(const std::string& base, int count, bool nested) {
-    std::string bareRoot = base + "/bare/";
-    std::string desk = base + "/desk/";
-    std::string drop = desk + "Sortwick/";
-    std::filesystem::remove_all(base);
-    std::vector<std::string> bareFiles = generate(bareRoot, count, nested);
-    generate(drop, count, nested);
+std::string settingsWithBenchGroups() {
+    std::string text = "Timer,3600\r\n";
+    for (const common::Group& group : benchGroups()) {
+        text += group.extension + "," + group.folder + "\r\n";
+    }
+    return text;
+}
 
-    auto fs = platform::makeNativeFileSystem();
-    QuietHost host(benchGroups());
-    engine::Engine engine(*fs, host);
-    engine.SetDropFolder(desk);
+void passAgainstFloors(const std::string& base, int count, bool nested) {
+    const std::string renameRoot = base + "/rename-only/";
+    const std::string testedRoot = base + "/tested/";
+    const std::string desk = base + "/desk/";
+    const std::string drop = desk + "Sortwick/";
+    const std::string config = base + "/config/";
+    std::filesystem::remove_all(base);
+    const std::vector<std::string> renameFiles = generate(renameRoot, count, nested);
+    const std::vector<std::string> testedFiles = generate(testedRoot, count, nested);
+    generate(drop, count, nested);
+    std::filesystem::create_directories(config);
+    auto settingsFs = platform::makeNativeFileSystem();
+    if (!settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups()).ok()) {
+        std::printf("  cannot write the settings in %s\n", config.c_str());
+        std::exit(1);
+    }
 
     if (nested && count == 100000) {
+        auto fs = platform::makeNativeFileSystem();
+        QuietObserver observer;
+        engine::Engine engine(*fs, observer);
+        engine.setDropFolder(desk);
         std::size_t before = heapInUse();
         engine::FileList list;
-        engine.CollectFiles(drop, list, false);
+        engine.collectFiles(drop, list);
         std::size_t used = heapInUse() - before;
         std::size_t text = 0;
         for (const engine::FoundFile& file : list) {
@@ -213,29 +296,37 @@ void passAgainstFloor(const std::string& base, int count, bool nested) {
             sizeof(engine::FoundFile), used);
     }
 
-    double bare = bareLoop(bareRoot, bareFiles);
+    const double renameOnly = bareLoop(renameRoot, renameFiles, false);
+    const double tested = bareLoop(testedRoot, testedFiles, true);
+
+    // The pass as the program runs it: the application's first pass, on its worker thread,
+    // with the in-use test, from the start to the report of its end on the UI thread.
+    BenchView view;
+    app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
     auto start = Clock::now();
-    engine.SortFiles(false);
-    double pass = secondsSince(start);
+    application.start({desk, config});
+    const engine::PassSummary summary = view.waitForPass();
+    const double pass = secondsSince(start);
     std::printf(
-        "  %-6s %6d files: pass %7.3f s, bare loop %7.3f s, ratio %.2f (%.1f vs %.1f us a "
-        "file)\n",
-        nested ? "nested" : "flat", count, pass, bare, pass / bare, pass * 1e6 / count,
-        bare * 1e6 / count);
+        "  %-6s %6d files: pass %7.3f s, rename-only %7.3f s, ratio %.2f; existence test + "
+        "rename %7.3f s, ratio %.2f (%.2f us a file)\n",
+        nested ? "nested" : "flat", count, pass, renameOnly, pass / renameOnly, tested,
+        pass / tested, pass * 1e6 / count);
 
     long left = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(drop)) {
         std::string parent = entry.path().parent_path().filename().string();
         left += entry.is_regular_file() && parent != "Misc" && !parent.starts_with("Group");
     }
-    if (left != 0 || host.questions != 0) {
-        std::printf("  unexpected: %ld files left in the drop folder, %ld questions\n", left,
-                    host.questions);
+    if (left != 0 || summary.questions != 0 || summary.moved != static_cast<std::size_t>(count)) {
+        std::printf("  unexpected: %ld files left in the drop folder, %zu moved, %zu questions\n",
+                    left, summary.moved, summary.questions);
     }
 
     if (!nested && count == 100000) {
         start = Clock::now();
-        engine.SortFiles(false);
+        application.sortNow();
+        view.waitForPass();
         std::printf("  idle pass over the sorted tree of %d files: %.3f ms\n", count,
                     secondsSince(start) * 1e3);
     }
@@ -255,12 +346,12 @@ void uniqueNames(const std::string& base, int clashes) {
     }
     auto real = platform::makeNativeFileSystem();
     CountingFileSystem fs(*real);
-    QuietHost host({});
-    host.answer = engine::Choice::Rename;
-    engine::Engine engine(fs, host);
-    engine.SetDropFolder(desk);
+    QuietObserver observer;
+    observer.answer = engine::ClashAnswer::Rename;
+    engine::Engine engine(fs, observer);
+    engine.setDropFolder(desk);
     auto start = Clock::now();
-    engine.SortFiles(false);
+    engine.runPass(engine::PassKind::Normal);
     double seconds = secondsSince(start);
     bool last = std::filesystem::exists(drop + "Misc/a(" + std::to_string(clashes) + ").txt");
     std::printf(
@@ -274,19 +365,26 @@ void uniqueNames(const std::string& base, int clashes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string base = (argc > 1 ? std::string(argv[1]) : std::string("/tmp")) + "/sort_bench-" +
-                       std::to_string(::getpid());
+    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
+                                   std::strcmp(argv[1], "-h") == 0))) {
+        std::fputs(kUsage, argc > 2 ? stderr : stdout);
+        return argc > 2 ? 2 : 0;
+    }
+    const std::string work = argc > 1 ? std::string(argv[1]) : std::string("/tmp");
+    if (!platform::isAbsolutePath(work) || !std::filesystem::is_directory(work)) {
+        std::fprintf(stderr, "sort_bench: %s is no absolute path of a folder\n%s", work.c_str(),
+                     kUsage);
+        return 2;
+    }
+    const std::string base = work + "/sort_bench-" + std::to_string(::getpid());
     std::printf("sort_bench in %s\n", base.c_str());
-    std::printf(
-        "normal pass against the floor (one existence test + one renameat2 a file), %d "
-        "groups:\n",
-        kGroups);
+    std::printf("normal pass against the floors, %d groups:\n", kGroups);
     for (int count : {10000, 100000}) {
         for (bool nested : {false, true}) {
-            passAgainstFloor(base, count, nested);
+            passAgainstFloors(base, count, nested);
         }
     }
-    std::printf("UniqueName, every clash answered \"Rename\":\n");
+    std::printf("Numbered names, every clash answered \"Rename\":\n");
     for (int clashes : {1000, 10000}) {
         uniqueNames(base, clashes);
     }
