@@ -1,0 +1,242 @@
+// The program that tests/crash/crash_test.py kills again and again: it does the work the
+// real program does to files on disk (sort passes, settings saves) with nothing around it,
+// so that a SIGKILL at any moment lands inside that work.
+//
+// Usage:
+//   crash_driver sort DESKTOP [EXT=FOLDER]...
+//       Sorts DESKTOP/Sortwick with the given groups, answering every clash "Rename", one
+//       normal pass after another until a pass finds nothing to do.
+//   crash_driver save FOLDER [COUNT]
+//       Saves FOLDER/Settings.ini COUNT times (forever when COUNT is 0 or missing),
+//       alternating the old and the new settings, the old ones first.
+//   crash_driver check FOLDER
+//       Loads FOLDER/Settings.ini and says whether it holds the old or the new settings.
+//
+// Standard output, one line each, flushed at once so a killed run has told what it did:
+// "ready" once the work is about to begin, "pass ..." after each pass, "settled passes=N"
+// or "saved N" at a clean end, "old" / "new" / "neither: ..." for check.
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/groups.h"
+#include "engine/engine.h"
+#include "engine/pass_observer.h"
+#include "platform/file_system.h"
+#include "settings/settings_file.h"
+
+namespace sortwick::test {
+namespace {
+
+// How a run ends; the harness reads it as the exit status.
+enum class Outcome : int {
+    Done = 0,          // sort settled, saves done, or check found old or new settings
+    Mismatch = 1,      // check: the file is missing or holds neither
+    Usage = 2,         // bad arguments
+    NoDropFolder = 3,  // the drop folder could not be made
+    NotSettled = 4,    // sort: passes kept finding work up to the limit
+    SaveFailed = 5,    // save: the writer reported a failure
+    LoadFailed = 6,    // check: the reader reported a failure
+};
+
+// A pass that still finds work after this many is taken as never settling.
+constexpr int kMaxPasses = 100;
+
+int exitStatus(Outcome outcome) { return static_cast<int>(outcome); }
+
+void say(const std::string& line) { std::cout << line << std::endl; }
+
+// Answers every clash with Rename, so every clash ends in a move, and tells of each pass.
+class RenamingObserver : public engine::PassObserver {
+public:
+    void passStarted(engine::PassKind) override {}
+    void scanning(const std::string&) override {}
+    engine::ClashAnswer askClash(const engine::Clash&) override {
+        return engine::ClashAnswer::Rename;
+    }
+    void folderError(const engine::FolderError& error) override {
+        std::cerr << "folder error: " << error.folder << ": " << error.error.message() << '\n';
+    }
+    void passFinished(const engine::PassSummary& summary) override {
+        say("pass found=" + std::to_string(summary.found) + " moved=" +
+            std::to_string(summary.moved) + " renamed=" + std::to_string(summary.renamed) +
+            " questions=" + std::to_string(summary.questions) +
+            " busy=" + std::to_string(summary.busy));
+    }
+};
+
+// True when the pass neither moved a file nor met one it could not settle yet.
+bool settled(const engine::PassSummary& summary) {
+    return summary.moved + summary.renamed + summary.movedToErr + summary.overwritten +
+               summary.questions + summary.busy ==
+           0;
+}
+
+Outcome sortDropFolder(const std::string& desktop, std::span<char* const> groupArguments) {
+    auto groups = std::make_shared<common::GroupList>();
+    for (std::string_view argument : groupArguments) {
+        const std::size_t equals = argument.find('=');
+        if (equals == std::string_view::npos || equals == 0) {
+            std::cerr << "a group is EXT=FOLDER, not " << argument << '\n';
+            return Outcome::Usage;
+        }
+        groups->push_back(
+            {std::string(argument.substr(0, equals)), std::string(argument.substr(equals + 1))});
+    }
+
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    RenamingObserver observer;
+    engine::Engine engine(*fs, observer);
+    const engine::DropFolderStatus status = engine.setDropFolder(desktop);
+    if (!status.ready) {
+        std::cerr << "no drop folder: " << status.failedLevel << ": " << status.error.message()
+                  << '\n';
+        return Outcome::NoDropFolder;
+    }
+    engine.setGroups(std::move(groups));
+    say("ready");
+    for (int pass = 1; pass <= kMaxPasses; ++pass) {
+        const engine::PassSummary summary = engine.runPass(engine::PassKind::Normal);
+        if (summary.noDropFolder) {
+            return Outcome::NoDropFolder;
+        }
+        if (settled(summary)) {
+            say("settled passes=" + std::to_string(pass));
+            return Outcome::Done;
+        }
+    }
+    return Outcome::NotSettled;
+}
+
+// The two settings a save alternates between. They differ in every record and in size, so a
+// file cut short, or one mixing both, reads as neither.
+struct KnownSettings {
+    std::string intervalText;
+    std::int32_t seconds = 0;
+    common::GroupList groups;
+};
+
+KnownSettings oldSettings() {
+    KnownSettings settings{"45", 45, {}};
+    for (int i = 0; i < 400; ++i) {
+        settings.groups.push_back({"old" + std::to_string(i), "Old folder " + std::to_string(i)});
+    }
+    return settings;
+}
+
+KnownSettings newSettings() {
+    KnownSettings settings{"90", 90, {}};
+    for (int i = 0; i < 600; ++i) {
+        settings.groups.push_back({"new" + std::to_string(i), "New/Nested " + std::to_string(i)});
+    }
+    return settings;
+}
+
+std::string asFolder(std::string folder) {
+    if (folder.empty() || folder.back() != platform::kSeparator) {
+        folder += platform::kSeparator;
+    }
+    return folder;
+}
+
+Outcome saveRepeatedly(const std::string& folder, std::uint64_t count) {
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    const KnownSettings known[2] = {oldSettings(), newSettings()};
+    say("ready");
+    for (std::uint64_t saved = 0; count == 0 || saved < count; ++saved) {
+        const KnownSettings& settings = known[saved % 2];
+        const platform::Status status =
+            settings::SaveSettings(*fs, folder, settings.groups, settings.intervalText);
+        if (!status.ok()) {
+            std::cerr << "save failed: " << status.message << '\n';
+            return Outcome::SaveFailed;
+        }
+    }
+    say("saved " + std::to_string(count));
+    return Outcome::Done;
+}
+
+Outcome checkSaved(const std::string& folder) {
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    // The reader would create a missing file; a missing file is itself the failure here.
+    if (!fs->fileExists(folder + settings::kFileName)) {
+        say("neither: no file");
+        return Outcome::Mismatch;
+    }
+    common::GroupList groups;
+    std::int32_t seconds = 0;
+    const platform::Status status = settings::LoadSettings(*fs, folder, groups, seconds);
+    if (!status.ok()) {
+        std::cerr << "load failed: " << status.message << '\n';
+        return Outcome::LoadFailed;
+    }
+    const KnownSettings old = oldSettings();
+    const KnownSettings current = newSettings();
+    if (groups == old.groups && seconds == old.seconds) {
+        say("old");
+        return Outcome::Done;
+    }
+    if (groups == current.groups && seconds == current.seconds) {
+        say("new");
+        return Outcome::Done;
+    }
+    say("neither: " + std::to_string(groups.size()) + " groups, interval " +
+        std::to_string(seconds));
+    return Outcome::Mismatch;
+}
+
+// A whole decimal number, or nothing.
+bool parseCount(std::string_view text, std::uint64_t& count) {
+    if (text.empty() || text.size() > 18) {
+        return false;
+    }
+    count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        count = count * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+Outcome run(std::span<char* const> args) {
+    const auto usage = [] {
+        std::cerr << "usage: crash_driver sort DESKTOP [EXT=FOLDER]...\n"
+                     "       crash_driver save FOLDER [COUNT]\n"
+                     "       crash_driver check FOLDER\n";
+        return Outcome::Usage;
+    };
+    if (args.size() < 2) {
+        return usage();
+    }
+    const std::string_view mode = args[0];
+    const std::string place = args[1];
+    if (mode == "sort") {
+        return sortDropFolder(place, args.subspan(2));
+    }
+    if (mode == "save" && args.size() <= 3) {
+        std::uint64_t count = 0;
+        if (args.size() == 3 && !parseCount(args[2], count)) {
+            return usage();
+        }
+        return saveRepeatedly(asFolder(place), count);
+    }
+    if (mode == "check" && args.size() == 2) {
+        return checkSaved(asFolder(place));
+    }
+    return usage();
+}
+
+}  // namespace
+}  // namespace sortwick::test
+
+int main(int argc, char** argv) {
+    const std::span<char* const> args(argv, static_cast<std::size_t>(argc));
+    return sortwick::test::exitStatus(sortwick::test::run(args.subspan(1)));
+}
