@@ -15,13 +15,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <functional>
-#include <mutex>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,10 +99,12 @@ public:
     void groupRemoved(std::size_t) override {}
     void setGroupFields(const std::string&, const std::string&) override {}
     void showStatus(const std::string&) override {}
-    void passFinished(const engine::PassSummary& summary, const std::string&) override {
-        m_summary = summary;
+    void passFinished(const app::PassReport& report) override {
+        m_summary = report.summary;
         m_finished = true;
     }
+    void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
+    void watchHandle(std::intptr_t) override {}
     void askClash(const engine::Clash&) override {}
     void closeClash() override {}
     void showError(const app::ErrorReport&) override {}
@@ -365,8 +367,8 @@ void uniqueNames(const std::string& base, int clashes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 ||
-                                   std::strcmp(argv[1], "-h") == 0))) {
+    if (argc > 2 ||
+        (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
         std::fputs(kUsage, argc > 2 ? stderr : stdout);
         return argc > 2 ? 2 : 0;
     }

@@ -9,6 +9,7 @@
 #include "common/folder_levels.h"
 #include "common/leading_number.h"
 #include "engine/engine.h"
+#include "kept_folders.h"
 #include "messages.h"
 #include "settings/settings_file.h"
 #include "sort_worker.h"
@@ -150,15 +151,17 @@ private:
 };
 
 Application::Application(View& view, platform::FileSystem& settingsFs,
-                         std::unique_ptr<platform::FileSystem> workerFs)
+                         std::unique_ptr<platform::FileSystem> workerFs,
+                         std::unique_ptr<platform::FolderWatcher> watcher)
     : m_view(view),
       m_settingsFs(settingsFs),
       m_workerFs(std::move(workerFs)),
       m_observer(std::make_unique<Observer>(*this, view)),
       m_engine(std::make_unique<engine::Engine>(*m_workerFs, *m_observer)),
-      m_worker(std::make_unique<SortWorker>(*m_engine, [this](const engine::PassSummary& summary) {
-          m_observer->passDone(summary);
-      })) {}
+      m_worker(std::make_unique<SortWorker>(
+          *m_engine,
+          [this](const engine::PassSummary& summary) { m_observer->passDone(summary); })),
+      m_watcher(std::move(watcher)) {}
 
 Application::~Application() {
     m_worker->stop();
@@ -195,6 +198,9 @@ void Application::start(const StartupPlaces& places) {
     }
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
+    if (drop.ready) {
+        startWatching();
+    }
     requestPass(engine::PassKind::Normal);
 }
 
@@ -334,7 +340,15 @@ void Application::onPassDone(const engine::PassSummary& summary) {
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
     }
-    m_view.passFinished(summary, m_engine->dropFolder());
+    // A drop folder made only now, or one that went and came back, is watched from here on.
+    if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {
+        startWatching();
+    }
+    PassReport report{summary, m_engine->dropFolder(), {}};
+    if (m_watchLimitReached) {
+        report.note = messages::watchLimitReached();
+    }
+    m_view.passFinished(report);
     if (!m_firstPassDone) {
         m_firstPassDone = true;
         m_view.sendToTray();
@@ -368,10 +382,86 @@ void Application::saveSettings(const std::string& intervalText) {
 
 void Application::handGroupsToEngine() {
     m_engine->setGroups(std::make_shared<const common::GroupList>(m_groups));
+    // Which folders are kept depends on the groups, and kept folders are not watched.
+    if (m_watching) {
+        startWatching();
+    }
+}
+
+void Application::startWatching() {
+    if (!m_watcher || m_exiting) {
+        return;
+    }
+    const KeptFolders kept(m_groups);
+    m_watching = m_watcher->watch(
+        m_engine->dropFolder(), [kept](std::string_view relative) { return kept.keeps(relative); });
+    m_view.watchHandle(m_watching ? m_watcher->waitHandle() : -1);
+}
+
+void Application::stopWatching() {
+    if (m_watching) {
+        m_watcher->stop();
+        m_watching = false;
+        m_view.watchHandle(-1);
+    }
+}
+
+void Application::watcherReady() {
+    if (!m_watching || m_exiting) {
+        return;
+    }
+    const platform::WatchNews news = m_watcher->readNews();
+    if (news.limitReached) {
+        // Some folders would go unwatched and their files wait for ever: the timer alone
+        // is dependable then, and one pass now finds what may have been missed.
+        m_watchLimitReached = true;
+        stopWatching();
+        requestPass(engine::PassKind::Normal);
+        return;
+    }
+    if (news.overflow) {
+        // Events were lost: look at everything once, and rebuild the watched set.
+        requestPass(engine::PassKind::Normal);
+        startWatching();
+        return;
+    }
+    if (!news.activity) {
+        return;
+    }
+    m_lastArrival = m_clock();
+    if (!m_settleTimerArmed) {
+        m_settleTimerArmed = true;
+        m_view.callAfter(kSettleTime, [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock()) {
+                onSettleTimer();
+            }
+        });
+    }
+}
+
+void Application::onSettleTimer() {
+    m_settleTimerArmed = false;
+    if (m_exiting) {
+        return;
+    }
+    const auto quiet =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - m_lastArrival);
+    if (quiet < kSettleTime) {
+        // More arrived meanwhile: wait until the folder has been quiet long enough.
+        m_settleTimerArmed = true;
+        m_view.callAfter(kSettleTime - quiet, [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock()) {
+                onSettleTimer();
+            }
+        });
+        return;
+    }
+    requestPass(engine::PassKind::Normal);
 }
 
 void Application::shutDown(int status) {
     m_exiting = true;
+    stopWatching();
     m_worker->stop();
     m_observer->cancel();
     if (m_clashOpen) {

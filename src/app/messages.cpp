@@ -59,4 +59,8 @@ std::string groupListFull() {
     return "The group list is full (32767 groups); delete a group before adding another.";
 }
 
+std::string watchLimitReached() {
+    return "Too many folders to watch: new files are sorted on the timer";
+}
+
 }  // namespace sortwick::app::messages

@@ -17,5 +17,6 @@ std::string settingsUnreadable(const std::string& settingsFolder);
 std::string valueRefused(const std::string& fieldName, settings::ValueProblem problem);
 std::string folderOutsideDropFolder(const std::string& folder);
 std::string groupListFull();
+std::string watchLimitReached();
 
 }  // namespace sortwick::app::messages

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "app/application.h"
 #include "clash_dialog.h"
@@ -94,9 +95,31 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
 
 void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
 
-void QtView::passFinished(const engine::PassSummary&, const std::string& dropFolder) {
+void QtView::passFinished(const app::PassReport& report) {
     // Between passes the status line names the folder that is kept sorted.
-    m_window->setStatus(fromUtf8(dropFolder));
+    QString status = fromUtf8(report.dropFolder);
+    if (!report.note.empty()) {
+        status += QStringLiteral(" (") + fromUtf8(report.note) + QLatin1Char(')');
+    }
+    m_window->setStatus(status);
+}
+
+void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+    QTimer::singleShot(delay, this, std::move(task));
+}
+
+void QtView::watchHandle(std::intptr_t handle) {
+    m_watchNotifier.reset();
+    if (handle < 0) {
+        return;
+    }
+    m_watchNotifier =
+        std::make_unique<QSocketNotifier>(static_cast<qintptr>(handle), QSocketNotifier::Read);
+    connect(m_watchNotifier.get(), &QSocketNotifier::activated, this, [this] {
+        if (m_app) {
+            m_app->watcherReady();
+        }
+    });
 }
 
 void QtView::askClash(const engine::Clash& clash) {
@@ -168,6 +191,7 @@ void QtView::restoreFromTray() {
 
 void QtView::quit(int status) {
     m_quitStatus = status;
+    m_watchNotifier.reset();
     m_tray->remove();
     delete m_clash;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

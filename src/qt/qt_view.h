@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <memory>
 #include <optional>
 
@@ -48,13 +49,15 @@ public:
     void groupRemoved(std::size_t row) override;
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
-    void passFinished(const engine::PassSummary& summary, const std::string& dropFolder) override;
+    void passFinished(const app::PassReport& report) override;
     void askClash(const engine::Clash& clash) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
     void showMessage(const std::string& text) override;
     void sendToTray() override;
     void restoreFromTray() override;
+    void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
+    void watchHandle(std::intptr_t handle) override;
     void quit(int status) override;
 
 private:
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<GroupTableModel> m_groupModel;
     QPointer<ClashDialog> m_clash;
     QPointer<QMessageBox> m_errorBox;
+    std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
 };
 

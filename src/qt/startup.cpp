@@ -9,6 +9,7 @@
 #include "desktop_folder.h"
 #include "main_window.h"
 #include "platform/file_system.h"
+#include "platform/folder_watcher.h"
 #include "qt_view.h"
 #include "quit_signals.h"
 #include "settings_folder.h"
@@ -30,7 +31,8 @@ int runProgram(QApplication& qtApp) {
     QuitSignals quitSignals;
     const std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
     QtView view;
-    app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
+    app::Application application(view, *settingsFs, platform::makeNativeFileSystem(),
+                                 platform::makeFolderWatcher());
     view.attach(application);
 
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &view,

@@ -1,3 +1,5 @@
+#include "app/application.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/application.h"
 #include "faulty_file_system.h"
 #include "platform/file_system.h"
 #include "scripted_view.h"
@@ -74,8 +75,7 @@ TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
     EXPECT_TRUE(has("Docs/notes.pdf"));
     // The tray icon comes only once the first pass has ended.
     EXPECT_EQ(view.calls, (std::vector<std::string>{"showDesktopFolder", "groupsReset",
-                                                    "showInterval", "passFinished",
-                                                    "sendToTray"}));
+                                                    "showInterval", "passFinished", "sendToTray"}));
     EXPECT_EQ(view.count(PassKind::Normal), 1u);
 }
 
@@ -104,8 +104,8 @@ TEST_F(AppTest, DropFolderThatCannotBeMadeIsNamedWithItsCauseAndTriedAgainBefore
     start();
     ASSERT_EQ(view.messages.size(), 1u);
     const std::string drop = desk.folder() + "Sortwick" + platform::kSeparator;
-    EXPECT_NE(view.messages[0].find("The drop folder " + drop + " could not be created: " +
-                                    desk.folder() + "Sortwick: "),
+    EXPECT_NE(view.messages[0].find("The drop folder " + drop +
+                                    " could not be created: " + desk.folder() + "Sortwick: "),
               std::string::npos)
         << view.messages[0];
     ASSERT_EQ(view.passes.size(), 1u);
@@ -213,8 +213,8 @@ TEST_P(Commands, RunExactlyTheirPassesAndSaves) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Commands,
     ::testing::Values(
-        CommandCase{"SaveRechecksTwice",
-                    [](Application& a) { a.saveGroup("txt", "Texts", "30"); }, 0, 2, true},
+        CommandCase{"SaveRechecksTwice", [](Application& a) { a.saveGroup("txt", "Texts", "30"); },
+                    0, 2, true},
         CommandCase{"SaveWithAnEmptyFieldStillSavesAndRechecks",
                     [](Application& a) { a.saveGroup("txt", "", "30"); }, 0, 2, true},
         CommandCase{"RefusedSaveDoesNothing",
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](Application& a) { a.deleteGroup(std::nullopt, "30"); }, 0, 1, true},
         CommandCase{"MoveSortsOnce", [](Application& a) { a.sortNow(); }, 1, 0, false},
         CommandCase{"TrayHidesOnly", [](Application& a) { a.sendToTray(); }, 0, 0, false},
-        CommandCase{"CopyBackChangesNothing", [](Application& a) { a.copyGroupToFields(0); }, 0,
-                    0, false}),
+        CommandCase{"CopyBackChangesNothing", [](Application& a) { a.copyGroupToFields(0); }, 0, 0,
+                    false}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AppTest, SaveAddsAtTheTopWritesTheFileAndSortsMiscOnward) {
@@ -323,17 +323,15 @@ TEST_P(Intervals, BecomeTheirLeadingNumber) {
     EXPECT_EQ(shown, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Intervals,
-                         ::testing::Values(IntervalCase{"Letters", "abc", "30"},
-                                           IntervalCase{"Empty", "", "30"},
-                                           IntervalCase{"Zero", "0", "30"},
-                                           IntervalCase{"WithUnit", "45 seconds", "45"},
-                                           IntervalCase{"Blanks", " 4 5", "45"},
-                                           IntervalCase{"LeadingZeros", "007", "7"},
-                                           IntervalCase{"Negative", "-5", "-5"},
-                                           IntervalCase{"Fraction", "2.5", "2.5"},
-                                           IntervalCase{"Huge", "1e999", "1.79769313486232e+308"}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Intervals,
+    ::testing::Values(IntervalCase{"Letters", "abc", "30"}, IntervalCase{"Empty", "", "30"},
+                      IntervalCase{"Zero", "0", "30"}, IntervalCase{"WithUnit", "45 seconds", "45"},
+                      IntervalCase{"Blanks", " 4 5", "45"},
+                      IntervalCase{"LeadingZeros", "007", "7"},
+                      IntervalCase{"Negative", "-5", "-5"}, IntervalCase{"Fraction", "2.5", "2.5"},
+                      IntervalCase{"Huge", "1e999", "1.79769313486232e+308"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AppTest, ClashIsPutToTheUserAndTheAnswerGoesBackToThePass) {
     put("Misc/report.txt", "old");
@@ -343,8 +341,7 @@ TEST_F(AppTest, ClashIsPutToTheUserAndTheAnswerGoesBackToThePass) {
     ASSERT_EQ(view.clashes.size(), 1u);
     const std::string drop = desk.folder() + "Sortwick" + platform::kSeparator;
     EXPECT_EQ(view.clashes[0].waiting.path, drop + "Misc" + platform::kSeparator + "report.txt");
-    EXPECT_EQ(view.clashes[0].incoming.path,
-              drop + "X" + platform::kSeparator + "report.txt");
+    EXPECT_EQ(view.clashes[0].incoming.path, drop + "X" + platform::kSeparator + "report.txt");
     EXPECT_EQ(desk.read("Sortwick/Misc/report(1).txt"), "new");
     EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "old");
     EXPECT_EQ(view.passes.back().renamed, 1u);

@@ -41,6 +41,9 @@ public:
     int restores = 0;
     int clashesTakenAway = 0;
     std::optional<int> quitStatus;
+    std::vector<std::string> notes;
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
+    std::intptr_t watchedHandle = -1;
 
     void post(std::function<void()> task) override {
         {
@@ -70,7 +73,9 @@ public:
     }
 
     // Runs posted tasks until no pass runs or waits.
-    bool settle() { return pumpUntil([this] { return !app->passBusy() || quitStatus; }); }
+    bool settle() {
+        return pumpUntil([this] { return !app->passBusy() || quitStatus; });
+    }
 
     // The passes that ended, by kind.
     std::size_t count(engine::PassKind kind) const {
@@ -100,9 +105,23 @@ public:
         fields = {extension, folder};
     }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
-    void passFinished(const engine::PassSummary& summary, const std::string&) override {
+    void passFinished(const app::PassReport& report) override {
         calls.emplace_back("passFinished");
-        passes.push_back(summary);
+        passes.push_back(report.summary);
+        notes.push_back(report.note);
+    }
+    void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
+        timers.push_back({delay, std::move(task)});
+    }
+    void watchHandle(std::intptr_t handle) override { watchedHandle = handle; }
+
+    // Fires the timers set so far, oldest first, as their time had come.
+    void fireTimers() {
+        std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> due;
+        due.swap(timers);
+        for (auto& timer : due) {
+            timer.second();
+        }
     }
     void askClash(const engine::Clash& clash) override {
         calls.emplace_back("askClash");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "common/groups.h"
 #include "engine/pass_observer.h"
 #include "platform/file_system.h"
+#include "platform/folder_watcher.h"
 
 namespace sortwick::engine {
 class Engine;
@@ -39,9 +42,16 @@ struct StartupPlaces {
 // speaks to the user only through the View. All its calls come on the UI thread.
 class Application {
 public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // How long the drop folder must be quiet after files arrived before they are sorted.
+    static constexpr std::chrono::milliseconds kSettleTime{1500};
+
     // `settingsFs` serves the settings file on the UI thread; `workerFs` is the worker's own.
+    // With a `watcher`, files are sorted as they arrive besides on the timer.
     Application(View& view, platform::FileSystem& settingsFs,
-                std::unique_ptr<platform::FileSystem> workerFs);
+                std::unique_ptr<platform::FileSystem> workerFs,
+                std::unique_ptr<platform::FolderWatcher> watcher = nullptr);
     // Stops a running pass and waits for the worker.
     ~Application();
 
@@ -92,6 +102,16 @@ public:
     // quits with status 0. Later calls do nothing.
     void exit();
 
+    // The watcher's handle is ready: files may have arrived. Once the drop folder has been
+    // quiet for kSettleTime, a normal pass sorts them (queued behind a running pass).
+    void watcherReady();
+
+    // The clock the settle time is measured with; tests drive their own.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+    // True while the drop folder is watched for arrivals.
+    bool watching() const { return m_watching; }
+
     // The user's answer to the open clash question.
     void answerClash(engine::ClashAnswer answer);
 
@@ -116,6 +136,10 @@ private:
     void handGroupsToEngine();
     // Stops the worker and waits for it; the view then quits with `status`.
     void shutDown(int status);
+    // Watches the drop folder (again) with the kept folders of the current groups.
+    void startWatching();
+    void stopWatching();
+    void onSettleTimer();
 
     View& m_view;
     platform::FileSystem& m_settingsFs;
@@ -123,6 +147,9 @@ private:
     std::unique_ptr<Observer> m_observer;
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<SortWorker> m_worker;
+    std::unique_ptr<platform::FolderWatcher> m_watcher;
+    Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+    std::chrono::steady_clock::time_point m_lastArrival{};
     // Posted tasks hold it weakly, so none runs once the application is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
@@ -137,6 +164,9 @@ private:
     bool m_clashOpen = false;
     bool m_quitWhenMessageCloses = false;
     bool m_exiting = false;
+    bool m_watching = false;
+    bool m_watchLimitReached = false;
+    bool m_settleTimerArmed = false;
     std::size_t m_passesOutstanding = 0;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +14,13 @@ namespace sortwick::app {
 struct ErrorReport {
     int number = 0;
     std::string description;
+};
+
+// The end of a pass, as the status line and the tray tip tell it.
+struct PassReport {
+    engine::PassSummary summary;
+    std::string dropFolder;
+    std::string note;  // something the user should know beside the pass; empty when nothing
 };
 
 // What the application asks of a front end. The front end shows what it is told and hands
@@ -41,8 +50,8 @@ public:
     // The status line: the folder a pass scans now.
     virtual void showStatus(const std::string& text) = 0;
 
-    // A pass has ended: what it did, and the drop folder it sorted.
-    virtual void passFinished(const engine::PassSummary& summary, const std::string& dropFolder) = 0;
+    // A pass has ended.
+    virtual void passFinished(const PassReport& report) = 0;
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.
@@ -60,6 +69,13 @@ public:
     virtual void sendToTray() = 0;
     // Shows the window again, in front.
     virtual void restoreFromTray() = 0;
+
+    // Runs `task` on the UI thread once `delay` has passed.
+    virtual void callAfter(std::chrono::milliseconds delay, std::function<void()> task) = 0;
+
+    // Calls Application::watcherReady whenever `handle` (FolderWatcher::waitHandle) is
+    // ready, from the event loop, until told another handle; -1 stops.
+    virtual void watchHandle(std::intptr_t handle) = 0;
 
     // Ends the program with `status`: the tray icon goes, every window closes, the event
     // loop ends. No call to the Application follows.

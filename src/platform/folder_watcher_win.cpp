@@ -1,0 +1,248 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/folder_watcher.h"
+#include "wide_text.h"
+
+namespace sortwick::platform {
+
+namespace {
+
+// Folders nested deeper than this below the root are not watched; the scan leaves them
+// alone as well.
+constexpr int kMaxDepth = 200;
+
+constexpr DWORD kChanges =
+    FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE;
+
+std::string childOf(const std::string& relative, std::string_view name) {
+    return relative.empty() ? std::string(name) : relative + "/" + std::string(name);
+}
+
+// One watched folder: its handle and the overlapped ReadDirectoryChangesW on it. Every
+// folder's read signals the watcher's one event.
+struct WatchedFolder {
+    std::string relative;  // levels joined by "/", empty for the root
+    int depth = 0;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    OVERLAPPED overlapped{};
+    std::vector<DWORD> buffer = std::vector<DWORD>(16 * 1024 / sizeof(DWORD));  // DWORD-aligned
+
+    ~WatchedFolder() {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CancelIoEx(handle, &overlapped);
+            DWORD ignored = 0;
+            // The read must be over before its buffer may go.
+            GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
+            CloseHandle(handle);
+        }
+    }
+};
+
+// Watches each stray folder on its own, as the POSIX watcher does, rather than the whole
+// tree at once: kept folders then cost nothing, and Wine reports only a folder's own
+// entries to a watch on it.
+class DirectoryChangesWatcher final : public FolderWatcher {
+public:
+    ~DirectoryChangesWatcher() override { stop(); }
+
+    bool watch(const std::string& root, KeptTest isKept) override {
+        stop();
+        m_root = root;
+        m_isKept = std::move(isKept);
+        m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (m_event == nullptr || !addTree({}, 0)) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    void stop() override {
+        m_folders.clear();
+        if (m_event != nullptr) {
+            CloseHandle(m_event);
+            m_event = nullptr;
+        }
+    }
+
+    std::intptr_t waitHandle() const override {
+        return m_event == nullptr ? -1 : reinterpret_cast<std::intptr_t>(m_event);
+    }
+
+    WatchNews readNews() override {
+        WatchNews news;
+        if (m_event == nullptr) {
+            return news;
+        }
+        // Reset first: a read that completes from here on signals the event again.
+        ResetEvent(m_event);
+        std::vector<std::string> added;
+        for (std::size_t i = 0; i < m_folders.size();) {
+            WatchedFolder& folder = *m_folders[i];
+            DWORD got = 0;
+            if (!GetOverlappedResult(folder.handle, &folder.overlapped, &got, FALSE)) {
+                if (GetLastError() == ERROR_IO_INCOMPLETE) {
+                    ++i;
+                    continue;
+                }
+                // The folder went (sorted out and removed, or the root itself).
+                news.overflow = news.overflow || folder.relative.empty();
+                m_folders.erase(m_folders.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            if (got == 0) {
+                news.overflow = true;  // more changes than the buffer held
+            } else {
+                parse(folder, got, news, added);
+            }
+            if (!issue(folder)) {
+                news.overflow = news.overflow || folder.relative.empty();
+                m_folders.erase(m_folders.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            ++i;
+        }
+        for (const std::string& relative : added) {
+            const int depth =
+                static_cast<int>(std::count(relative.begin(), relative.end(), '/')) + 1;
+            addTree(relative, depth);
+        }
+        return news;
+    }
+
+    std::size_t watchedFolders() const override { return m_folders.size(); }
+
+private:
+    bool issue(WatchedFolder& folder) {
+        folder.overlapped = OVERLAPPED{};
+        folder.overlapped.hEvent = m_event;
+        return ReadDirectoryChangesW(folder.handle, folder.buffer.data(),
+                                     static_cast<DWORD>(folder.buffer.size() * sizeof(DWORD)),
+                                     FALSE, kChanges, nullptr, &folder.overlapped, nullptr) != 0;
+    }
+
+    // Watches the folder at `relative` and its stray folders below. False when the folder
+    // itself could not be watched.
+    bool addTree(const std::string& relative, int depth) {
+        for (const auto& folder : m_folders) {
+            if (folder->relative == relative) {
+                return true;
+            }
+        }
+        auto folder = std::make_unique<WatchedFolder>();
+        folder->relative = relative;
+        folder->depth = depth;
+        // A reparse point is opened as itself, never followed out of the tree.
+        folder->handle = CreateFileW(
+            win::fileCallPath(m_root + relative).c_str(), FILE_LIST_DIRECTORY,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED | FILE_FLAG_OPEN_REPARSE_POINT,
+            nullptr);
+        if (folder->handle == INVALID_HANDLE_VALUE || !issue(*folder)) {
+            return false;
+        }
+        m_folders.push_back(std::move(folder));
+        if (depth >= kMaxDepth) {
+            return true;
+        }
+        for (const std::string& name : subFolders(relative)) {
+            const std::string child = childOf(relative, name);
+            if (!m_isKept(child)) {
+                addTree(child, depth + 1);
+            }
+        }
+        return true;
+    }
+
+    // The plain sub-folders of `relative`: no hidden or system ones, no reparse points, as
+    // the scan never enters those.
+    std::vector<std::string> subFolders(const std::string& relative) const {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = win::fileCallPath(m_root + relative) + L"\\*";
+        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return names;
+        }
+        constexpr DWORD kSkipped =
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+        do {
+            const std::wstring_view name = found.cFileName;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                (found.dwFileAttributes & kSkipped) == 0 && name != L"." && name != L"..") {
+                names.push_back(win::narrow(name));
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+    // What one folder's read brought: files arriving are activity; folders arriving are
+    // watched too, and are activity when they hold something already.
+    void parse(const WatchedFolder& folder, DWORD size, WatchNews& news,
+               std::vector<std::string>& added) {
+        const auto* bytes = reinterpret_cast<const char*>(folder.buffer.data());
+        for (DWORD offset = 0; offset < size;) {
+            const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(bytes + offset);
+            const std::string name = win::narrow(
+                std::wstring_view(record->FileName, record->FileNameLength / sizeof(wchar_t)));
+            const std::string child = childOf(folder.relative, name);
+            if (record->Action == FILE_ACTION_ADDED ||
+                record->Action == FILE_ACTION_RENAMED_NEW_NAME ||
+                record->Action == FILE_ACTION_MODIFIED) {
+                const DWORD attributes =
+                    GetFileAttributesW(win::fileCallPath(m_root + child).c_str());
+                const bool isFolder = attributes != INVALID_FILE_ATTRIBUTES &&
+                                      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                if (!isFolder) {
+                    news.activity = true;
+                } else if (record->Action != FILE_ACTION_MODIFIED && !m_isKept(child)) {
+                    added.push_back(child);
+                    news.activity = news.activity || !subFoldersOrFilesAbsent(child);
+                }
+            }
+            // Removals are the sort's own moves out of stray folders.
+            if (record->NextEntryOffset == 0) {
+                break;
+            }
+            offset += record->NextEntryOffset;
+        }
+    }
+
+    // True when the folder at `relative` holds nothing.
+    bool subFoldersOrFilesAbsent(const std::string& relative) const {
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = win::fileCallPath(m_root + relative) + L"\\*";
+        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return true;
+        }
+        bool empty = true;
+        do {
+            const std::wstring_view name = found.cFileName;
+            if (name != L"." && name != L"..") {
+                empty = false;
+            }
+        } while (empty && FindNextFileW(search, &found));
+        FindClose(search);
+        return empty;
+    }
+
+    std::string m_root;
+    KeptTest m_isKept;
+    HANDLE m_event = nullptr;
+    std::vector<std::unique_ptr<WatchedFolder>> m_folders;
+};
+
+}  // namespace
+
+std::unique_ptr<FolderWatcher> makeFolderWatcher() {
+    return std::make_unique<DirectoryChangesWatcher>();
+}
+
+}  // namespace sortwick::platform

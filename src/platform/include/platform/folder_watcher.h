@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sortwick::platform {
+
+// What the watcher found since the last look.
+struct WatchNews {
+    bool activity = false;      // a file was written, moved or renamed into a watched folder
+    bool overflow = false;      // the system dropped events: anything may have changed
+    bool limitReached = false;  // a folder could not be watched for want of watches
+};
+
+// Tells the program when files arrive in a folder tree, without polling: the front end waits
+// on `waitHandle` in its event loop and calls `readNews` when it is ready. Kept folders (and
+// everything below them) are not watched, so files sorted into them wake nobody. A watcher
+// is used from one thread.
+class FolderWatcher {
+public:
+    // Whether the folder at `relativePath` (its levels joined by "/", relative to the watched
+    // root) is left unwatched with everything below it.
+    using KeptTest = std::function<bool(std::string_view relativePath)>;
+
+    virtual ~FolderWatcher() = default;
+
+    // Watches `root` (a folder path ending in a separator) and every folder below it that
+    // `isKept` does not name, replacing what was watched before. False, watching nothing,
+    // when the root cannot be watched; a sub-folder that cannot be watched is left out and,
+    // when the system ran out of watches, reported by the next readNews.
+    virtual bool watch(const std::string& root, KeptTest isKept) = 0;
+
+    // Stops watching.
+    virtual void stop() = 0;
+
+    // What to wait on: a descriptor that becomes readable (POSIX) or an event handle that is
+    // signalled (Windows) when news waits; -1 while nothing is watched. It stays the same
+    // until the next watch or stop.
+    virtual std::intptr_t waitHandle() const = 0;
+
+    // Reads what has arrived, without waiting, and keeps the watched folders in step: a
+    // stray folder that appears is watched (with what it already holds counted as activity),
+    // one that goes is forgotten. A folder that is created empty is no activity.
+    virtual WatchNews readNews() = 0;
+
+    // How many folders are watched now.
+    virtual std::size_t watchedFolders() const = 0;
+};
+
+// The watcher of the platform the program runs on.
+std::unique_ptr<FolderWatcher> makeFolderWatcher();
+
+}  // namespace sortwick::platform

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/application.h"
+#include "held_open.h"
+#include "platform/file_system.h"
+#include "platform/folder_watcher.h"
+#include "scripted_view.h"
+#include "temp_dir.h"
+#include "wait_ready.h"
+
+namespace sortwick::app {
+namespace {
+
+using namespace std::chrono_literals;
+using engine::PassKind;
+using test::ScriptedView;
+using test::TempDir;
+
+// A watcher whose news the test decides.
+class ScriptedWatcher : public platform::FolderWatcher {
+public:
+    platform::WatchNews next;
+    int watches = 0;
+    bool watchSucceeds = true;
+    std::string root;
+
+    bool watch(const std::string& folder, KeptTest) override {
+        ++watches;
+        root = folder;
+        m_watching = watchSucceeds;
+        return watchSucceeds;
+    }
+    void stop() override { m_watching = false; }
+    std::intptr_t waitHandle() const override { return m_watching ? 7 : -1; }
+    platform::WatchNews readNews() override {
+        const platform::WatchNews news = next;
+        next = {};
+        return news;
+    }
+    std::size_t watchedFolders() const override { return m_watching ? 1 : 0; }
+
+private:
+    bool m_watching = false;
+};
+
+// The application with a watcher and a clock of the test's own, at the interval 3600 so no
+// tick ever sorts.
+template <typename Watcher>
+class WatchedApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.app = &app;
+        app.setClock([this] { return now; });
+        config.write("Settings.ini", "Timer,3600\r\npdf,Docs\r\n");
+        app.start({desk.folder(), config.folder()});
+        ASSERT_TRUE(view.settle());
+    }
+    // The settle time passes without news: the timers set meanwhile fire.
+    void quietFor(std::chrono::milliseconds time) {
+        now += time;
+        view.fireTimers();
+        ASSERT_TRUE(view.settle());
+    }
+    void put(const std::string& relative, const std::string& content = "x") const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
+
+    TempDir desk;
+    TempDir config;
+    std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
+    Watcher* watcher = new Watcher;
+    ScriptedView view;
+    Application app{view, *settingsFs, platform::makeNativeFileSystem(),
+                    std::unique_ptr<platform::FolderWatcher>(watcher)};
+    std::chrono::steady_clock::time_point now{};
+};
+
+using Settling = WatchedApp<ScriptedWatcher>;
+
+TEST_F(Settling, ArrivalsSortOnceTheFolderHasBeenQuietForTheSettleTime) {
+    EXPECT_TRUE(app.watching());
+    EXPECT_EQ(view.watchedHandle, 7);
+    const std::size_t passes = view.count(PassKind::Normal);
+    watcher->next.activity = true;
+    app.watcherReady();
+    ASSERT_EQ(view.timers.size(), 1u);
+    EXPECT_EQ(view.timers[0].first, Application::kSettleTime);
+
+    // More arrives after 1 s: the timer that fires at 1.5 s waits for the rest of the quiet.
+    now += 1000ms;
+    watcher->next.activity = true;
+    app.watcherReady();
+    EXPECT_EQ(view.timers.size(), 1u);  // one timer at a time
+    quietFor(500ms);
+    EXPECT_EQ(view.count(PassKind::Normal), passes);
+    ASSERT_EQ(view.timers.size(), 1u);
+    EXPECT_EQ(view.timers[0].first, 1000ms);
+    quietFor(1000ms);
+    EXPECT_EQ(view.count(PassKind::Normal), passes + 1);
+    EXPECT_TRUE(view.timers.empty());
+}
+
+TEST_F(Settling, NewsWithoutActivityStartsNothing) {
+    const std::size_t passes = view.passes.size();
+    app.watcherReady();
+    EXPECT_TRUE(view.timers.empty());
+    EXPECT_EQ(view.passes.size(), passes);
+}
+
+TEST_F(Settling, OverflowSortsEverythingOnceAndWatchesAfresh) {
+    const int watches = watcher->watches;
+    watcher->next.overflow = true;
+    app.watcherReady();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.count(PassKind::Normal), 2u);
+    EXPECT_EQ(watcher->watches, watches + 1);
+    EXPECT_TRUE(app.watching());
+}
+
+TEST_F(Settling, RunningOutOfWatchesFallsBackToTheTimerWithANote) {
+    watcher->next.limitReached = true;
+    app.watcherReady();
+    ASSERT_TRUE(view.settle());
+    EXPECT_FALSE(app.watching());
+    EXPECT_EQ(view.watchedHandle, -1);
+    EXPECT_EQ(view.count(PassKind::Normal), 2u);
+    EXPECT_NE(view.notes.back().find("sorted on the timer"), std::string::npos);
+}
+
+TEST_F(Settling, GroupChangesWatchTheirFoldersAnewAndExitStopsWatching) {
+    const int watches = watcher->watches;
+    app.saveGroup("txt", "Texts", "3600");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(watcher->watches, watches + 1);
+    app.exit();
+    EXPECT_FALSE(app.watching());
+    watcher->next.activity = true;
+    app.watcherReady();
+    EXPECT_TRUE(view.timers.empty());
+}
+
+// The real watcher of the platform on the temporary desktop.
+class RealArrivals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        view.app = &app;
+        app.setClock([this] { return now; });
+        // Many groups, so that no folder grows large: systems that look names up
+        // case-insensitively by scanning (Wine) slow down with the size of a folder.
+        std::string settings = "Timer,3600\r\npdf,Docs\r\n";
+        for (int e = 0; e < kExtensions; ++e) {
+            settings += "e" + std::to_string(e) + ",G" + std::to_string(e) + "\r\n";
+        }
+        config.write("Settings.ini", settings);
+        app.start({desk.folder(), config.folder()});
+        ASSERT_TRUE(view.settle());
+        ASSERT_TRUE(app.watching());
+        passesAtStart = view.count(PassKind::Normal);
+    }
+    // Hands the watcher's news to the application as the event loop would, until it is quiet.
+    void deliverNews() {
+        while (test::waitUntilReady(view.watchedHandle, 300ms)) {
+            app.watcherReady();
+        }
+    }
+    void settle() {
+        now += Application::kSettleTime;
+        view.fireTimers();
+        ASSERT_TRUE(view.settle());
+    }
+    std::size_t arrivalPasses() const { return view.count(PassKind::Normal) - passesAtStart; }
+
+    static constexpr int kExtensions = 50;
+    void put(const std::string& relative, const std::string& content = "x") const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
+
+    TempDir desk;
+    TempDir config;
+    std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
+    ScriptedView view;
+    Application app{view, *settingsFs, platform::makeNativeFileSystem(),
+                    platform::makeFolderWatcher()};
+    std::chrono::steady_clock::time_point now{};
+    std::size_t passesAtStart = 0;
+};
+
+TEST_F(RealArrivals, FileWrittenInTheDropFolderIsSortedWithoutATick) {
+    put("notes.pdf");
+    deliverNews();
+    settle();
+    EXPECT_TRUE(has("Docs/notes.pdf"));
+    EXPECT_EQ(arrivalPasses(), 1u);
+}
+
+TEST_F(RealArrivals, FolderOfManyFilesDroppedAtOnceGivesOnePass) {
+    TempDir outside;
+    for (int i = 0; i < 10000; ++i) {
+        outside.write("Backup/D" + std::to_string(i / 100) + "/f" + std::to_string(i) + ".e" +
+                          std::to_string(i % kExtensions),
+                      "x");
+    }
+    std::filesystem::rename(outside.path() / "Backup", desk.path() / "Sortwick" / "Backup");
+    deliverNews();
+    settle();
+    EXPECT_EQ(arrivalPasses(), 1u);
+    EXPECT_TRUE(has("G49/f9999.e49"));
+    EXPECT_FALSE(has("Backup/D99/f9999.e49"));
+}
+
+TEST_F(RealArrivals, FilesPutIntoKeptFoldersByHandStartNoPass) {
+    put("Misc/by-hand.txt");
+    put("Docs/by-hand.pdf");
+    deliverNews();
+    EXPECT_TRUE(view.timers.empty());
+    EXPECT_EQ(arrivalPasses(), 0u);
+}
+
+TEST_F(RealArrivals, StrayFolderMadeAfterTheStartIsWatched) {
+    std::filesystem::create_directory(desk.path() / "Sortwick" / "Later");
+    deliverNews();
+    EXPECT_TRUE(view.timers.empty());  // an empty folder is no arrival
+    put("Later/a.pdf");
+    deliverNews();
+    settle();
+    EXPECT_TRUE(has("Docs/a.pdf"));
+}
+
+TEST_F(RealArrivals, DownloadIsSortedOnceRenamedToItsName) {
+    put("movie.mkv.part");
+    deliverNews();
+    settle();
+    EXPECT_TRUE(has("movie.mkv.part"));  // a download under way stays
+    std::filesystem::rename(desk.path() / "Sortwick" / "movie.mkv.part",
+                            desk.path() / "Sortwick" / "movie.mkv");
+    deliverNews();
+    settle();
+    EXPECT_TRUE(has("Misc/movie.mkv"));
+}
+
+TEST_F(RealArrivals, FileHeldOpenStaysUntilItIsClosedThenArrives) {
+    put("held.pdf");
+    {
+        test::HeldOpenElsewhere held(desk.folder() + "Sortwick" + platform::kSeparator +
+                                     "held.pdf");
+        ASSERT_TRUE(held.held());
+        deliverNews();
+        settle();
+        EXPECT_TRUE(has("held.pdf"));
+    }
+    put("other.pdf");  // closed and written: the next arrival sorts both
+    deliverNews();
+    settle();
+    EXPECT_TRUE(has("Docs/held.pdf"));
+    EXPECT_TRUE(has("Docs/other.pdf"));
+}
+
+}  // namespace
+}  // namespace sortwick::app

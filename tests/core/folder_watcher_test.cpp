@@ -1,0 +1,107 @@
+#include "platform/folder_watcher.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+#include "temp_dir.h"
+#include "wait_ready.h"
+
+namespace sortwick::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TempDir;
+
+// A real watcher on a temporary folder whose kept folders are "Misc" and "Docs/Pdf".
+class FolderWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        drop.mkdir("Misc");
+        drop.mkdir("Docs/Pdf");
+        drop.mkdir("Stray/Inner");
+        ASSERT_TRUE(watcher->watch(drop.folder(), [](std::string_view relative) {
+            return relative == "Misc" || relative == "Docs/Pdf";
+        }));
+        ASSERT_GE(watcher->waitHandle(), 0);
+    }
+
+    // Everything the watcher has to tell within `within`: news is gathered until the handle
+    // stays quiet.
+    WatchNews news(std::chrono::milliseconds within = 1000ms) {
+        WatchNews all;
+        auto wait = within;
+        while (test::waitUntilReady(watcher->waitHandle(), wait)) {
+            const WatchNews got = watcher->readNews();
+            all.activity = all.activity || got.activity;
+            all.overflow = all.overflow || got.overflow;
+            all.limitReached = all.limitReached || got.limitReached;
+            wait = 200ms;
+        }
+        return all;
+    }
+    std::filesystem::path at(const std::string& relative) const { return drop.path() / relative; }
+
+    TempDir drop;
+    std::unique_ptr<FolderWatcher> watcher = makeFolderWatcher();
+};
+
+TEST_F(FolderWatcherTest, FileWrittenInTheDropFolderOrAStrayFolderIsActivity) {
+    for (const char* relative : {"a.txt", "Stray/b.txt", "Stray/Inner/c.txt", "Docs/d.pdf"}) {
+        drop.write(relative, "x");
+        EXPECT_TRUE(news().activity) << relative;
+    }
+}
+
+TEST_F(FolderWatcherTest, FilesSortedIntoKeptFoldersWakeNobody) {
+    drop.write("Misc/a.txt", "x");
+    drop.write("Docs/Pdf/b.pdf", "x");
+    std::filesystem::rename(at("Misc/a.txt"), at("Docs/Pdf/a.txt"));
+    EXPECT_FALSE(news(300ms).activity);
+}
+
+TEST_F(FolderWatcherTest, StrayFolderMadeAfterTheStartIsWatched) {
+    std::filesystem::create_directory(at("Later"));
+    EXPECT_FALSE(news(300ms).activity);  // an empty folder is no arrival
+    drop.write("Later/a.txt", "x");
+    EXPECT_TRUE(news().activity);
+}
+
+TEST_F(FolderWatcherTest, FolderMovedInWithItsFilesIsOneArrival) {
+    TempDir outside;
+    for (int i = 0; i < 100; ++i) {
+        outside.write("Trip/f" + std::to_string(i) + ".txt", "x");
+    }
+    std::filesystem::rename(outside.path() / "Trip", at("Trip"));
+    EXPECT_TRUE(news().activity);
+    drop.write("Trip/later.txt", "x");  // and it is watched from then on
+    EXPECT_TRUE(news().activity);
+}
+
+TEST_F(FolderWatcherTest, DownloadRenamedToItsNameIsActivity) {
+    drop.write("movie.mkv.part", "x");
+    (void)news();
+    std::filesystem::rename(at("movie.mkv.part"), at("movie.mkv"));
+    EXPECT_TRUE(news().activity);
+}
+
+TEST_F(FolderWatcherTest, StoppedWatcherHasNothingToSay) {
+    watcher->stop();
+    EXPECT_EQ(watcher->waitHandle(), -1);
+    drop.write("a.txt", "x");
+    EXPECT_FALSE(watcher->readNews().activity);
+}
+
+TEST_F(FolderWatcherTest, MissingRootCannotBeWatched) {
+    EXPECT_FALSE(watcher->watch(drop.folder() + "gone" + kSeparator,
+                                [](std::string_view) { return false; }));
+    EXPECT_EQ(watcher->waitHandle(), -1);
+}
+
+}  // namespace
+}  // namespace sortwick::platform
