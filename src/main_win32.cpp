@@ -2,6 +2,7 @@
 // file only finds the program's places, makes sure one copy runs, and runs the message
 // loop until the application ends it.
 #include <windows.h>
+// After <windows.h>, which they need.
 #include <commctrl.h>
 
 #include <memory>

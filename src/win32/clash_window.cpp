@@ -90,17 +90,18 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
         return;
     }
     const auto makeStatic = [&](const std::wstring& text, DWORD style) {
-        return CreateWindowExW(0, L"STATIC", text.c_str(), WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style,
-                               0, 0, 0, 0, hwnd(), nullptr, instance, nullptr);
+        return CreateWindowExW(0, L"STATIC", text.c_str(),
+                               WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, 0, 0, 0, 0, hwnd(),
+                               nullptr, instance, nullptr);
     };
     // Wraps at blanks, and inside a long path where it has none.
     m_question = makeStatic(widen(clash.waiting.path) + L" already exists, do you want to?",
                             SS_LEFT | SS_EDITCONTROL);
-    m_facts[0] = makeStatic(L"Incoming: " + widen(clash.incoming.path),
-                            SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
+    m_facts[0] =
+        makeStatic(L"Incoming: " + widen(clash.incoming.path), SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
     m_facts[1] = makeStatic(factsLine(clash.incoming), SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
-    m_facts[2] = makeStatic(L"Waiting:  " + widen(clash.waiting.path),
-                            SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
+    m_facts[2] =
+        makeStatic(L"Waiting:  " + widen(clash.waiting.path), SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
     m_facts[3] = makeStatic(factsLine(clash.waiting), SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
     for (int i = 0; i < 3; ++i) {
         const DWORD kind = (i == 2) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;

@@ -20,8 +20,7 @@ public:
 
     // `onAnswer` is called once, with the answer, on the UI thread; the window hides
     // itself first. The owner deletes the object afterwards (not from inside the call).
-    ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& clash,
-                AnswerHandler onAnswer);
+    ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& clash, AnswerHandler onAnswer);
 
     // Shows the question centred on the owner's monitor. Returns true when it took the
     // focus, false when another application is active (it flashes instead).

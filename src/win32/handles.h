@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After <windows.h>, which they need.
+#include <combaseapi.h>
 #include <commctrl.h>
 
 #include <memory>

@@ -73,7 +73,7 @@ struct Picture {
 // The picture list in its own order, which differs from the buttons': each button finds
 // its picture by key.
 constexpr Picture kPictures[] = {
-    {L"Move", IDI_MOVE}, {L"Tray", IDI_TRAY}, {L"Save", IDI_SAVE},
+    {L"Move", IDI_MOVE},     {L"Tray", IDI_TRAY}, {L"Save", IDI_SAVE},
     {L"Delete", IDI_DELETE}, {L"Exit", IDI_EXIT},
 };
 
@@ -134,8 +134,7 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::create() {
-    registerClass(m_instance, kClassName,
-                  LoadIconW(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK)));
+    registerClass(m_instance, kClassName, LoadIconW(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK)));
     // A fixed frame with the window menu and the close box; no minimise or maximise box.
     if (!createWindow(m_instance, kClassName, kCaption,
                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 0, nullptr)) {
@@ -149,15 +148,13 @@ bool MainWindow::create() {
     // An elevated copy would not hear of a restarted taskbar otherwise.
     ChangeWindowMessageFilterEx(hwnd(), m_taskbarCreated, MSGFLT_ALLOW, nullptr);
 
-    HICON smallIcon = nullptr;
-    HICON bigIcon = nullptr;
-    LoadIconMetric(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK), LIM_SMALL, &smallIcon);
-    LoadIconMetric(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK), LIM_LARGE, &bigIcon);
-    m_smallIcon.reset(smallIcon);
-    m_bigIcon.reset(bigIcon);
-    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
-    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon));
-    m_tray = std::make_unique<TrayIcon>(hwnd(), kTrayMessage, smallIcon, kCaption);
+    m_smallIcon = loadIcon(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK),
+                           GetSystemMetricsForDpi(SM_CXSMICON, dpi()));
+    m_bigIcon = loadIcon(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK),
+                         GetSystemMetricsForDpi(SM_CXICON, dpi()));
+    SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.get()));
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
+    m_tray = std::make_unique<TrayIcon>(hwnd(), kTrayMessage, m_smallIcon.get(), kCaption);
 
     m_trayMenu.reset(CreatePopupMenu());
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSettingsCommand, L"&Settings");
@@ -187,12 +184,12 @@ void MainWindow::createControls() {
     m_groupsCaption = makeLabel(L"File types to automatically move", SS_LEFT);
     m_desktopCaption = makeLabel(L"User Desktop", SS_LEFT);
     m_desktopLabel = makeLabel(L"Desktop", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
-    m_groupList = CreateWindowExW(
-        WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-            LVS_OWNERDATA | LVS_NOSORTHEADER,
-        0, 0, 0, 0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGroupListId)),
-        m_instance, nullptr);
+    m_groupList = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
+                                      LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
+                                  0, 0, 0, 0, hwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGroupListId)),
+                                  m_instance, nullptr);
     ListView_SetExtendedListViewStyle(m_groupList, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     m_statusLabel = makeLabel(L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
     m_extensionCaption = makeLabel(L"File Extension", SS_LEFT);
@@ -211,10 +208,10 @@ void MainWindow::createControls() {
 }
 
 void MainWindow::createToolbar() {
-    m_toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS |
-                                    CCS_TOP | CCS_NODIVIDER,
-                                0, 0, 0, 0, hwnd(), nullptr, m_instance, nullptr);
+    m_toolbar = CreateWindowExW(
+        0, TOOLBARCLASSNAMEW, nullptr,
+        WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP | CCS_NODIVIDER, 0, 0, 0,
+        0, hwnd(), nullptr, m_instance, nullptr);
     SendMessageW(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     bindToolbarPictures();
     TBBUTTON buttons[std::size(kToolbar)] = {};
@@ -232,8 +229,7 @@ void MainWindow::createToolbar() {
         buttons[i].iString = reinterpret_cast<INT_PTR>(entry.key);
     }
     SendMessageW(m_toolbar, TB_SETMAXTEXTROWS, 0, 0);
-    SendMessageW(m_toolbar, TB_ADDBUTTONSW, std::size(buttons),
-                 reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(m_toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
 }
 
 void MainWindow::bindToolbarPictures() {
@@ -241,11 +237,9 @@ void MainWindow::bindToolbarPictures() {
     UniqueImageList pictures(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK,
                                               static_cast<int>(std::size(kPictures)), 0));
     for (const Picture& picture : kPictures) {
-        HICON icon = nullptr;
-        if (SUCCEEDED(LoadIconWithScaleDown(m_instance, MAKEINTRESOURCEW(picture.resource), size,
-                                            size, &icon))) {
-            ImageList_AddIcon(pictures.get(), icon);
-            DestroyIcon(icon);
+        if (const UniqueIcon icon =
+                loadIcon(m_instance, MAKEINTRESOURCEW(picture.resource), size)) {
+            ImageList_AddIcon(pictures.get(), icon.get());
         }
     }
     // The same pictures under the mouse: a button looks the same whether or not it is hot.
@@ -277,9 +271,9 @@ void MainWindow::relayout() {
     if (m_columnsAdded && m_columnsDpi != dpi()) {
         for (int column = 0; column < 2; ++column) {
             const int width = ListView_GetColumnWidth(m_groupList, column);
-            ListView_SetColumnWidth(m_groupList, column,
-                                    MulDiv(width, static_cast<int>(dpi()),
-                                           static_cast<int>(m_columnsDpi)));
+            ListView_SetColumnWidth(
+                m_groupList, column,
+                MulDiv(width, static_cast<int>(dpi()), static_cast<int>(m_columnsDpi)));
         }
     }
     m_columnsDpi = dpi();
@@ -419,26 +413,37 @@ void MainWindow::showStatus(const std::string& text) {
     SetWindowTextW(m_statusLabel, widen(text).c_str());
 }
 
+void MainWindow::passFinished(const engine::PassSummary&, const std::string& dropFolder) {
+    // Between passes the status line names the folder that is kept sorted.
+    showStatus(dropFolder);
+}
+
 void MainWindow::askClash(const engine::Clash& clash) {
     retire(std::move(m_clash));
     m_clash = std::make_unique<ClashWindow>(m_instance, hwnd(), clash,
                                             [this](engine::ClashAnswer answer) {
+                                                m_tray->setTip(kCaption);
                                                 retire(std::move(m_clash));
                                                 if (!m_quitting && m_app) {
                                                     m_app->answerClash(answer);
                                                 }
                                             });
-    if (!m_clash->show() && m_tray) {
+    m_tray->setTip(L"Sortwick: a question waits");
+    if (!m_clash->show()) {
         // The user works in another program: the question waits without taking the
         // keyboard from it, and the tray says that it is there.
         std::wstring name = widen(clash.waiting.path);
         name = name.substr(name.find_last_of(L"\\/") + 1);
-        m_tray->notify(kCaption, name + L" already exists: Sortwick asks what to do with the "
-                                        L"incoming file.");
+        m_tray->notify(kCaption, name +
+                                     L" already exists: Sortwick asks what to do with the "
+                                     L"incoming file.");
     }
 }
 
-void MainWindow::closeClash() { retire(std::move(m_clash)); }
+void MainWindow::closeClash() {
+    m_tray->setTip(kCaption);
+    retire(std::move(m_clash));
+}
 
 void MainWindow::showNotice(const std::wstring& caption, const std::wstring& text,
                             bool tellApplication) {
@@ -567,7 +572,8 @@ LRESULT MainWindow::onNotify(const NMHDR& header, LPARAM lParam) {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
         if ((info->item.mask & LVIF_TEXT) && m_app && info->item.iItem >= 0 &&
             static_cast<std::size_t>(info->item.iItem) < m_app->groups().size()) {
-            const common::Group& group = m_app->groups()[static_cast<std::size_t>(info->item.iItem)];
+            const common::Group& group =
+                m_app->groups()[static_cast<std::size_t>(info->item.iItem)];
             copyText(info->item.pszText, info->item.cchTextMax,
                      widen(info->item.iSubItem == 0 ? group.extension : group.folder));
         }
@@ -599,10 +605,10 @@ void MainWindow::showTrayMenu() {
     GetCursorPos(&at);
     // Without it the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(hwnd());
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenuEx(m_trayMenu.get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN |
-                                               TPM_TOPALIGN | TPM_LEFTBUTTON,
-                         at.x, at.y, hwnd(), nullptr));
+    const UINT command = static_cast<UINT>(TrackPopupMenuEx(
+        m_trayMenu.get(),
+        TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y,
+        hwnd(), nullptr));
     if (m_quitting) {
         return;
     }

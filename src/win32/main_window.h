@@ -49,6 +49,7 @@ public:
     void groupRemoved(std::size_t row) override;
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
+    void passFinished(const engine::PassSummary& summary, const std::string& dropFolder) override;
     void askClash(const engine::Clash& clash) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;

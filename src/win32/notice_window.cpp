@@ -33,10 +33,9 @@ NoticeWindow::NoticeWindow(HINSTANCE instance, HWND owner, const std::wstring& c
     m_label = CreateWindowExW(0, L"STATIC", text.c_str(),
                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL, 0, 0,
                               0, 0, hwnd(), nullptr, instance, nullptr);
-    m_ok = CreateWindowExW(0, L"BUTTON", L"OK",
-                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
-                           hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance,
-                           nullptr);
+    m_ok = CreateWindowExW(
+        0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 0, 0, 0,
+        hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
     relayout();
     rememberFocus(m_ok);
 }
@@ -58,11 +57,9 @@ void NoticeWindow::relayout() {
     m_clientWidth = kTextLeft + kTextWidth + kMargin;
     m_clientHeight = buttonTop + kButtonHeight + kMargin;
 
-    HICON icon = nullptr;
-    const int iconSize = scaled(kIconSize, dpi());
-    if (SUCCEEDED(LoadIconWithScaleDown(nullptr, IDI_WARNING, iconSize, iconSize, &icon))) {
-        SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-        m_iconImage.reset(icon);
+    if (UniqueIcon icon = loadIcon(nullptr, IDI_WARNING, scaled(kIconSize, dpi()))) {
+        SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
+        m_iconImage = std::move(icon);
     }
     placeControls({
         {m_icon, {kMargin, kMargin, kMargin + kIconSize, kMargin + kIconSize}},

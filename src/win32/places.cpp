@@ -1,6 +1,7 @@
 #include "win32/places.h"
 
 #include <windows.h>
+// After <windows.h>, which they need.
 #include <knownfolders.h>
 #include <shlobj.h>
 
@@ -34,7 +35,8 @@ std::wstring withSeparator(std::wstring folder) {
 std::wstring programFolder() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) {
             return {};
         }

@@ -63,6 +63,21 @@ void TrayIcon::taskbarRestarted() {
     }
 }
 
+void TrayIcon::setTip(std::wstring tip) {
+    if (tip == m_tip) {
+        return;
+    }
+    m_tip = std::move(tip);
+    if (!m_shown) {
+        return;
+    }
+    NOTIFYICONDATAW data = record();
+    data.uFlags = NIF_TIP;
+    copyText(data.szTip, m_tip);
+    // Only a hint; the icon keeps its old tip when the shell refuses.
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
 void TrayIcon::notify(const std::wstring& title, const std::wstring& text) {
     if (!m_shown) {
         return;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After <windows.h>, which they need.
+#include <shellapi.h>
 
 #include <string>
 
@@ -25,6 +27,9 @@ public:
     // was shown is added again, since the new taskbar knows none.
     void taskbarRestarted();
     bool shown() const { return m_shown; }
+
+    // The tip that shows while the mouse rests on the icon.
+    void setTip(std::wstring tip);
 
     // A balloon at the icon with `title` and `text`; nothing when the icon is not there.
     void notify(const std::wstring& title, const std::wstring& text);

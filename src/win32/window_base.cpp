@@ -16,6 +16,26 @@ UniqueFont messageFont(UINT dpi) {
     return UniqueFont(CreateFontIndirectW(&font));
 }
 
+UniqueIcon loadIcon(HINSTANCE instance, const wchar_t* name, int size) {
+    // Common controls 6 has it, but the toolchain's import library does not name it.
+    using ScaleDownLoader = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto loader = [] {
+        const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+        return controls ? reinterpret_cast<ScaleDownLoader>(reinterpret_cast<void*>(
+                              GetProcAddress(controls, "LoadIconWithScaleDown")))
+                        : nullptr;
+    }();
+    HICON icon = nullptr;
+    if (loader && SUCCEEDED(loader(instance, name, size, size, &icon))) {
+        return UniqueIcon(icon);
+    }
+    if (!instance) {
+        // A system icon is shared; the copy is the caller's own.
+        return UniqueIcon(CopyIcon(LoadIconW(nullptr, name)));
+    }
+    return UniqueIcon(static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, size, size, 0)));
+}
+
 WindowBase::~WindowBase() { destroy(); }
 
 void WindowBase::destroy() {
@@ -43,10 +63,10 @@ void WindowBase::registerClass(HINSTANCE instance, const wchar_t* className, HIC
     RegisterClassExW(&windowClass);
 }
 
-bool WindowBase::createWindow(HINSTANCE instance, const wchar_t* className,
-                              const wchar_t* caption, DWORD style, DWORD exStyle, HWND owner) {
-    CreateWindowExW(exStyle, className, caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, this);
+bool WindowBase::createWindow(HINSTANCE instance, const wchar_t* className, const wchar_t* caption,
+                              DWORD style, DWORD exStyle, HWND owner) {
+    CreateWindowExW(exStyle, className, caption, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, owner, nullptr, instance, this);
     if (!m_hwnd) {
         return false;
     }

@@ -18,6 +18,11 @@ int scaled(int pixels, UINT dpi);
 // GUI font's metrics when the system gives none.
 UniqueFont messageFont(UINT dpi);
 
+// The icon `name` of `instance` (nullptr: a system icon such as IDI_WARNING) at `size`
+// pixels square, scaled down from a larger image where the icon has no image of that size.
+// Nothing when it cannot be loaded.
+UniqueIcon loadIcon(HINSTANCE instance, const wchar_t* name, int size);
+
 // A child control and its place in its window's client area at 96 dpi.
 struct ControlPlace {
     HWND control = nullptr;
