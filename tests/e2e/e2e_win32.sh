@@ -198,6 +198,24 @@ check "the program ends with status 0" test "$(cat "$run/status" 2>/dev/null)" =
 icon_gone() { [[ -z $(visible_window '^Wine System Tray$') ]]; }
 check "the tray icon is gone after E&xit" poll 10 icon_gone
 
+# A portable copy: a Settings.ini beside the program is the one it reads and writes.
+printf 'Timer,30\r\npdf,Docs\r\n' >"$run/app/Settings.ini"
+echo "report" >"$drop/report.pdf"
+rm -f "$run/status"
+("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
+pids+=($!)
+portable() { [[ -f $drop/Docs/report.pdf ]]; }
+check "a Settings.ini beside the program is the one read at start" poll 20 portable
+check "the settings in the application-data folder are left alone" grep -q '^txt,Texts' "$settings"
+check "the tray icon appears again" poll 15 tray_up
+tray=$(visible_window '^Wine System Tray$')
+click_in "$tray" 10 10 3
+sleep 1
+eval "$(xdotool getmouselocation --shell)"
+xdotool mousemove $((X + 30)) $((Y + 36)) sleep 0.3 click 1
+check "E&xit ends the portable copy with status 0" poll 15 ended
+check "its status is 0" test "$(cat "$run/status" 2>/dev/null)" = 0
+
 echo "e2e (Win32 under Wine): screenshots in $shots"
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
