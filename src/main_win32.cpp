@@ -1,0 +1,62 @@
+// Sortwick for Windows: the Win32 front end (src/win32/) over the application layer. This
+// file only finds the program's places, makes sure one copy runs, and runs the message
+// loop until the application ends it.
+#include <windows.h>
+// After <windows.h>, which they need.
+#include <commctrl.h>
+
+#include <memory>
+
+#include "app/application.h"
+#include "platform/file_system.h"
+#include "win32/console_signals.h"
+#include "win32/main_window.h"
+#include "win32/places.h"
+#include "win32/single_instance.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    using namespace sortwick;
+
+    win32::SingleInstance instanceLock;
+    if (instanceLock.acquire() == win32::SingleInstance::Outcome::AlreadyRunning) {
+        // A second start does nothing and says nothing.
+        return 0;
+    }
+
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    app::StartupPlaces places;
+    places.desktopFolder = win32::desktopFolder();
+    places.settingsFolder = win32::settingsFolder();
+
+    win32::MainWindow window(instance);
+    if (!window.create()) {
+        return 1;
+    }
+    const std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
+    int status = 0;
+    {
+        app::Application application(window, *settingsFs, platform::makeNativeFileSystem());
+        window.setApplication(application);
+        const win32::ConsoleSignals consoleSignals(window.hwnd(),
+                                                   win32::MainWindow::consoleSignalMessage());
+        application.start(places);
+
+        MSG message{};
+        BOOL got = 0;
+        while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
+            if (got == -1) {
+                break;
+            }
+            if (!window.translateDialogMessage(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        status = static_cast<int>(message.wParam);
+    }
+    return status;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/pass_observer.h"
+#include "win32/window_base.h"
+
+namespace sortwick::win32 {
+
+// The clash question: "<destination> already exists, do you want to?", what is known of
+// the incoming and the waiting file, and the answers "Overwrite", "Rename" and
+// "Move To Err" (the default; the focus starts on "Overwrite"; Esc chooses nothing). A
+// modeless tool window owned by the main window, so it has no taskbar entry and the UI
+// thread stays free while the pass waits. Its buttons ignore clicks and keys for the first
+// half second after it is shown, so a click or a key meant for another window is never
+// taken for an answer. Closing it by its close box or Alt+F4 answers Closed.
+class ClashWindow final : public WindowBase {
+public:
+    using AnswerHandler = std::function<void(engine::ClashAnswer)>;
+
+    // `onAnswer` is called once, with the answer, on the UI thread; the window hides
+    // itself first. The owner deletes the object afterwards (not from inside the call).
+    ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& clash, AnswerHandler onAnswer);
+
+    // Shows the question centred on the owner's monitor. Returns true when it took the
+    // focus, false when another application is active (it flashes instead).
+    bool show();
+    // Brings an open question to the front and gives it the focus (the user asked for the
+    // program's window).
+    void bringToFront();
+
+protected:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void relayout() override;
+
+private:
+    void answer(engine::ClashAnswer chosen);
+
+    HWND m_owner;
+    AnswerHandler m_onAnswer;
+    HWND m_question = nullptr;
+    HWND m_facts[4] = {};
+    HWND m_buttons[3] = {};
+    ULONGLONG m_shownAt = 0;
+    bool m_answered = false;
+};
+
+}  // namespace sortwick::win32

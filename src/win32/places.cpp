@@ -1,0 +1,89 @@
+#include "win32/places.h"
+
+#include <windows.h>
+// After <windows.h>, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include "settings/settings_file.h"
+#include "win32/handles.h"
+#include "win32/text.h"
+
+namespace sortwick::win32 {
+
+namespace {
+
+std::optional<std::wstring> knownFolder(REFKNOWNFOLDERID id) {
+    wchar_t* path = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(id, 0, nullptr, &path);
+    // The shell may hand out memory even on failure; it is freed either way.
+    const ShellText owned(path);
+    if (FAILED(result) || !path || path[0] == L'\0') {
+        return std::nullopt;
+    }
+    return std::wstring(path);
+}
+
+std::wstring withSeparator(std::wstring folder) {
+    if (folder.empty() || folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return folder;
+}
+
+// The folder of the running .exe, ending in "\".
+std::wstring programFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        // Cut off: a long path; try again with room for it.
+        path.resize(path.size() * 2);
+    }
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool isFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+std::optional<std::string> desktopFolder() {
+    const std::optional<std::wstring> folder = knownFolder(FOLDERID_Desktop);
+    if (!folder) {
+        return std::nullopt;
+    }
+    std::wstring path = *folder;
+    // "C:\" keeps its separator; any other folder is given without one.
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) {
+        path.pop_back();
+    }
+    return narrow(path);
+}
+
+std::string settingsFolder() {
+    const std::wstring program = programFolder();
+    if (!program.empty() && isFile(program + widen(settings::kFileName))) {
+        return narrow(program);
+    }
+    const std::optional<std::wstring> appData = knownFolder(FOLDERID_RoamingAppData);
+    if (!appData) {
+        return narrow(program);
+    }
+    const std::wstring folder = withSeparator(*appData) + L"Sortwick";
+    // An existing folder is fine; any other failure shows when the settings are read.
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return narrow(withSeparator(folder));
+}
+
+}  // namespace sortwick::win32

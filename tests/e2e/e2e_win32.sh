@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# End-to-end test of the Windows program: sortwick.exe under Wine on Xvfb with a window
+# manager (openbox), driven with xdotool as a user would drive it. No XEmbed tray runs on
+# the display, so Wine shows its own "Wine System Tray" window, whose icons take clicks.
+# Usage: tests/e2e/e2e_win32.sh PATH/TO/sortwick.exe
+# Leaves screenshots of the question, the window and the tray menu in $SORTWICK_E2E_SHOTS
+# (default: beside the program, in e2e-shots/).
+set -euo pipefail
+
+program=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/../../scripts/install-deps.sh" wine-e2e
+shots=${SORTWICK_E2E_SHOTS:-$(dirname "$program")/e2e-shots}
+mkdir -p "$shots"
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
+
+run=$(mktemp -d "${TMPDIR:-/tmp}/sortwick-e2e-win32.XXXXXX")
+pids=()
+cleanup() {
+    local pid
+    WINEPREFIX=$run/prefix "$wineserver" -k >/dev/null 2>&1 || true
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$run"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+        echo "ok: $what"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $what"
+    fi
+}
+
+# Polls COMMAND every 0.2 s until it succeeds or SECONDS have passed.
+poll() {  # poll SECONDS COMMAND...
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        if ((SECONDS >= deadline)); then
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+# A fresh user: own home with a desktop folder (Wine links the prefix's Desktop to it),
+# own Wine prefix, no Mono or Gecko installers, no menu entries.
+export HOME=$run/home
+export TMPDIR=$run/tmp
+export WINEPREFIX=$run/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+export LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY
+mkdir -p "$HOME/Desktop" "$TMPDIR" "$run/app" "$WINEPREFIX"
+cp "$program" "$run/app/sortwick.exe"
+drop=$HOME/Desktop/Sortwick
+
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$run/display" 2>"$run/xvfb.log" &
+pids+=($!)
+poll 20 test -s "$run/display" || { echo "Xvfb did not start"; cat "$run/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$run/display")
+openbox >"$run/openbox.log" 2>&1 &
+pids+=($!)
+
+# One server for the set-up and every start of the program.
+"$wineserver" -p
+"$wine" wineboot --init >"$run/boot.log" 2>&1 || { cat "$run/boot.log"; exit 1; }
+user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Public | head -n1)
+check "the Wine desktop folder is the home's Desktop" \
+    test "$(realpath "$user_dir/Desktop")" = "$(realpath "$HOME/Desktop")"
+settings=$user_dir/AppData/Roaming/Sortwick/Settings.ini
+
+visible_window() {  # visible_window NAME-REGEX: the first visible window of that title
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1
+}
+# Clicks at X,Y inside WINDOW (relative to its top-left corner), as the user would.
+click_in() {  # click_in WINDOW X Y [BUTTON] [REPEAT]
+    xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${5:-1}" --delay 120 "${4:-1}"
+}
+# Clicks at X,Y of the client area (CLIENT_WIDTH x CLIENT_HEIGHT at 96 dpi) of WINDOW.
+# Openbox frames the main window outside its X window; Wine draws the frame of a tool
+# window inside it, with equal borders left, right and below.
+click_client() {  # click_client WINDOW CLIENT_WIDTH CLIENT_HEIGHT X Y
+    local geometry width height border
+    geometry=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p')
+    width=${geometry%x*}
+    height=${geometry#*x}
+    border=$(((width - $2) / 2))
+    click_in "$1" $((border + $4)) $((height - $3 - border + $5))
+}
+shot() { import -window root "$shots/$1.png"; }
+count_files() { find "$drop" -type f | wc -l; }
+
+# Files dropped before the start: one loose, one in a folder of the user's own, and one
+# whose name is already taken in Misc.
+mkdir -p "$drop/Trip" "$drop/Misc"
+echo "loose" >"$drop/a.txt"
+echo "trip" >"$drop/Trip/notes.pdf"
+echo "incoming" >"$drop/c.txt"
+echo "waiting" >"$drop/Misc/c.txt"
+
+("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
+pids+=($!)
+
+# The first pass meets the clash and asks, before the tray icon is there.
+question_up() { [[ -n $(visible_window '^Sortwick$') ]]; }
+check "the clash question appears during the first pass" poll 30 question_up
+question=$(visible_window '^Sortwick$')
+sleep 1
+shot question
+# "Rename", the middle button (left 128, top 144, 97 x 33 in a client area of 353 x 184).
+click_client "$question" 353 184 176 160
+renamed() { [[ $(find "$drop/Misc" -name 'c*.txt' | wc -l) -eq 2 && ! -e $drop/c.txt ]]; }
+check "the answer Rename keeps both files in Misc" poll 10 renamed
+check "the waiting file is untouched" grep -qx waiting "$drop/Misc/c.txt"
+
+sorted() { [[ -f $drop/Misc/a.txt && -f $drop/Misc/notes.pdf ]]; }
+check "files dropped before the start are sorted" poll 15 sorted
+
+tray_up() { [[ -n $(visible_window '^Wine System Tray$') ]]; }
+check "the tray icon appears after the first pass" poll 15 tray_up
+tray=$(visible_window '^Wine System Tray$')
+check "the main window stays hidden at start" test -z "$(visible_window '^Sortwick$')"
+
+# A double-click on the icon shows the window.
+click_in "$tray" 10 10 1 2
+window_up() { [[ -n $(visible_window '^Sortwick$') ]]; }
+check "a double-click on the tray icon shows the main window" poll 10 window_up
+window=$(visible_window '^Sortwick$')
+sleep 1
+shot window
+
+# A group typed into the fields and saved.
+click_in "$window" 56 137
+xdotool type --delay 40 "txt"
+click_in "$window" 192 137
+xdotool type --delay 40 "Texts"
+sleep 0.3
+click_in "$window" 20 20
+saved() { grep -q '^txt,Texts' "$settings"; }
+check "Save writes the group to Settings.ini" poll 10 saved
+moved() { [[ -f $drop/Texts/a.txt ]]; }
+check "the recheck after Save moves the Misc file to the new group's folder" poll 10 moved
+# "Move" (the third button, after a separator) sorts at once; the pass finds the folder
+# the user dropped emptied and removes it.
+click_in "$window" 111 20
+trip_gone() { [[ ! -e $drop/Trip ]]; }
+check "Move runs a pass that removes the emptied folder" poll 10 trip_gone
+sleep 0.5
+shot window-saved
+
+# A second start ends at once, with status 0, and changes nothing.
+before=$(cd "$drop" && find . | sort)
+set +e
+timeout 20 "$wine" "$run/app/sortwick.exe" >"$run/second.log" 2>&1
+second=$?
+set -e
+check "a second start ends with status 0" test "$second" -eq 0
+check "a second start changes nothing in the drop folder" \
+    test "$(cd "$drop" && find . | sort)" = "$before"
+check "a second start shows no window of its own" \
+    test "$(xdotool search --onlyvisible --name '^Sortwick$' | wc -l)" -eq 1
+
+# Alt+F4 (through the window manager, as the close box) hides the window again; the
+# program keeps running.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key alt+F4
+window_gone() { [[ -z $(visible_window '^Sortwick$') ]]; }
+check "Alt+F4 hides the window into the tray" poll 10 window_gone
+check "the program still runs after Alt+F4" test ! -e "$run/status"
+
+# The tray menu: right-click, then a click on E&xit. The menu opens with its top-left
+# corner at the pointer; E&xit is its third row, under "&Settings" and the separator. (Its
+# access key cannot be typed here: the keyboard stays with Wine's tray window, which
+# belongs to another process.)
+click_in "$tray" 10 10 3
+sleep 1
+shot tray-menu
+eval "$(xdotool getmouselocation --shell)"
+xdotool mousemove $((X + 30)) $((Y + 36)) sleep 0.3 click 1
+ended() { [[ -e $run/status ]]; }
+check "E&xit ends the program" poll 15 ended
+check "the program ends with status 0" test "$(cat "$run/status" 2>/dev/null)" = 0
+icon_gone() { [[ -z $(visible_window '^Wine System Tray$') ]]; }
+check "the tray icon is gone after E&xit" poll 10 icon_gone
+
+# A portable copy: a Settings.ini beside the program is the one it reads and writes.
+printf 'Timer,30\r\npdf,Docs\r\n' >"$run/app/Settings.ini"
+echo "report" >"$drop/report.pdf"
+rm -f "$run/status"
+("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
+pids+=($!)
+portable() { [[ -f $drop/Docs/report.pdf ]]; }
+check "a Settings.ini beside the program is the one read at start" poll 20 portable
+check "the settings in the application-data folder are left alone" grep -q '^txt,Texts' "$settings"
+check "the tray icon appears again" poll 15 tray_up
+tray=$(visible_window '^Wine System Tray$')
+click_in "$tray" 10 10 3
+sleep 1
+eval "$(xdotool getmouselocation --shell)"
+xdotool mousemove $((X + 30)) $((Y + 36)) sleep 0.3 click 1
+check "E&xit ends the portable copy with status 0" poll 15 ended
+check "its status is 0" test "$(cat "$run/status" 2>/dev/null)" = 0
+
+echo "e2e (Win32 under Wine): screenshots in $shots"
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
