@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "platform/file_system.h"
+#include "platform/folder_watcher.h"
 #include "win32/console_signals.h"
 #include "win32/main_window.h"
 #include "win32/places.h"
@@ -39,21 +40,35 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
     int status = 0;
     {
-        app::Application application(window, *settingsFs, platform::makeNativeFileSystem());
+        app::Application application(window, *settingsFs, platform::makeNativeFileSystem(),
+                                     platform::makeFolderWatcher());
         window.setApplication(application);
         const win32::ConsoleSignals consoleSignals(window.hwnd(),
                                                    win32::MainWindow::consoleSignalMessage());
         application.start(places);
 
+        // The messages, and the folder watcher's handle beside them, so nothing polls.
         MSG message{};
-        BOOL got = 0;
-        while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
-            if (got == -1) {
-                break;
+        bool running = true;
+        while (running) {
+            HANDLE watched = window.watchedHandle();
+            const DWORD handles = watched != nullptr ? 1 : 0;
+            const DWORD woken =
+                MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &watched : nullptr, INFINITE,
+                                            QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (handles != 0 && woken == WAIT_OBJECT_0) {
+                window.watchReady();
+                continue;
             }
-            if (!window.translateDialogMessage(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    running = false;
+                    break;
+                }
+                if (!window.translateDialogMessage(message)) {
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                }
             }
         }
         status = static_cast<int>(message.wParam);

@@ -340,6 +340,9 @@ void Application::onPassDone(const engine::PassSummary& summary) {
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
     }
+    if (m_watching) {
+        m_watcher->prune();
+    }
     // A drop folder made only now, or one that went and came back, is watched from here on.
     if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {
         startWatching();

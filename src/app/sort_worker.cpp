@@ -62,14 +62,18 @@ void SortWorker::run() {
         const engine::PassKind kind = *m_current;
         lock.unlock();
         const engine::PassSummary summary = m_engine.runPass(kind);
-        m_onPassDone(summary);
         lock.lock();
+        // The next pass is claimed before this one's end is told, so that a request made in
+        // answer to that news is never taken for one made while this pass ran.
         if (m_queue.empty()) {
             m_current.reset();
         } else {
             m_current = m_queue.front();
             m_queue.pop_front();
         }
+        lock.unlock();
+        m_onPassDone(summary);
+        lock.lock();
     }
 }
 

@@ -115,6 +115,9 @@ public:
         return news;
     }
 
+    // inotify lets a removed folder go at once and says so with IN_IGNORED.
+    void prune() override {}
+
     std::size_t watchedFolders() const override { return m_relativeByWatch.size(); }
 
 private:

@@ -115,6 +115,28 @@ public:
         return news;
     }
 
+    void prune() override {
+        std::vector<std::pair<std::string, int>> again;
+        for (std::size_t i = 0; i < m_folders.size();) {
+            const WatchedFolder& folder = *m_folders[i];
+            if (folder.relative.empty() || !subFoldersOrFilesAbsent(folder.relative)) {
+                ++i;
+                continue;
+            }
+            again.emplace_back(folder.relative, folder.depth);
+            m_folders.erase(m_folders.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        // Let go, a folder that the sort removed is gone now; one that stays is watched.
+        for (const auto& [relative, depth] : again) {
+            const DWORD attributes =
+                GetFileAttributesW(win::fileCallPath(m_root + relative).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                addTree(relative, depth);
+            }
+        }
+    }
+
     std::size_t watchedFolders() const override { return m_folders.size(); }
 
 private:

@@ -413,9 +413,29 @@ void MainWindow::showStatus(const std::string& text) {
     SetWindowTextW(m_statusLabel, widen(text).c_str());
 }
 
-void MainWindow::passFinished(const engine::PassSummary&, const std::string& dropFolder) {
+void MainWindow::passFinished(const app::PassReport& report) {
     // Between passes the status line names the folder that is kept sorted.
-    showStatus(dropFolder);
+    showStatus(report.note.empty() ? report.dropFolder
+                                   : report.dropFolder + " (" + report.note + ")");
+}
+
+void MainWindow::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+    if (m_quitting) {
+        return;
+    }
+    const UINT_PTR id = m_nextTimerId++;
+    m_delayed[id] = std::move(task);
+    SetTimer(hwnd(), id, static_cast<UINT>(delay.count()), nullptr);
+}
+
+void MainWindow::watchHandle(std::intptr_t handle) {
+    m_watchedHandle = handle < 0 ? nullptr : reinterpret_cast<HANDLE>(handle);
+}
+
+void MainWindow::watchReady() {
+    if (!m_quitting && m_app) {
+        m_app->watcherReady();
+    }
 }
 
 void MainWindow::askClash(const engine::Clash& clash) {
@@ -509,6 +529,11 @@ void MainWindow::quit(int status) {
         return;
     }
     m_quitting = true;
+    m_watchedHandle = nullptr;
+    for (const auto& delayed : m_delayed) {
+        KillTimer(hwnd(), delayed.first);
+    }
+    m_delayed.clear();
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(m_tasksMutex);
@@ -655,6 +680,13 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 runTasks();
                 if (!m_quitting) {
                     m_app->tick();
+                }
+            } else if (auto delayed = m_delayed.find(wParam); delayed != m_delayed.end()) {
+                KillTimer(hwnd(), wParam);
+                const std::function<void()> task = std::move(delayed->second);
+                m_delayed.erase(delayed);
+                if (!m_quitting) {
+                    task();
                 }
             }
             return 0;

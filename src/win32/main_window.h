@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,14 +51,21 @@ public:
     void groupRemoved(std::size_t row) override;
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
-    void passFinished(const engine::PassSummary& summary, const std::string& dropFolder) override;
+    void passFinished(const app::PassReport& report) override;
     void askClash(const engine::Clash& clash) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
     void showMessage(const std::string& text) override;
     void sendToTray() override;
     void restoreFromTray() override;
+    void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
+    void watchHandle(std::intptr_t handle) override;
     void quit(int status) override;
+
+    // The handle the message loop waits on beside the messages (the folder watcher's), or
+    // nullptr; and what the loop calls when it is signalled.
+    HANDLE watchedHandle() const { return m_watchedHandle; }
+    void watchReady();
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -83,6 +92,10 @@ private:
     HINSTANCE m_instance;
     app::Application* m_app = nullptr;
     bool m_quitting = false;
+    HANDLE m_watchedHandle = nullptr;
+    // Timers of callAfter by their ids, which start above the tick timer's.
+    std::map<UINT_PTR, std::function<void()>> m_delayed;
+    UINT_PTR m_nextTimerId = 100;
     bool m_trayBusy = false;
     UINT m_taskbarCreated = 0;
 

@@ -42,6 +42,7 @@ public:
         next = {};
         return news;
     }
+    void prune() override {}
     std::size_t watchedFolders() const override { return m_watching ? 1 : 0; }
 
 private:

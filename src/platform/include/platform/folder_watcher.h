@@ -47,6 +47,11 @@ public:
     // one that goes is forgotten. A folder that is created empty is no activity.
     virtual WatchNews readNews() = 0;
 
+    // Lets go of the watched folders that are empty and watches again those that are still
+    // there: a folder that the sort removed while it was watched is gone only once it is let
+    // go on Windows. Call after every pass.
+    virtual void prune() = 0;
+
     // How many folders are watched now.
     virtual std::size_t watchedFolders() const = 0;
 };
