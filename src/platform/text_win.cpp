@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf8.h"
 #include "platform/text_case.h"
 #include "platform/text_codec.h"
 #include "wide_text.h"
@@ -44,41 +45,6 @@ std::string upperValidUtf8(std::string_view text) {
         return std::string(text);
     }
     return narrow(upper);
-}
-
-// The length of the well-formed UTF-8 sequence that starts at `at`, or 0 when the byte
-// there starts none.
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 std::string codePointName(char32_t codePoint) {
@@ -128,9 +94,9 @@ std::string upperCase(std::string_view text) {
     std::size_t runStart = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t length = sequenceLength(text, at);
-        if (length != 0) {
-            at += length;
+        const common::Utf8Unit unit = common::utf8UnitAt(text, at);
+        if (unit.wellFormed) {
+            at += unit.length;
             continue;
         }
         upper += upperValidUtf8(text.substr(runStart, at - runStart));
@@ -157,7 +123,7 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
         }
         return true;
     }
-    if (win::isValidUtf8(a) && win::isValidUtf8(b)) {
+    if (common::isWellFormedUtf8(a) && common::isWellFormedUtf8(b)) {
         const std::wstring wideA = widen(a);
         const std::wstring wideB = widen(b);
         if (wideA.size() <= INT_MAX && wideB.size() <= INT_MAX) {
@@ -176,7 +142,7 @@ std::string settingsTextFromDisk(std::string_view bytes) {
     // Where the ANSI page is UTF-8, an older file that is not UTF-8 comes from a Western
     // Windows; reading it as Windows-1252 loses no character.
     UINT codePage = CP_ACP;
-    if (GetACP() == CP_UTF8 && !win::isValidUtf8(bytes)) {
+    if (GetACP() == CP_UTF8 && !common::isWellFormedUtf8(bytes)) {
         codePage = kWindows1252;
     }
     const int length = static_cast<int>(bytes.size());
@@ -190,7 +156,7 @@ std::string settingsTextFromDisk(std::string_view bytes) {
 }
 
 Status settingsTextToDisk(std::string_view text, std::string& bytes) {
-    if (!win::isValidUtf8(text)) {
+    if (!common::isWellFormedUtf8(text)) {
         return {ERROR_NO_UNICODE_TRANSLATION, "The settings text is not valid UTF-8."};
     }
     const UINT codePage = GetACP();
