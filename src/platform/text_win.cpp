@@ -17,8 +17,6 @@ namespace {
 using win::narrow;
 using win::widen;
 
-constexpr UINT kWindows1252 = 1252;
-
 bool isAscii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) {
@@ -134,30 +132,25 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return upperCase(a) == upperCase(b);
 }
 
-std::string settingsTextFromDisk(std::string_view bytes) {
-    // No settings file comes near this size; reading it as empty keeps the program going.
+bool systemCodePageIsUtf8() { return GetACP() == CP_UTF8; }
+
+std::string fromSystemCodePage(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) {
         return {};
     }
-    // Where the ANSI page is UTF-8, an older file that is not UTF-8 comes from a Western
-    // Windows; reading it as Windows-1252 loses no character.
-    UINT codePage = CP_ACP;
-    if (GetACP() == CP_UTF8 && !common::isWellFormedUtf8(bytes)) {
-        codePage = kWindows1252;
-    }
     const int length = static_cast<int>(bytes.size());
-    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+    const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
     if (needed <= 0) {
         return {};
     }
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), needed);
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), needed);
     return narrow(wide);
 }
 
-Status settingsTextToDisk(std::string_view text, std::string& bytes) {
+Status toSystemCodePage(std::string_view text, std::string& bytes) {
     if (!common::isWellFormedUtf8(text)) {
-        return {ERROR_NO_UNICODE_TRANSLATION, "The settings text is not valid UTF-8."};
+        return {ERROR_NO_UNICODE_TRANSLATION, "The text is not valid UTF-8."};
     }
     const UINT codePage = GetACP();
     if (codePage == CP_UTF8) {
