@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, by name, when any of them is missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e)
+# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e clang)
 set -euo pipefail
 
 packages_for() {
@@ -9,6 +9,8 @@ packages_for() {
         gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev" ;;
         windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
         e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3" ;;
+        # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.
+        clang) echo "clang libclang-rt-14-dev googletest" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;
     esac
 }
