@@ -164,6 +164,10 @@ public:
     platform::Status writeFileAtomic(const std::string& p, const std::string& b) override {
         return m_real.writeFileAtomic(p, b);
     }
+    platform::Status readFileStart(const std::string& p, std::size_t n, std::string& b) override {
+        return m_real.readFileStart(p, n, b);
+    }
+    platform::Status removeFile(const std::string& p) override { return m_real.removeFile(p); }
 
 private:
     platform::FileSystem& m_real;

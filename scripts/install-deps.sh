@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, by name, when any of them is missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e wine-e2e icons)
+# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e wine-e2e icons clang)
 set -euo pipefail
 
 packages_for() {
@@ -11,6 +11,8 @@ packages_for() {
         e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3" ;;
         wine-e2e) echo "xvfb xauth openbox xdotool x11-utils imagemagick wine64" ;;
         icons) echo "librsvg2-bin imagemagick" ;;
+        # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.
+        clang) echo "clang libclang-rt-14-dev googletest" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;
     esac
 }

@@ -3,10 +3,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh core gui e2e
+scripts/install-deps.sh core gui e2e clang
 build=${SORTWICK_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTWICK_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+scripts/test-sanitizers.sh address
+scripts/test-fuzz.sh
 tests/e2e/e2e_test.sh "$build/src/sortwick"
 scripts/test-windows.sh

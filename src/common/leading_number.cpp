@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace sortwick::common {
 
@@ -10,6 +13,32 @@ namespace {
 
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Significant digits kept of a long number. A double lies halfway between two neighbours
+// only at values of at most 767 significant digits, so 800 digits and one sticky digit
+// for the rest round every text correctly.
+constexpr std::size_t kKeptDigits = 800;
+
+// 0.1 x 10^310 is above the largest double and 0.99... x 10^-330 is below half the
+// smallest one; outside these the value is infinite or 0 without converting.
+constexpr std::int64_t kLargestExponent = 310;
+constexpr std::int64_t kSmallestExponent = -330;
+
+// An exponent written with more digits than this is far outside both limits.
+constexpr std::int64_t kExponentLimit = std::int64_t{1} << 40;
+
+// a + b, held at the limits of the type instead of overflowing.
+constexpr std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    if (b > 0 && a > kMax - b) {
+        return kMax;
+    }
+    if (b < 0 && a < kMin - b) {
+        return kMin;
+    }
+    return a + b;
+}
 
 // Reads the characters of `text` one by one, skipping blanks wherever they stand.
 class Cursor {
@@ -44,37 +73,43 @@ double leadingNumber(std::string_view text) {
         in.next();
     }
 
-    std::string number;  // the number's characters without blanks or sign
-    int integerDigits = 0;        // significant digits before the point
-    int leadingFractionZeros = 0;  // zeros right after the point while no digit was significant
+    // The digits are reduced to the value's significant digits and its decimal exponent:
+    // value = 0.d1d2d3... x 10^exponent. A text of any length then costs a bounded string.
+    std::string significant;      // d1 d2 ...: no leading zeros, at most kKeptDigits
+    bool droppedNonZero = false;  // a non-zero digit past kKeptDigits
+    std::int64_t exponent = 0;
     bool anyDigit = false;
     bool seenPoint = false;
-    bool significant = false;
     while (!in.atEnd()) {
-        char c = in.peek();
+        const char c = in.peek();
         if (isDigit(c)) {
             anyDigit = true;
-            if (c != '0') {
-                significant = true;
-            }
-            if (!seenPoint && significant) {
-                ++integerDigits;
-            } else if (seenPoint && !significant) {
-                ++leadingFractionZeros;
+            if (significant.empty() && c == '0') {
+                // A zero before the first significant digit moves the point only after it.
+                if (seenPoint) {
+                    exponent = saturatingAdd(exponent, -1);
+                }
+            } else {
+                if (!seenPoint) {
+                    exponent = saturatingAdd(exponent, 1);
+                }
+                if (significant.size() < kKeptDigits) {
+                    significant += c;
+                } else if (c != '0') {
+                    droppedNonZero = true;
+                }
             }
         } else if (c == '.' && !seenPoint) {
             seenPoint = true;
         } else {
             break;
         }
-        number += c;
         in.next();
     }
     if (!anyDigit) {
         return 0.0;
     }
 
-    long long exponent = 0;
     if (in.peek() == 'e' || in.peek() == 'E') {
         // The exponent counts only when digits follow; "1e" and "1e+" read as 1.
         Cursor probe = in;
@@ -84,31 +119,41 @@ double leadingNumber(std::string_view text) {
             expNegative = probe.peek() == '-';
             probe.next();
         }
-        if (isDigit(probe.peek())) {
-            std::string digits;
-            while (isDigit(probe.peek())) {
-                digits += probe.peek();
-                if (exponent < 100000) {
-                    exponent = exponent * 10 + (probe.peek() - '0');
-                }
-                probe.next();
+        std::int64_t written = 0;
+        while (isDigit(probe.peek())) {
+            // Past kExponentLimit the value is 0 or infinite whatever follows.
+            if (written < kExponentLimit) {
+                written = written * 10 + (probe.peek() - '0');
             }
-            if (expNegative) {
-                exponent = -exponent;
-            }
-            number += 'e';
-            number += std::to_string(exponent);
+            probe.next();
         }
+        exponent = saturatingAdd(exponent, expNegative ? -written : written);
     }
 
     double value = 0.0;
-    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        long long magnitude = significant ? (integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent : -1;
-        value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (error != std::errc()) {
-        value = 0.0;
+    if (significant.empty()) {
+        value = 0.0;  // only zeros
+    } else if (exponent > kLargestExponent) {
+        value = std::numeric_limits<double>::infinity();
+    } else if (exponent >= kSmallestExponent) {
+        // A short canonical text that from_chars rounds correctly, as strtod would round
+        // the whole text. One more non-zero digit stands for every digit dropped, which
+        // decides a rounding that the kept digits leave exactly halfway.
+        std::string canonical = "0.";
+        canonical += significant;
+        if (droppedNonZero) {
+            canonical += '1';
+        }
+        canonical += 'e';
+        canonical += std::to_string(exponent);
+        const auto [end, error] =
+            std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
+        (void)end;
+        if (error == std::errc::result_out_of_range) {
+            value = exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        } else if (error != std::errc()) {
+            value = 0.0;
+        }
     }
     return negative ? -value : value;
 }

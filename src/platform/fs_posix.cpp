@@ -5,9 +5,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "errno_posix.h"
 #include "open_files_posix.h"
 #include "platform/file_system.h"
+#include "write_temporary.h"
 
 namespace sortwick::platform {
 
@@ -259,9 +263,10 @@ public:
     }
 
     Status readFile(const std::string& path, std::string& bytes) override {
-        Status status = readExact(path, bytes);
+        constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+        Status status = readExact(path, kWhole, bytes);
         if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
-            status = readExact(*other, bytes);
+            status = readExact(*other, kWhole, bytes);
         }
         return status;
     }
@@ -278,6 +283,22 @@ public:
         Status status = writeAtomicExact(path, bytes);
         if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
             status = writeAtomicExact(*other, bytes);
+        }
+        return status;
+    }
+
+    Status readFileStart(const std::string& path, std::size_t limit, std::string& bytes) override {
+        Status status = readExact(path, limit, bytes);
+        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
+            status = readExact(*other, limit, bytes);
+        }
+        return status;
+    }
+
+    Status removeFile(const std::string& path) override {
+        Status status = removeFileExact(path);
+        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
+            status = removeFileExact(*other);
         }
         return status;
     }
@@ -372,7 +393,8 @@ private:
         return MoveResult::Moved;
     }
 
-    static Status readExact(const std::string& path, std::string& bytes) {
+    // Reads at most `limit` bytes.
+    static Status readExact(const std::string& path, std::size_t limit, std::string& bytes) {
         // Non-blocking, so that a FIFO of that name cannot hang the program.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
@@ -389,10 +411,10 @@ private:
             return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         }
         std::string content;
-        content.reserve(static_cast<std::size_t>(info.st_size));
+        content.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
         char buffer[65536];
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        while (content.size() < limit) {
+            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
             if (got < 0) {
                 if (errno == EINTR) {
                     continue;
@@ -408,6 +430,14 @@ private:
         }
         ::close(fd);
         bytes = std::move(content);
+        return Status{};
+    }
+
+    // unlink() removes a link itself and refuses a folder (EISDIR, or EPERM on some systems).
+    static Status removeFileExact(const std::string& path) {
+        if (::unlink(path.c_str()) != 0) {
+            return errnoStatus(errno);
+        }
         return Status{};
     }
 
@@ -466,8 +496,9 @@ private:
     // final rename stays on one volume.
     static std::string temporaryNameFor(const std::string& path) {
         static std::atomic<unsigned> counter{0};
-        return folderOf(path) + "." + std::string(nameOf(path)) + ".tmp-" +
-               std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        return folderOf(path) + writeTemporaryName(nameOf(path),
+                                                   static_cast<unsigned long long>(::getpid()),
+                                                   counter++);
     }
 
     // Makes the rename itself durable. A failure here is deliberately not reported: the

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
 #include "wide_text.h"
+#include "write_temporary.h"
 
 namespace sortwick::platform {
 
@@ -272,33 +274,7 @@ public:
     bool inUse(const std::string&, std::uint64_t) override { return false; }
 
     Status readFile(const std::string& path, std::string& bytes) override {
-        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) {
-            return lastFailure();
-        }
-        LARGE_INTEGER size;
-        if (GetFileSizeEx(file.get(), &size) == 0) {
-            return lastFailure();
-        }
-        std::string content;
-        constexpr LONGLONG kReserveLimit = 16 << 20;
-        if (size.QuadPart > 0 && size.QuadPart <= kReserveLimit) {
-            content.reserve(static_cast<std::size_t>(size.QuadPart));
-        }
-        char buffer[64 * 1024];
-        for (;;) {
-            DWORD read = 0;
-            if (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) == 0) {
-                return lastFailure();
-            }
-            if (read == 0) {
-                break;
-            }
-            content.append(buffer, read);
-        }
-        bytes = std::move(content);
-        return {};
+        return readStart(path, std::numeric_limits<std::size_t>::max(), bytes);
     }
 
     Status createEmptyFile(const std::string& path) override {
@@ -339,7 +315,52 @@ public:
         return status;
     }
 
+    Status readFileStart(const std::string& path, std::size_t limit, std::string& bytes) override {
+        return readStart(path, limit, bytes);
+    }
+
+    Status removeFile(const std::string& path) override {
+        // DeleteFileW refuses a folder and removes a link itself, not its target.
+        if (DeleteFileW(fileCallPath(path).c_str()) == 0) {
+            return lastFailure();
+        }
+        return {};
+    }
+
 private:
+    // Reads at most `limit` bytes.
+    static Status readStart(const std::string& path, std::size_t limit, std::string& bytes) {
+        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) {
+            return lastFailure();
+        }
+        LARGE_INTEGER size;
+        if (GetFileSizeEx(file.get(), &size) == 0) {
+            return lastFailure();
+        }
+        std::string content;
+        constexpr LONGLONG kReserveLimit = 16 << 20;
+        if (size.QuadPart > 0 && size.QuadPart <= kReserveLimit) {
+            content.reserve(std::min(static_cast<std::size_t>(size.QuadPart), limit));
+        }
+        char buffer[64 * 1024];
+        while (content.size() < limit) {
+            const DWORD wanted =
+                static_cast<DWORD>(std::min(sizeof buffer, limit - content.size()));
+            DWORD read = 0;
+            if (ReadFile(file.get(), buffer, wanted, &read, nullptr) == 0) {
+                return lastFailure();
+            }
+            if (read == 0) {
+                break;
+            }
+            content.append(buffer, read);
+        }
+        bytes = std::move(content);
+        return {};
+    }
+
     static bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         // No access rights and full sharing: this open neither conflicts with another
         // program's nor follows a link.
@@ -349,10 +370,13 @@ private:
         return file.valid() && GetFileInformationByHandle(file.get(), &info) != 0;
     }
 
+    // Beside the target, so that the final move stays on one volume.
     static std::wstring temporaryBeside(const std::wstring& target) {
         static std::atomic<unsigned> counter{0};
-        return target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(counter++) + L".tmp";
+        const std::size_t nameStart = target.rfind(L'\\') + 1;
+        const std::string name = narrow(std::wstring_view(target).substr(nameStart));
+        return target.substr(0, nameStart) +
+               win::widen(writeTemporaryName(name, GetCurrentProcessId(), counter++));
     }
 
     static Status writeAll(HANDLE file, const std::string& bytes) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/utf8.h"
 #include "platform/text_case.h"
 #include "platform/text_codec.h"
 #include "wide_text.h"
@@ -15,8 +16,6 @@ namespace {
 
 using win::narrow;
 using win::widen;
-
-constexpr UINT kWindows1252 = 1252;
 
 bool isAscii(std::string_view text) {
     for (char c : text) {
@@ -44,41 +43,6 @@ std::string upperValidUtf8(std::string_view text) {
         return std::string(text);
     }
     return narrow(upper);
-}
-
-// The length of the well-formed UTF-8 sequence that starts at `at`, or 0 when the byte
-// there starts none.
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 std::string codePointName(char32_t codePoint) {
@@ -128,9 +92,9 @@ std::string upperCase(std::string_view text) {
     std::size_t runStart = 0;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t length = sequenceLength(text, at);
-        if (length != 0) {
-            at += length;
+        const common::Utf8Unit unit = common::utf8UnitAt(text, at);
+        if (unit.wellFormed) {
+            at += unit.length;
             continue;
         }
         upper += upperValidUtf8(text.substr(runStart, at - runStart));
@@ -157,7 +121,7 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
         }
         return true;
     }
-    if (win::isValidUtf8(a) && win::isValidUtf8(b)) {
+    if (common::isWellFormedUtf8(a) && common::isWellFormedUtf8(b)) {
         const std::wstring wideA = widen(a);
         const std::wstring wideB = widen(b);
         if (wideA.size() <= INT_MAX && wideB.size() <= INT_MAX) {
@@ -168,30 +132,25 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
     return upperCase(a) == upperCase(b);
 }
 
-std::string settingsTextFromDisk(std::string_view bytes) {
-    // No settings file comes near this size; reading it as empty keeps the program going.
+bool systemCodePageIsUtf8() { return GetACP() == CP_UTF8; }
+
+std::string fromSystemCodePage(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) {
         return {};
     }
-    // Where the ANSI page is UTF-8, an older file that is not UTF-8 comes from a Western
-    // Windows; reading it as Windows-1252 loses no character.
-    UINT codePage = CP_ACP;
-    if (GetACP() == CP_UTF8 && !win::isValidUtf8(bytes)) {
-        codePage = kWindows1252;
-    }
     const int length = static_cast<int>(bytes.size());
-    const int needed = MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0);
+    const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
     if (needed <= 0) {
         return {};
     }
     std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), needed);
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, wide.data(), needed);
     return narrow(wide);
 }
 
-Status settingsTextToDisk(std::string_view text, std::string& bytes) {
-    if (!win::isValidUtf8(text)) {
-        return {ERROR_NO_UNICODE_TRANSLATION, "The settings text is not valid UTF-8."};
+Status toSystemCodePage(std::string_view text, std::string& bytes) {
+    if (!common::isWellFormedUtf8(text)) {
+        return {ERROR_NO_UNICODE_TRANSLATION, "The text is not valid UTF-8."};
     }
     const UINT codePage = GetACP();
     if (codePage == CP_UTF8) {

@@ -42,17 +42,6 @@ std::string narrow(std::wstring_view utf16) {
     return utf8;
 }
 
-bool isValidUtf8(std::string_view text) {
-    if (text.empty()) {
-        return true;
-    }
-    if (text.size() > INT_MAX) {
-        return false;
-    }
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                               static_cast<int>(text.size()), nullptr, 0) > 0;
-}
-
 std::string systemMessage(unsigned long error) {
     wchar_t* buffer = nullptr;
     // MAX_WIDTH_MASK folds the system's inner line breaks, so the text fits the one-line

@@ -11,9 +11,6 @@ std::wstring widen(std::string_view utf8);
 // UTF-16 text from a Win32 call as UTF-8. An unpaired surrogate becomes U+FFFD.
 std::string narrow(std::wstring_view utf16);
 
-// True when `text` is well-formed UTF-8.
-bool isValidUtf8(std::string_view text);
-
 // The system's description of a Win32 error number in UTF-8, on one line, without the
 // line end that the system appends.
 std::string systemMessage(unsigned long error);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/leading_number.h"
-#include "platform/text_codec.h"
+#include "settings/settings_codec.h"
 
 namespace sortwick::settings {
 
@@ -20,46 +20,55 @@ constexpr std::int32_t kDefaultSeconds = 30;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Splits the text into its fields. A line end is CR LF, LF or CR alone, since files edited
-// by hand carry any of them; a line with nothing on it holds no field.
+// Hands out the fields of the text one by one, so that reading a file holds no more than
+// the fields kept. A line end is CR LF, LF or CR alone, since files edited by hand carry any
+// of them; a line with nothing on it holds no field.
 class FieldReader {
 public:
     explicit FieldReader(std::string_view text) : m_text(text) {}
 
-    std::vector<std::string> readAll() {
-        std::vector<std::string> fields;
-        while (m_pos < m_text.size()) {
-            if (isLineEnd(m_text[m_pos])) {
-                skipLineEnd();
-                continue;
-            }
-            fields.push_back(readField());
-            while (m_pos < m_text.size() && m_text[m_pos] == ',') {
-                ++m_pos;
-                fields.push_back(readField());
-            }
+    // The next field, or nothing at the end of the text.
+    std::optional<std::string_view> next() {
+        if (m_afterComma) {
+            // A comma ends one field and starts another, even at a line end.
+            m_afterComma = false;
+            return readField();
         }
-        return fields;
+        while (m_pos < m_text.size() && isLineEnd(m_text[m_pos])) {
+            skipLineEnd();
+        }
+        if (m_pos >= m_text.size()) {
+            return std::nullopt;
+        }
+        return readField();
     }
 
 private:
-    // Reads one field and stops at the "," or line end that ends it, or at the end.
-    std::string readField() {
+    // Reads one field and stops at the "," or line end that ends it, or at the end; a ","
+    // is taken, so that the next call reads the field after it.
+    std::string_view readField() {
         const std::size_t start = m_pos;
+        std::string_view field;
         if (start < m_text.size() && m_text[start] == '"') {
             const std::size_t lineEnd = endAtOneOf("\r\n", start + 1);
             const std::size_t closing = m_text.find('"', start + 1);
             if (closing >= lineEnd) {
                 // An unclosed quote keeps the rest of the line, commas and all.
                 m_pos = lineEnd;
-                return std::string(m_text.substr(start + 1, lineEnd - start - 1));
+                return m_text.substr(start + 1, lineEnd - start - 1);
             }
             // What follows the closing quote up to the field's end is dropped.
+            field = m_text.substr(start + 1, closing - start - 1);
             m_pos = endAtOneOf(",\r\n", closing + 1);
-            return std::string(m_text.substr(start + 1, closing - start - 1));
+        } else {
+            m_pos = endAtOneOf(",\r\n", start);
+            field = m_text.substr(start, m_pos - start);
         }
-        m_pos = endAtOneOf(",\r\n", start);
-        return std::string(m_text.substr(start, m_pos - start));
+        if (m_pos < m_text.size() && m_text[m_pos] == ',') {
+            ++m_pos;
+            m_afterComma = true;
+        }
+        return field;
     }
 
     // The position of the first of `stops` at or after `from`, or the end of the text.
@@ -68,7 +77,7 @@ private:
     }
 
     void skipLineEnd() {
-        bool carriageReturn = m_text[m_pos] == '\r';
+        const bool carriageReturn = m_text[m_pos] == '\r';
         ++m_pos;
         if (carriageReturn && m_pos < m_text.size() && m_text[m_pos] == '\n') {
             ++m_pos;
@@ -77,12 +86,123 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
+    bool m_afterComma = false;
 };
+
+// A value as the file holds it: between double quotes when it holds a comma. Only for
+// values that valueProblem passes.
+void appendField(std::string_view value, std::string& out) {
+    if (value.find(',') == std::string_view::npos) {
+        out.append(value);
+    } else {
+        out.append("\"").append(value).append("\"");
+    }
+}
+
+platform::Status notASystemError(std::string message) {
+    return {kNotASystemError, std::move(message)};
+}
+
+std::string problemSentence(ValueProblem problem) {
+    switch (problem) {
+        case ValueProblem::CommaWithQuote:
+            return "holds both a comma and a double quote";
+        case ValueProblem::LineBreak:
+            return "holds a line break";
+        case ValueProblem::LeadingQuote:
+            return "begins with a double quote";
+        case ValueProblem::ReservedName:
+            return "is \"Timer\", the name of the interval record";
+        case ValueProblem::None:
+            break;
+    }
+    return "cannot be written";
+}
 
 }  // namespace
 
-platform::Status LoadSettings(platform::FileSystem& fs, const std::string& folder,
-                              common::GroupList& groups, std::int32_t& RecheckSeconds) {
+ValueProblem valueProblem(std::string_view value, bool isExtension) {
+    if (value.starts_with('"')) {
+        return ValueProblem::LeadingQuote;
+    }
+    const std::size_t lineBreak = value.find_first_of("\r\n");
+    const std::size_t comma = value.find(',');
+    const std::size_t quote = value.find('"');
+    const std::size_t commaWithQuote =
+        comma == std::string_view::npos || quote == std::string_view::npos ? std::string_view::npos
+                                                                           : std::min(comma, quote);
+    if (lineBreak != std::string_view::npos || commaWithQuote != std::string_view::npos) {
+        return lineBreak < commaWithQuote ? ValueProblem::LineBreak : ValueProblem::CommaWithQuote;
+    }
+    if (isExtension && value == kIntervalName) {
+        return ValueProblem::ReservedName;
+    }
+    return ValueProblem::None;
+}
+
+ValueProblem checkValue(std::string_view value, bool isExtension) {
+    const ValueProblem problem = valueProblem(value, isExtension);
+    if (problem != ValueProblem::None) {
+        return problem;
+    }
+    return value.find(',') == std::string_view::npos ? ValueProblem::None : ValueProblem::Comma;
+}
+
+std::optional<UnsavableGroup> firstUnsavableGroup(const common::GroupList& groups) {
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (const ValueProblem problem = valueProblem(groups[i].extension, true);
+            problem != ValueProblem::None) {
+            return UnsavableGroup{i, GroupField::Extension, problem};
+        }
+        if (const ValueProblem problem = valueProblem(groups[i].folder, false);
+            problem != ValueProblem::None) {
+            return UnsavableGroup{i, GroupField::Folder, problem};
+        }
+    }
+    return std::nullopt;
+}
+
+LoadResult parseSettings(std::string_view bytes, common::GroupList& groups,
+                         std::int32_t& recheckSeconds) {
+    groups.clear();
+    LoadResult result;
+    if (bytes.size() > kMaxFileBytes) {
+        result.outcome = LoadOutcome::TooLarge;
+    } else {
+        if (bytes.starts_with(kByteOrderMark)) {
+            bytes.remove_prefix(kByteOrderMark.size());
+        }
+        // Fields are split on the file's bytes and decoded one by one: the bytes that end
+        // a field never occur inside a character of any code page.
+        const FileEncoding encoding = encodingOf(bytes);
+        FieldReader reader(bytes);
+        while (const std::optional<std::string_view> first = reader.next()) {
+            // A record cut short by the end of the file gets an empty second field, so a
+            // lone group survives the next save.
+            const std::string_view second = reader.next().value_or(std::string_view());
+            std::string extension = decodeValue(*first, encoding);
+            if (extension == kIntervalName) {
+                recheckSeconds =
+                    common::roundToInt32(common::leadingNumber(decodeValue(second, encoding)));
+                continue;
+            }
+            ++result.groupsInFile;
+            if (groups.size() < kMaxGroups) {
+                groups.push_back({std::move(extension), decodeValue(second, encoding)});
+            }
+        }
+        if (result.groupsInFile > groups.size()) {
+            result.outcome = LoadOutcome::TooManyGroups;
+        }
+    }
+    if (recheckSeconds == 0) {
+        recheckSeconds = kDefaultSeconds;
+    }
+    return result;
+}
+
+LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
+                        common::GroupList& groups, std::int32_t& recheckSeconds) {
     groups.clear();
     const std::string path = folder + kFileName;
     platform::Status status;
@@ -91,68 +211,173 @@ platform::Status LoadSettings(platform::FileSystem& fs, const std::string& folde
         status = fs.createEmptyFile(path);
     }
     if (status.ok()) {
-        status = fs.readFile(path, bytes);
+        // One byte more than is accepted tells an outsized file from one that fits.
+        status = fs.readFileStart(path, kMaxFileBytes + 1, bytes);
     }
     if (!status.ok()) {
         // The program goes on with no groups and the default interval; the caller shows
         // the failure.
-        if (RecheckSeconds == 0) {
-            RecheckSeconds = kDefaultSeconds;
+        if (recheckSeconds == 0) {
+            recheckSeconds = kDefaultSeconds;
         }
-        return status;
+        LoadResult failed;
+        failed.outcome = LoadOutcome::Failed;
+        failed.status = std::move(status);
+        return failed;
+    }
+    return parseSettings(bytes, groups, recheckSeconds);
+}
+
+SaveResult formatSettings(const common::GroupList& groups, std::string_view intervalText,
+                          std::string& bytes) {
+    SaveResult result;
+    if (const ValueProblem problem = valueProblem(intervalText, false);
+        problem != ValueProblem::None) {
+        result.outcome = SaveOutcome::UnsavableInterval;
+        result.intervalProblem = problem;
+        return result;
+    }
+    if (groups.size() > kMaxGroups) {
+        result.outcome = SaveOutcome::TooManyGroups;
+        return result;
+    }
+    if (const auto unsavable = firstUnsavableGroup(groups)) {
+        result.outcome = SaveOutcome::UnsavableGroup;
+        result.group = unsavable;
+        return result;
     }
 
-    std::string_view content = bytes;
-    if (content.starts_with(kByteOrderMark)) {
-        content.remove_prefix(kByteOrderMark.size());
+    // Each value is encoded on its own, so that a character the code page lacks is named
+    // with its group. "," '"' and the line end are the same byte in every code page.
+    std::string out;
+    std::string encoded;
+    const auto append = [&](std::string_view value) {
+        platform::Status status = encodeValue(value, encoded);
+        if (status.ok()) {
+            appendField(encoded, out);
+        }
+        return status;
+    };
+    out.append(kIntervalName).append(",");
+    if (platform::Status status = append(intervalText); !status.ok()) {
+        result.outcome = SaveOutcome::NotInCodePage;
+        result.status = std::move(status);
+        return result;
     }
-    const std::string text = platform::settingsTextFromDisk(content);
-    std::vector<std::string> fields = FieldReader(text).readAll();
-    // A record cut short by the end of the file gets an empty second field, so a lone
-    // group survives the next save.
-    if (fields.size() % 2 != 0) {
-        fields.emplace_back();
-    }
-    for (std::size_t i = 0; i < fields.size(); i += 2) {
-        if (fields[i] == kIntervalName) {
-            RecheckSeconds = common::roundToInt32(common::leadingNumber(fields[i + 1]));
-        } else {
-            groups.push_back({std::move(fields[i]), std::move(fields[i + 1])});
+    out.append(kLineEnd);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (const GroupField field : {GroupField::Extension, GroupField::Folder}) {
+            const bool isExtension = field == GroupField::Extension;
+            platform::Status status = append(isExtension ? groups[i].extension : groups[i].folder);
+            if (!status.ok()) {
+                result.outcome = SaveOutcome::NotInCodePage;
+                result.group = UnsavableGroup{i, field, ValueProblem::None};
+                result.status = std::move(status);
+                return result;
+            }
+            out.append(isExtension ? "," : kLineEnd);
+        }
+        if (out.size() > kMaxFileBytes) {
+            result.outcome = SaveOutcome::TooLarge;
+            return result;
         }
     }
-    if (RecheckSeconds == 0) {
-        RecheckSeconds = kDefaultSeconds;
+    if (out.size() > kMaxFileBytes) {
+        result.outcome = SaveOutcome::TooLarge;
+        return result;
     }
-    return status;
+    bytes = std::move(out);
+    return result;
+}
+
+SaveResult saveSettings(platform::FileSystem& fs, const std::string& folder,
+                        const common::GroupList& groups, std::string_view intervalText) {
+    std::string bytes;
+    SaveResult result = formatSettings(groups, intervalText, bytes);
+    if (!result.ok()) {
+        return result;
+    }
+    if (platform::Status status = fs.writeFileAtomic(folder + kFileName, bytes); !status.ok()) {
+        result.outcome = SaveOutcome::WriteFailed;
+        result.status = std::move(status);
+    }
+    return result;
+}
+
+LeftoverCleanup removeSaveLeftovers(platform::FileSystem& fs, const std::string& folder) {
+    LeftoverCleanup cleanup;
+    std::vector<platform::Entry> entries;
+    if (!fs.listFolder(folder, entries)) {
+        return cleanup;
+    }
+    for (const platform::Entry& entry : entries) {
+        if (entry.kind != platform::EntryKind::File ||
+            !platform::isWriteTemporaryOf(entry.name, kFileName)) {
+            continue;
+        }
+        if (platform::Status status = fs.removeFile(folder + entry.name); status.ok()) {
+            ++cleanup.removed;
+        } else if (cleanup.status.ok()) {
+            cleanup.status = std::move(status);
+        }
+    }
+    return cleanup;
+}
+
+platform::Status LoadSettings(platform::FileSystem& fs, const std::string& folder,
+                              common::GroupList& groups, std::int32_t& RecheckSeconds) {
+    LoadResult loaded = loadSettings(fs, folder, groups, RecheckSeconds);
+    switch (loaded.outcome) {
+        case LoadOutcome::Loaded:
+            return {};
+        case LoadOutcome::Failed:
+            return std::move(loaded.status);
+        case LoadOutcome::TooManyGroups:
+            return notASystemError(std::string(kFileName) + " holds " +
+                                   std::to_string(loaded.groupsInFile) + " groups, more than the " +
+                                   std::to_string(kMaxGroups) +
+                                   " the list can hold; only the first ones were loaded.");
+        case LoadOutcome::TooLarge:
+            return notASystemError(std::string(kFileName) + " is larger than " +
+                                   std::to_string(kMaxFileBytes >> 20) +
+                                   " MB, far more than any group list needs; it was not read.");
+    }
+    return {};
 }
 
 platform::Status SaveSettings(platform::FileSystem& fs, const std::string& folder,
                               const common::GroupList& groups, const std::string& intervalText) {
-    std::string text;
-    text.append(kIntervalName).append(",").append(intervalText).append(kLineEnd);
-    for (const common::Group& group : groups) {
-        text.append(group.extension).append(",").append(group.folder).append(kLineEnd);
+    SaveResult saved = saveSettings(fs, folder, groups, intervalText);
+    const std::string place =
+        saved.group ? "The " +
+                          std::string(saved.group->field == GroupField::Extension ? "Extension"
+                                                                                  : "Folder") +
+                          " of group " + std::to_string(saved.group->position + 1)
+                    : std::string("The interval");
+    switch (saved.outcome) {
+        case SaveOutcome::Saved:
+            return {};
+        case SaveOutcome::WriteFailed:
+            return std::move(saved.status);
+        case SaveOutcome::NotInCodePage:
+            return {saved.status.code, place + ": " + saved.status.message};
+        case SaveOutcome::UnsavableGroup:
+            return notASystemError(place + " " + problemSentence(saved.group->problem) +
+                                   ", which " + kFileName +
+                                   " cannot hold; the file was not changed.");
+        case SaveOutcome::UnsavableInterval:
+            return notASystemError(place + " " + problemSentence(saved.intervalProblem) +
+                                   ", which " + kFileName +
+                                   " cannot hold; the file was not changed.");
+        case SaveOutcome::TooManyGroups:
+            return notASystemError("The list holds more than " + std::to_string(kMaxGroups) +
+                                   " groups; the file was not changed.");
+        case SaveOutcome::TooLarge:
+            return notASystemError(std::string(kFileName) + " would be larger than " +
+                                   std::to_string(kMaxFileBytes >> 20) +
+                                   " MB; the file was not changed.");
     }
-    std::string bytes;
-    platform::Status status = platform::settingsTextToDisk(text, bytes);
-    if (!status.ok()) {
-        return status;
-    }
-    return fs.writeFileAtomic(folder + kFileName, bytes);
-}
-
-ValueProblem checkValue(std::string_view value, bool isExtension) {
-    if (value.starts_with('"')) {
-        return ValueProblem::LeadingQuote;
-    }
-    std::size_t found = value.find_first_of(",\r\n");
-    if (found != std::string_view::npos) {
-        return value[found] == ',' ? ValueProblem::Comma : ValueProblem::LineBreak;
-    }
-    if (isExtension && value == kIntervalName) {
-        return ValueProblem::ReservedName;
-    }
-    return ValueProblem::None;
+    return {};
 }
 
 }  // namespace sortwick::settings

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "held_open.h"
-#include "platform/file_system.h"
 #include "open_files_posix.h"
+#include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "temp_dir.h"
 
@@ -305,40 +305,18 @@ TEST(PosixPaths, AbsoluteMeansALeadingSlash) {
     EXPECT_FALSE(isAbsolutePath("C:\\Users\\"));
 }
 
-struct CodecCase {
-    const char* name;
-    std::string disk;
-    std::string text;
-};
-
-class SettingsCodec : public ::testing::TestWithParam<CodecCase> {};
-
-TEST_P(SettingsCodec, ReadsUtf8AsIsAndOtherBytesAsWindows1252) {
-    EXPECT_EQ(settingsTextFromDisk(GetParam().disk), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsCodec,
-    ::testing::Values(
-        CodecCase{"Ascii", "Timer,30\r\npdf,Documents\r\n", "Timer,30\r\npdf,Documents\r\n"},
-        CodecCase{"ValidUtf8", "jpg,Bilder \xC3\xA4\xE2\x82\xAC",
-                  "jpg,Bilder \xC3\xA4\xE2\x82\xAC"},
-        CodecCase{"Latin1Range", "caf\xE9,\xC4rger", "caf\xC3\xA9,\xC3\x84rger"},
-        CodecCase{"HighControlRange", "\x80\x85\x8A\x99\x9F",
-                  "\xE2\x82\xAC\xE2\x80\xA6\xC5\xA0\xE2\x84\xA2\xC5\xB8"},
-        CodecCase{"UndefinedBytes", "\x81\x8D\x8F\x90\x9D",
-                  "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
-        // One invalid byte makes the whole text Windows-1252, valid-looking pairs too.
-        CodecCase{"MixedIsWindows1252", "\xC3\xA9 \xE9", "\xC3\x83\xC2\xA9 \xC3\xA9"}),
-    [](const auto& param) { return std::string(param.param.name); });
-
-TEST(SettingsCodecWrite, WritesUtf8AsIsAndRefusesInvalidText) {
-    std::string bytes;
-    ASSERT_TRUE(settingsTextToDisk("pdf,Dok\xC3\xBCmente\r\n", bytes).ok());
+// Text on POSIX is UTF-8: the code page passes it through and refuses what is not UTF-8.
+TEST(SystemCodePage, IsUtf8AndRefusesInvalidText) {
+    EXPECT_TRUE(systemCodePageIsUtf8());
+    EXPECT_EQ(fromSystemCodePage("caf\xC3\xA9 \xE9"), "caf\xC3\xA9 \xE9");
+    std::string bytes = "untouched";
+    ASSERT_TRUE(toSystemCodePage("pdf,Dok\xC3\xBCmente\r\n", bytes).ok());
     EXPECT_EQ(bytes, "pdf,Dok\xC3\xBCmente\r\n");
-    const Status status = settingsTextToDisk("caf\xE9", bytes);
+    bytes = "untouched";
+    const Status status = toSystemCodePage("caf\xE9", bytes);
     EXPECT_EQ(status.code, EILSEQ);
     EXPECT_FALSE(status.message.empty());
+    EXPECT_EQ(bytes, "untouched");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/text_case.h"
 #include "temp_dir.h"
+#include "write_temporary.h"
 
 namespace sortwick::platform {
 namespace {
@@ -192,6 +193,42 @@ TEST_F(PlatformFs, ReadFileGivesTheBytesExactly) {
     ASSERT_TRUE(m_fs->readFile(at("s.ini"), bytes).ok());
     EXPECT_EQ(bytes, content);
     EXPECT_FALSE(m_fs->readFile(at("gone.ini"), bytes).ok());
+}
+
+TEST_F(PlatformFs, ReadFileStartStopsAtTheLimit) {
+    m_dir.write("s.ini", "0123456789");
+    std::string bytes = "stale";
+    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 4, bytes).ok());
+    EXPECT_EQ(bytes, "0123");
+    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 10, bytes).ok());
+    EXPECT_EQ(bytes, "0123456789");
+    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 11, bytes).ok());
+    EXPECT_EQ(bytes, "0123456789");
+    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 0, bytes).ok());
+    EXPECT_EQ(bytes, "");
+    EXPECT_FALSE(m_fs->readFileStart(at("gone.ini"), 4, bytes).ok());
+}
+
+TEST_F(PlatformFs, RemoveFileRemovesFilesAndNeverFolders) {
+    m_dir.write("a.tmp");
+    m_dir.write("Sub/b.txt");
+    EXPECT_TRUE(m_fs->removeFile(at("a.tmp")).ok());
+    EXPECT_FALSE(m_fs->removeFile(at("a.tmp")).ok());
+    EXPECT_FALSE(m_fs->removeFile(at("Sub")).ok());
+    EXPECT_FALSE(m_fs->removeFile(at("Sub/")).ok());
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Sub/b.txt"});
+}
+
+TEST(WriteTemporary, ItsNamesAreKnownAndNothingElse) {
+    EXPECT_TRUE(isWriteTemporaryOf(writeTemporaryName("Settings.ini", 4321, 7), "Settings.ini"));
+    EXPECT_TRUE(isWriteTemporaryOf(".Settings.ini.tmp-1-0", "Settings.ini"));
+    for (const char* other :
+         {"Settings.ini", ".Settings.ini.tmp-", ".Settings.ini.tmp-12", ".Settings.ini.tmp-12-",
+          ".Settings.ini.tmp--3", ".Settings.ini.tmp-1-2x", ".Settings.ini.tmp-a-2",
+          "Settings.ini.tmp-1-2", ".settings.ini.tmp-1-2", ".Other.ini.tmp-1-2",
+          ".Settings.ini.bak.tmp-1-2", "x.Settings.ini.tmp-1-2"}) {
+        EXPECT_FALSE(isWriteTemporaryOf(other, "Settings.ini")) << other;
+    }
 }
 
 TEST_F(PlatformFs, CreateEmptyFileNeverTouchesAnExistingEntry) {

@@ -487,10 +487,10 @@ TEST(WinCodec, NoLookAlikeIsWrittenForAMissingCharacter) {
     }
     std::string bytes = "untouched";
     // Best fit would write "A" for "Ā" (U+0100) and "?" for "∞".
-    EXPECT_FALSE(platform::settingsTextToDisk("\xC4\x80", bytes).ok());
-    EXPECT_FALSE(platform::settingsTextToDisk("\xE2\x88\x9E", bytes).ok());
-    EXPECT_FALSE(platform::settingsTextToDisk("a\xFF", bytes).ok());
-    ASSERT_TRUE(platform::settingsTextToDisk("?\xC3\xA9", bytes).ok());
+    EXPECT_FALSE(platform::toSystemCodePage("\xC4\x80", bytes).ok());
+    EXPECT_FALSE(platform::toSystemCodePage("\xE2\x88\x9E", bytes).ok());
+    EXPECT_FALSE(platform::toSystemCodePage("a\xFF", bytes).ok());
+    ASSERT_TRUE(platform::toSystemCodePage("?\xC3\xA9", bytes).ok());
     EXPECT_EQ(bytes, "?\xE9");
 }
 

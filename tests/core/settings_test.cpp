@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "faulty_file_system.h"
@@ -26,7 +28,7 @@ using common::GroupList;
 class SettingsTest : public ::testing::Test {
 protected:
     struct Loaded {
-        platform::Status status;
+        LoadResult result;
         GroupList groups;
         std::int32_t seconds = 0;
     };
@@ -35,7 +37,7 @@ protected:
     Loaded load(platform::FileSystem& fs, const std::string& folder,
                 std::int32_t seconds = 0) const {
         Loaded loaded{{}, {{"stale", "Stale"}}, seconds};
-        loaded.status = LoadSettings(fs, folder, loaded.groups, loaded.seconds);
+        loaded.result = loadSettings(fs, folder, loaded.groups, loaded.seconds);
         return loaded;
     }
     Loaded load() const { return load(*m_fs, m_dir.folder()); }
@@ -51,7 +53,7 @@ protected:
 
 TEST_F(SettingsTest, MissingFileIsCreatedEmpty) {
     Loaded loaded = load();
-    ASSERT_TRUE(loaded.status.ok()) << loaded.status.message;
+    ASSERT_TRUE(loaded.result.complete()) << loaded.result.status.message;
     EXPECT_TRUE(loaded.groups.empty());
     EXPECT_EQ(loaded.seconds, 30);
     ASSERT_TRUE(m_dir.exists(kFileName));
@@ -83,7 +85,7 @@ class SettingsReadTest : public SettingsTest, public ::testing::WithParamInterfa
 
 TEST_P(SettingsReadTest, ReadsGroupsAndInterval) {
     Loaded loaded = loadContent(GetParam().content);
-    ASSERT_TRUE(loaded.status.ok()) << loaded.status.message;
+    ASSERT_TRUE(loaded.result.complete()) << loaded.result.status.message;
     EXPECT_EQ(loaded.groups, GetParam().groups);
     EXPECT_EQ(loaded.seconds, GetParam().seconds);
 }
@@ -151,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsIntervalTest,
 
 TEST_F(SettingsTest, SaveWritesExactBytes) {
     m_dir.write(kFileName, "an older and much longer file\r\nwith,more\r\nlines,here\r\n");
-    platform::Status status =
-        SaveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}, {"jpg", "Pictures"}}, "30");
-    ASSERT_TRUE(status.ok()) << status.message;
+    SaveResult saved =
+        saveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}, {"jpg", "Pictures"}}, "30");
+    ASSERT_TRUE(saved.ok()) << saved.status.message;
     EXPECT_EQ(m_dir.read(kFileName), "Timer,30\r\ntxt,Texts\r\njpg,Pictures\r\n");
 
-    status = SaveSettings(*m_fs, m_dir.folder(), {}, "abc");
-    ASSERT_TRUE(status.ok()) << status.message;
+    saved = saveSettings(*m_fs, m_dir.folder(), {}, "abc");
+    ASSERT_TRUE(saved.ok()) << saved.status.message;
     EXPECT_EQ(m_dir.read(kFileName), "Timer,abc\r\n");
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});
 }
@@ -167,6 +169,7 @@ struct RoundTripCase {
     GroupList groups;
     std::string intervalText;
     std::int32_t seconds;
+    std::string intervalRecord;  // the file's first line
 };
 
 void PrintTo(const RoundTripCase& testCase, std::ostream* out) { *out << testCase.name; }
@@ -175,14 +178,14 @@ class SettingsRoundTripTest : public SettingsTest,
                               public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(SettingsRoundTripTest, LoadGivesBackWhatWasSaved) {
-    platform::Status status =
-        SaveSettings(*m_fs, m_dir.folder(), GetParam().groups, GetParam().intervalText);
-    ASSERT_TRUE(status.ok()) << status.message;
+    const SaveResult saved =
+        saveSettings(*m_fs, m_dir.folder(), GetParam().groups, GetParam().intervalText);
+    ASSERT_TRUE(saved.ok()) << saved.status.message;
     Loaded loaded = load();
-    ASSERT_TRUE(loaded.status.ok()) << loaded.status.message;
+    ASSERT_TRUE(loaded.result.complete()) << loaded.result.status.message;
     EXPECT_EQ(loaded.groups, GetParam().groups);
     EXPECT_EQ(loaded.seconds, GetParam().seconds);
-    EXPECT_TRUE(m_dir.read(kFileName).starts_with("Timer," + GetParam().intervalText + "\r\n"));
+    EXPECT_TRUE(m_dir.read(kFileName).starts_with(GetParam().intervalRecord));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,9 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"", ""},
                                      {"timer", "Lower \"quoted\""}},
                                     "90",
-                                    90},
-                      RoundTripCase{"NoGroups", {}, "45 s", 45},
-                      RoundTripCase{"UncheckedInterval", {{"a", "b"}}, "soon", 30}),
+                                    90,
+                                    "Timer,90\r\n"},
+                      RoundTripCase{"NoGroups", {}, "45 s", 45, "Timer,45 s\r\n"},
+                      RoundTripCase{
+                          "UncheckedInterval", {{"a", "b"}}, "soon", 30, "Timer,soon\r\n"},
+                      RoundTripCase{"CommasInValues",
+                                    {{"pdf,doc", "Documents"},
+                                     {"a", "b,c"},
+                                     {",", ",,"},
+                                     {" x, ", "Do\"cs"},
+                                     {"Timer,", "t"}},
+                                    "1,5",
+                                    1,
+                                    "Timer,\"1,5\"\r\n"}),
     caseName<RoundTripCase>);
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
@@ -208,38 +222,39 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
     faulty.onWriteFileAtomic = [](const std::string&) {
         return platform::Status{28, "No space left on device"};
     };
-    platform::Status status = SaveSettings(faulty, m_dir.folder(), {{"txt", "Texts"}}, "30");
-    EXPECT_EQ(status.code, 28);
-    EXPECT_EQ(status.message, "No space left on device");
+    const SaveResult saved = saveSettings(faulty, m_dir.folder(), {{"txt", "Texts"}}, "30");
+    EXPECT_EQ(saved.outcome, SaveOutcome::WriteFailed);
+    EXPECT_EQ(saved.status.code, 28);
+    EXPECT_EQ(saved.status.message, "No space left on device");
     EXPECT_EQ(m_dir.read(kFileName), old);
 }
 
 TEST_F(SettingsTest, SaveIntoMissingFolderFails) {
     const std::string missing = m_dir.folder() + "missing" + platform::kSeparator;
-    platform::Status status = SaveSettings(*m_fs, missing, {{"txt", "Texts"}}, "30");
-    EXPECT_FALSE(status.ok());
-    EXPECT_FALSE(status.message.empty());
+    const SaveResult saved = saveSettings(*m_fs, missing, {{"txt", "Texts"}}, "30");
+    EXPECT_EQ(saved.outcome, SaveOutcome::WriteFailed);
+    EXPECT_FALSE(saved.status.message.empty());
     EXPECT_FALSE(m_dir.exists("missing"));
 }
 
 TEST_F(SettingsTest, FailedReadLeavesNoGroupsAndTheDefaultInterval) {
     m_dir.mkdir(kFileName);  // a folder in the file's place cannot be read as a file
     Loaded loaded = load();
-    EXPECT_FALSE(loaded.status.ok());
-    EXPECT_FALSE(loaded.status.message.empty());
+    EXPECT_EQ(loaded.result.outcome, LoadOutcome::Failed);
+    EXPECT_FALSE(loaded.result.status.message.empty());
     EXPECT_TRUE(loaded.groups.empty());
     EXPECT_EQ(loaded.seconds, 30);
 
     loaded = load(*m_fs, m_dir.folder(), 12);
-    EXPECT_FALSE(loaded.status.ok());
+    EXPECT_EQ(loaded.result.outcome, LoadOutcome::Failed);
     EXPECT_EQ(loaded.seconds, 12);
 }
 
 TEST_F(SettingsTest, FailedCreateIsReported) {
     const std::string missing = m_dir.folder() + "missing" + platform::kSeparator;
     Loaded loaded = load(*m_fs, missing);
-    EXPECT_FALSE(loaded.status.ok());
-    EXPECT_FALSE(loaded.status.message.empty());
+    EXPECT_EQ(loaded.result.outcome, LoadOutcome::Failed);
+    EXPECT_FALSE(loaded.result.status.message.empty());
     EXPECT_TRUE(loaded.groups.empty());
     EXPECT_EQ(loaded.seconds, 30);
 }
@@ -251,40 +266,266 @@ TEST_F(SettingsTest, ReadFailureIsPassedOn) {
         return platform::Status{5, "Input/output error"};
     };
     Loaded loaded = load(faulty, m_dir.folder());
-    EXPECT_EQ(loaded.status.code, 5);
-    EXPECT_EQ(loaded.status.message, "Input/output error");
+    EXPECT_EQ(loaded.result.outcome, LoadOutcome::Failed);
+    EXPECT_EQ(loaded.result.status.code, 5);
+    EXPECT_EQ(loaded.result.status.message, "Input/output error");
     EXPECT_TRUE(loaded.groups.empty());
     EXPECT_EQ(loaded.seconds, 30);
+}
+
+// A value with a comma, as the reader takes it from a quoted field, is written back as a
+// quoted field; the records after it stay where they were.
+TEST_F(SettingsTest, QuotedValueSurvivesALoadAndASave) {
+    m_dir.write(kFileName, "\"pdf,doc\",\"Documents\"\r\nTimer,45\r\njpg,Pictures\r\n");
+    Loaded loaded = load();
+    ASSERT_TRUE(loaded.result.complete());
+    const GroupList expected{{"pdf,doc", "Documents"}, {"jpg", "Pictures"}};
+    ASSERT_EQ(loaded.groups, expected);
+
+    ASSERT_TRUE(saveSettings(*m_fs, m_dir.folder(), loaded.groups, "45").ok());
+    EXPECT_EQ(m_dir.read(kFileName), "Timer,45\r\n\"pdf,doc\",Documents\r\njpg,Pictures\r\n");
+    loaded = load();
+    EXPECT_EQ(loaded.groups, expected);
+    EXPECT_EQ(loaded.seconds, 45);
+}
+
+struct UnsavableCase {
+    const char* name;
+    GroupList groups;
+    std::size_t position;
+    GroupField field;
+    ValueProblem problem;
+};
+
+void PrintTo(const UnsavableCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class SettingsUnsavableTest : public SettingsTest,
+                              public ::testing::WithParamInterface<UnsavableCase> {};
+
+TEST_P(SettingsUnsavableTest, SaveRefusesAndNamesTheGroup) {
+    const std::string old = "Timer,45\r\npdf,Docs\r\n";
+    m_dir.write(kFileName, old);
+    const auto found = firstUnsavableGroup(GetParam().groups);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->position, GetParam().position);
+    EXPECT_EQ(found->field, GetParam().field);
+    EXPECT_EQ(found->problem, GetParam().problem);
+
+    const SaveResult saved = saveSettings(*m_fs, m_dir.folder(), GetParam().groups, "30");
+    EXPECT_EQ(saved.outcome, SaveOutcome::UnsavableGroup);
+    ASSERT_TRUE(saved.group.has_value());
+    EXPECT_EQ(saved.group->position, GetParam().position);
+    EXPECT_EQ(saved.group->field, GetParam().field);
+    EXPECT_EQ(saved.group->problem, GetParam().problem);
+    EXPECT_EQ(m_dir.read(kFileName), old);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});
+
+    // The window's form refuses it too, with a sentence and no system error number.
+    const platform::Status status = SaveSettings(*m_fs, m_dir.folder(), GetParam().groups, "30");
+    EXPECT_EQ(status.code, kNotASystemError);
+    EXPECT_FALSE(status.message.empty());
+    EXPECT_EQ(m_dir.read(kFileName), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsUnsavableTest,
+    ::testing::Values(
+        UnsavableCase{"LineBreakInFolder",
+                      {{"a", "A"}, {"b", "B\r\nC"}},
+                      1,
+                      GroupField::Folder,
+                      ValueProblem::LineBreak},
+        UnsavableCase{"LineFeedInExtension",
+                      {{"a\n", "A"}},
+                      0,
+                      GroupField::Extension,
+                      ValueProblem::LineBreak},
+        UnsavableCase{"CommaWithQuote",
+                      {{"a", "A"}, {"b", "B"}, {"c", "x,\"y\""}},
+                      2,
+                      GroupField::Folder,
+                      ValueProblem::CommaWithQuote},
+        UnsavableCase{"QuoteBeforeComma",
+                      {{"x\"y,z", "A"}},
+                      0,
+                      GroupField::Extension,
+                      ValueProblem::CommaWithQuote},
+        UnsavableCase{
+            "LeadingQuote", {{"a", "\"A"}}, 0, GroupField::Folder, ValueProblem::LeadingQuote},
+        UnsavableCase{"ExtensionTimer",
+                      {{"a", "A"}, {"Timer", "T"}},
+                      1,
+                      GroupField::Extension,
+                      ValueProblem::ReservedName},
+        UnsavableCase{"FirstOfSeveral",
+                      {{"ok", "Ok"}, {"\"a", "\"b"}, {"Timer", "x"}},
+                      1,
+                      GroupField::Extension,
+                      ValueProblem::LeadingQuote}),
+    caseName<UnsavableCase>);
+
+TEST_F(SettingsTest, SavableGroupsHaveNoUnsavableOne) {
+    EXPECT_FALSE(firstUnsavableGroup({}).has_value());
+    EXPECT_FALSE(
+        firstUnsavableGroup({{"pdf,doc", "A,B"}, {"timer", "Do\"cs"}, {"", ""}}).has_value());
+}
+
+TEST_F(SettingsTest, UnsavableIntervalTextIsRefused) {
+    const std::string old = "Timer,45\r\n";
+    m_dir.write(kFileName, old);
+    for (const auto& [text, problem] : {std::pair{"3\r\n0", ValueProblem::LineBreak},
+                                        std::pair{"\"30", ValueProblem::LeadingQuote},
+                                        std::pair{"3,\"0", ValueProblem::CommaWithQuote}}) {
+        const SaveResult saved = saveSettings(*m_fs, m_dir.folder(), {{"a", "A"}}, text);
+        EXPECT_EQ(saved.outcome, SaveOutcome::UnsavableInterval) << text;
+        EXPECT_EQ(saved.intervalProblem, problem) << text;
+        EXPECT_FALSE(saved.group.has_value());
+    }
+    EXPECT_EQ(m_dir.read(kFileName), old);
+}
+
+// The list holds at most kMaxGroups groups: the load keeps the first ones, says so, and
+// still takes the interval from the last interval record.
+TEST_F(SettingsTest, GroupsPastTheLimitAreCountedButNotKept) {
+    std::string content;
+    for (std::size_t i = 0; i < kMaxGroups + 2; ++i) {
+        content += "e" + std::to_string(i) + ",F\r\n";
+    }
+    content += "Timer,45\r\n";
+    Loaded loaded = loadContent(content);
+    EXPECT_EQ(loaded.result.outcome, LoadOutcome::TooManyGroups);
+    EXPECT_FALSE(loaded.result.complete());
+    EXPECT_EQ(loaded.result.groupsInFile, kMaxGroups + 2);
+    ASSERT_EQ(loaded.groups.size(), kMaxGroups);
+    EXPECT_EQ(loaded.groups.front(), (common::Group{"e0", "F"}));
+    EXPECT_EQ(loaded.groups.back(), (common::Group{"e" + std::to_string(kMaxGroups - 1), "F"}));
+    EXPECT_EQ(loaded.seconds, 45);
+
+    // The window's form makes it a failure, so that the file is not saved over.
+    GroupList groups;
+    std::int32_t seconds = 0;
+    const platform::Status status = LoadSettings(*m_fs, m_dir.folder(), groups, seconds);
+    EXPECT_EQ(status.code, kNotASystemError);
+    EXPECT_NE(status.message.find(std::to_string(kMaxGroups + 2)), std::string::npos);
+    EXPECT_EQ(groups.size(), kMaxGroups);
+}
+
+TEST_F(SettingsTest, ExactlyTheLimitOfGroupsIsComplete) {
+    std::string content;
+    for (std::size_t i = 0; i < kMaxGroups; ++i) {
+        content += "e,F\r\n";
+    }
+    Loaded loaded = loadContent(content);
+    EXPECT_TRUE(loaded.result.complete());
+    EXPECT_EQ(loaded.groups.size(), kMaxGroups);
+}
+
+TEST_F(SettingsTest, FileLargerThanTheLimitIsNotRead) {
+    std::string content = "Timer,45\r\npdf,Docs\r\n";
+    content.resize(kMaxFileBytes + 1, ' ');
+    Loaded loaded = loadContent(content);
+    EXPECT_EQ(loaded.result.outcome, LoadOutcome::TooLarge);
+    EXPECT_TRUE(loaded.groups.empty());
+    EXPECT_EQ(loaded.seconds, 30);
+    EXPECT_EQ(m_dir.read(kFileName).size(), kMaxFileBytes + 1);
+
+    GroupList groups;
+    std::int32_t seconds = 0;
+    EXPECT_EQ(LoadSettings(*m_fs, m_dir.folder(), groups, seconds).code, kNotASystemError);
+}
+
+TEST_F(SettingsTest, SaveRefusesWhatTheReaderWouldNotKeep) {
+    const std::string old = "Timer,45\r\n";
+    m_dir.write(kFileName, old);
+    const GroupList tooMany(kMaxGroups + 1, common::Group{"a", "A"});
+    EXPECT_EQ(saveSettings(*m_fs, m_dir.folder(), tooMany, "30").outcome,
+              SaveOutcome::TooManyGroups);
+    const GroupList tooLarge{{"a", std::string(kMaxFileBytes, 'x')}};
+    EXPECT_EQ(saveSettings(*m_fs, m_dir.folder(), tooLarge, "30").outcome, SaveOutcome::TooLarge);
+    EXPECT_EQ(m_dir.read(kFileName), old);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});
+}
+
+TEST_F(SettingsTest, LeftoversOfCutShortSavesAreRemovedAndNothingElse) {
+    m_dir.write(kFileName, "Timer,45\r\n");
+    m_dir.write(".Settings.ini.tmp-123-0", "Timer,1");
+    m_dir.write(".Settings.ini.tmp-99999-17", "");
+    m_dir.write(".Settings.ini.tmp-1-2.bak");
+    m_dir.write(".Other.ini.tmp-1-2");
+    m_dir.write("Settings.ini.tmp-1-2");
+    m_dir.write("sub/.Settings.ini.tmp-1-2");
+    m_dir.mkdir(".Settings.ini.tmp-5-5");
+    const LeftoverCleanup cleanup = removeSaveLeftovers(*m_fs, m_dir.folder());
+    EXPECT_TRUE(cleanup.status.ok()) << cleanup.status.message;
+    EXPECT_EQ(cleanup.removed, 2u);
+    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{
+                                 ".Other.ini.tmp-1-2", ".Settings.ini.tmp-1-2.bak", kFileName,
+                                 "Settings.ini.tmp-1-2", "sub/.Settings.ini.tmp-1-2"}));
+    EXPECT_TRUE(m_dir.exists(".Settings.ini.tmp-5-5"));
+    EXPECT_EQ(m_dir.read(kFileName), "Timer,45\r\n");
+}
+
+TEST_F(SettingsTest, LeftoverThatCannotBeRemovedIsReportedAndTheRestGo) {
+    m_dir.write(".Settings.ini.tmp-1-0");
+    m_dir.write(".Settings.ini.tmp-2-0");
+    test::FaultyFileSystem faulty(*m_fs);
+    faulty.onRemoveFile = [](const std::string& path) -> std::optional<platform::Status> {
+        if (path.ends_with("tmp-1-0")) {
+            return platform::Status{13, "Permission denied"};
+        }
+        return std::nullopt;
+    };
+    const LeftoverCleanup cleanup = removeSaveLeftovers(faulty, m_dir.folder());
+    EXPECT_EQ(cleanup.removed, 1u);
+    EXPECT_EQ(cleanup.status.code, 13);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{".Settings.ini.tmp-1-0"});
+}
+
+TEST_F(SettingsTest, LeftoversOfAMissingFolderAreNothing) {
+    const LeftoverCleanup cleanup =
+        removeSaveLeftovers(*m_fs, m_dir.folder() + "missing" + platform::kSeparator);
+    EXPECT_EQ(cleanup.removed, 0u);
+    EXPECT_TRUE(cleanup.status.ok());
 }
 
 struct CheckCase {
     const char* value;
     bool isExtension;
-    ValueProblem problem;
+    ValueProblem problem;      // valueProblem: what no form of the file holds
+    ValueProblem windowCheck;  // checkValue: the current window's stricter check
 };
+
+void PrintTo(const CheckCase& testCase, std::ostream* out) { *out << testCase.value; }
 
 class CheckValueTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckValueTest, NamesWhatTheFormatCannotHold) {
-    EXPECT_EQ(checkValue(GetParam().value, GetParam().isExtension), GetParam().problem)
+    EXPECT_EQ(valueProblem(GetParam().value, GetParam().isExtension), GetParam().problem)
+        << GetParam().value;
+    EXPECT_EQ(checkValue(GetParam().value, GetParam().isExtension), GetParam().windowCheck)
         << GetParam().value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckValueTest,
-                         ::testing::Values(CheckCase{"pdf", true, ValueProblem::None},
-                                           CheckCase{"", true, ValueProblem::None},
-                                           CheckCase{"My \"Docs\"", false, ValueProblem::None},
-                                           CheckCase{"a,b", true, ValueProblem::Comma},
-                                           CheckCase{"a,b", false, ValueProblem::Comma},
-                                           CheckCase{"a\rb", false, ValueProblem::LineBreak},
-                                           CheckCase{"ab\n", true, ValueProblem::LineBreak},
-                                           CheckCase{"a\n,b", false, ValueProblem::LineBreak},
-                                           CheckCase{"\"pdf", true, ValueProblem::LeadingQuote},
-                                           CheckCase{"\"a,b", false, ValueProblem::LeadingQuote},
-                                           CheckCase{"Timer", true, ValueProblem::ReservedName},
-                                           CheckCase{"Timer", false, ValueProblem::None},
-                                           CheckCase{"timer", true, ValueProblem::None},
-                                           CheckCase{"Timer ", true, ValueProblem::None}));
+constexpr ValueProblem kNone = ValueProblem::None;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckValueTest,
+    ::testing::Values(
+        CheckCase{"pdf", true, kNone, kNone}, CheckCase{"", true, kNone, kNone},
+        CheckCase{"My \"Docs\"", false, kNone, kNone},
+        CheckCase{"a,b", true, kNone, ValueProblem::Comma},
+        CheckCase{"a,b", false, kNone, ValueProblem::Comma},
+        CheckCase{"a,\"b", false, ValueProblem::CommaWithQuote, ValueProblem::CommaWithQuote},
+        CheckCase{"a\"b,", true, ValueProblem::CommaWithQuote, ValueProblem::CommaWithQuote},
+        CheckCase{"a\rb", false, ValueProblem::LineBreak, ValueProblem::LineBreak},
+        CheckCase{"ab\n", true, ValueProblem::LineBreak, ValueProblem::LineBreak},
+        CheckCase{"a\n,b", false, ValueProblem::LineBreak, ValueProblem::LineBreak},
+        CheckCase{"a,\"b\n", false, ValueProblem::CommaWithQuote, ValueProblem::CommaWithQuote},
+        CheckCase{"\"pdf", true, ValueProblem::LeadingQuote, ValueProblem::LeadingQuote},
+        CheckCase{"\"a,b", false, ValueProblem::LeadingQuote, ValueProblem::LeadingQuote},
+        CheckCase{"Timer", true, ValueProblem::ReservedName, ValueProblem::ReservedName},
+        CheckCase{"Timer", false, kNone, kNone}, CheckCase{"timer", true, kNone, kNone},
+        CheckCase{"Timer ", true, kNone, kNone}));
 
 }  // namespace
 }  // namespace sortwick::settings

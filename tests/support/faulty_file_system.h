@@ -20,9 +20,10 @@ public:
     Hook onCreateFolder;
     Hook onRemoveFolder;
     Hook onMoveReplace;
-    Hook onReadFile;
+    Hook onReadFile;  // also asked by readFileStart
     Hook onWriteFileAtomic;
     Hook onCreateEmptyFile;
+    Hook onRemoveFile;
     // Answers for `moveNoReplace` (by source path) and `inUse`, replacing the real ones.
     std::function<std::optional<platform::MoveResult>(const std::string& source)> onMoveNoReplace;
     std::function<std::optional<bool>(const std::string& path)> onInUse;
@@ -84,6 +85,13 @@ public:
     }
     platform::Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
         return hooked(onWriteFileAtomic, path, [&] { return m_real.writeFileAtomic(path, bytes); });
+    }
+    platform::Status readFileStart(const std::string& path, std::size_t limit,
+                                   std::string& bytes) override {
+        return hooked(onReadFile, path, [&] { return m_real.readFileStart(path, limit, bytes); });
+    }
+    platform::Status removeFile(const std::string& path) override {
+        return hooked(onRemoveFile, path, [&] { return m_real.removeFile(path); });
     }
 
 private:

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -137,6 +139,17 @@ public:
     // file beside it, are flushed to disk, and the temporary file is renamed over the old
     // one. On failure the old file is left whole and the temporary file is removed.
     virtual Status writeFileAtomic(const std::string& path, const std::string& bytes) = 0;
+
+    // Reads the file at `path` as readFile does, but at most its first `limit` bytes, so
+    // an outsized file costs no more memory than the caller allows. A caller that asks
+    // for one byte more than it accepts learns that the file is longer.
+    virtual Status readFileStart(const std::string& path, std::size_t limit,
+                                 std::string& bytes) = 0;
+
+    // Removes the file or link at `path`; never a folder, never what a link points to.
+    // Fails with the system's error, removing nothing, when the entry is missing, is a
+    // folder or may not be removed.
+    virtual Status removeFile(const std::string& path) = 0;
 };
 
 // The file system of the platform the program runs on.
@@ -145,5 +158,10 @@ std::unique_ptr<FileSystem> makeNativeFileSystem();
 // True when `path` is an absolute native path (POSIX: starts with "/"; Windows: a drive
 // and a separator, such as "C:\", or a network path "\\server\share").
 bool isAbsolutePath(const std::string& path);
+
+// True when `name` is the name writeFileAtomic gives its temporary file beside a file named
+// `fileName`: "." + fileName + ".tmp-" + process number + "-" + counter, both in decimal
+// digits. One is left behind only when the program ended in the middle of a write.
+bool isWriteTemporaryOf(std::string_view name, std::string_view fileName);
 
 }  // namespace sortwick::platform

@@ -7,13 +7,22 @@
 
 namespace sortwick::platform {
 
-// Text of the settings file as stored on disk (the system's code page) turned into
-// UTF-8. POSIX: the code page is UTF-8; bytes that are not valid UTF-8 are read as
-// Windows-1252 so no character is lost. Windows: the system's ANSI code page.
-std::string settingsTextFromDisk(std::string_view bytes);
+// The system's ANSI code page: the page of plain text files on Windows. POSIX systems
+// keep text in UTF-8, so there it is UTF-8.
 
-// UTF-8 text turned into the bytes the settings file stores. Fails (with a message
-// naming the problem) when a character cannot be written in the system's code page.
-Status settingsTextToDisk(std::string_view text, std::string& bytes);
+// True when the system's ANSI code page is UTF-8 (always on POSIX).
+bool systemCodePageIsUtf8();
+
+// `bytes` in the system's ANSI code page, as UTF-8. POSIX: the bytes unchanged. Windows:
+// the system's own conversion. A text split at an ASCII byte below 0x40 (such as "," or a
+// line end) converts piece by piece to the same text, since no code page uses those
+// bytes inside a multi-byte character.
+std::string fromSystemCodePage(std::string_view bytes);
+
+// UTF-8 `text` in the system's ANSI code page. Fails, leaving `bytes` as it was, when
+// `text` is not well-formed UTF-8 or holds a character that the page has no byte for (no
+// look-alike is ever written in its place); the message names the character and its code
+// point where it can.
+Status toSystemCodePage(std::string_view text, std::string& bytes);
 
 }  // namespace sortwick::platform
