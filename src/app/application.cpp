@@ -37,11 +37,11 @@ std::string validatedInterval(const std::string& text) {
 
 // The refusal of a group typed into the fields, or empty when it can be stored.
 std::string refusalOf(const std::string& extension, const std::string& folder) {
-    if (const auto problem = settings::checkValue(extension, true);
+    if (const auto problem = settings::valueProblem(extension, true);
         problem != settings::ValueProblem::None) {
         return messages::valueRefused("File Extension", problem);
     }
-    if (const auto problem = settings::checkValue(folder, false);
+    if (const auto problem = settings::valueProblem(folder, false);
         problem != settings::ValueProblem::None) {
         return messages::valueRefused("Folder Name", problem);
     }
@@ -188,13 +188,22 @@ void Application::start(const StartupPlaces& places) {
         m_view.showMessage(messages::dropFolderNotMade(drop));
     }
 
-    const platform::Status loaded =
-        settings::LoadSettings(m_settingsFs, m_settingsFolder, m_groups, m_recheckSeconds);
+    // Only this copy runs now, so no save of another is under way.
+    (void)settings::removeSaveLeftovers(m_settingsFs, m_settingsFolder);
+    const settings::LoadResult loaded =
+        settings::loadSettings(m_settingsFs, m_settingsFolder, m_groups, m_recheckSeconds);
     m_view.groupsReset();
-    if (!loaded.ok()) {
-        // Saving over a file that could not be read would cost the user its groups.
+    if (!loaded.complete()) {
+        // Saving over a file that could not be read whole would cost the user its groups.
         m_settingsReadable = false;
-        m_view.showError({loaded.code, loaded.message});
+        if (loaded.outcome == settings::LoadOutcome::Failed) {
+            m_view.showError({loaded.status.code, loaded.status.message});
+        } else {
+            m_view.showMessage(messages::settingsIncomplete(loaded, m_settingsFolder));
+        }
+    }
+    if (const auto unsavable = settings::firstUnsavableGroup(m_groups)) {
+        m_view.showMessage(messages::groupUnsavable(*unsavable, m_groups));
     }
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
@@ -375,10 +384,14 @@ void Application::saveSettings(const std::string& intervalText) {
     }
     if (!m_settingsReadable) {
         m_view.showMessage(messages::settingsUnreadable(m_settingsFolder));
-    } else if (const platform::Status saved =
-                   settings::SaveSettings(m_settingsFs, m_settingsFolder, m_groups, interval);
+    } else if (const settings::SaveResult saved =
+                   settings::saveSettings(m_settingsFs, m_settingsFolder, m_groups, interval);
                !saved.ok()) {
-        m_view.showError({saved.code, saved.message});
+        if (saved.outcome == settings::SaveOutcome::WriteFailed) {
+            m_view.showError({saved.status.code, saved.status.message});
+        } else {
+            m_view.showMessage(messages::saveRefused(saved, m_groups));
+        }
     }
     requestPass(engine::PassKind::RecheckMisc);
 }

@@ -8,8 +8,9 @@ const std::string kFile = settings::kFileName;
 
 std::string problemText(settings::ValueProblem problem) {
     switch (problem) {
-        case settings::ValueProblem::Comma:
-            return "holds a comma (\",\"), which would split its record in " + kFile;
+        case settings::ValueProblem::CommaWithQuote:
+            return "holds a comma (\",\") and a double quote (\"), which " + kFile +
+                   " cannot hold together";
         case settings::ValueProblem::LineBreak:
             return "holds a line break, which would end its record in " + kFile;
         case settings::ValueProblem::LeadingQuote:
@@ -41,6 +42,77 @@ std::string settingsUnreadable(const std::string& settingsFolder) {
            " could not be read when Sortwick started, so it is not overwritten: that "
            "would lose the groups it holds. Fix the file in " +
            settingsFolder + " and start Sortwick again.";
+}
+
+std::string settingsIncomplete(const settings::LoadResult& loaded,
+                               const std::string& settingsFolder) {
+    const std::string what =
+        loaded.outcome == settings::LoadOutcome::TooLarge
+            ? "is larger than " + std::to_string(settings::kMaxFileBytes / (1024 * 1024)) +
+                  " MB, so none of it was read"
+            : "holds " + std::to_string(loaded.groupsInFile) +
+                  " groups; the list holds the first " + std::to_string(settings::kMaxGroups);
+    return kFile + " in " + settingsFolder + " " + what +
+           ". It is not overwritten, so nothing in it is lost: fix the file and start Sortwick "
+           "again to save changes.";
+}
+
+namespace {
+
+std::string groupName(std::size_t position, const common::GroupList& groups) {
+    std::string name = "group " + std::to_string(position + 1);
+    if (position < groups.size()) {
+        name += " (\"" + groups[position].extension + "\" to \"" + groups[position].folder + "\")";
+    }
+    return name;
+}
+
+std::string unsavableText(const settings::UnsavableGroup& group, const common::GroupList& groups) {
+    const char* field = group.field == settings::GroupField::Extension ? "extension" : "folder";
+    std::string text = "The " + std::string(field) + " of " + groupName(group.position, groups);
+    if (group.problem == settings::ValueProblem::None) {
+        return text + " holds a character that " + kFile + " cannot store";
+    }
+    return text + " " + problemText(group.problem);
+}
+
+}  // namespace
+
+std::string groupUnsavable(const settings::UnsavableGroup& group, const common::GroupList& groups) {
+    return unsavableText(group, groups) +
+           ". Saving is refused until that group is deleted, so the file is never written wrong.";
+}
+
+std::string saveRefused(const settings::SaveResult& saved, const common::GroupList& groups) {
+    std::string why;
+    switch (saved.outcome) {
+        case settings::SaveOutcome::UnsavableGroup:
+        case settings::SaveOutcome::NotInCodePage:
+            why = saved.group
+                      ? unsavableText(*saved.group, groups)
+                      : "The interval text holds a character that " + kFile + " cannot store";
+            if (!saved.status.message.empty()) {
+                why += " (" + saved.status.message + ")";
+            }
+            break;
+        case settings::SaveOutcome::UnsavableInterval:
+            why = "The interval text " + problemText(saved.intervalProblem);
+            break;
+        case settings::SaveOutcome::TooManyGroups:
+            why = groupListFull();
+            break;
+        case settings::SaveOutcome::TooLarge:
+            why = "The groups would make " + kFile + " larger than it may be";
+            break;
+        case settings::SaveOutcome::Saved:
+        case settings::SaveOutcome::WriteFailed:
+            why = saved.status.message;
+            break;
+    }
+    if (!why.empty() && why.back() != '.') {
+        why += '.';
+    }
+    return why + "\n\n" + kFile + " was not saved and stays as it was.";
 }
 
 std::string valueRefused(const std::string& fieldName, settings::ValueProblem problem) {

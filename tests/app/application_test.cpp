@@ -286,10 +286,40 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TimerExtension", "Timer", "T", "The File Extension cannot be saved"},
         RefusalCase{"LineBreakInFolder", "txt", "A\nB", "The Folder Name cannot be saved"},
         RefusalCase{"LeadingQuote", "\"txt", "T", "The File Extension cannot be saved"},
+        RefusalCase{"CommaWithQuote", "txt", "a,b\"c", "The Folder Name cannot be saved"},
         RefusalCase{"ParentLevel", "txt", "A/../..", "does not name a folder inside"},
         RefusalCase{"Absolute", "txt", "/etc", "does not name a folder inside"},
         RefusalCase{"Drive", "txt", "C:\\Docs", "does not name a folder inside"}),
     [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, CommaInAValueIsSavedQuotedAndReadBack) {
+    start("Timer,30\r\n");
+    app.saveGroup("pdf,doc", "Letters, old", "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(settingsFile(), "Timer,30\r\n\"pdf,doc\",\"Letters, old\"\r\n");
+}
+
+TEST_F(AppTest, FileWithMoreGroupsThanTheListHoldsIsNeverSavedOver) {
+    std::string settings = "Timer,30\r\n";
+    for (int i = 0; i < 32769; ++i) {
+        settings += "e" + std::to_string(i) + ",F\r\n";
+    }
+    start(settings);
+    EXPECT_EQ(app.groups().size(), 32767u);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("32769 groups"), std::string::npos) << view.messages[0];
+    app.deleteGroup(0, "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(settingsFile(), settings);
+}
+
+TEST_F(AppTest, LeftoversOfCutShortSavesAreRemovedAtStart) {
+    config.write(".Settings.ini.tmp-123-4", "half");
+    config.write("notes.txt", "mine");
+    start();
+    EXPECT_EQ(config.files(), (std::vector<std::string>{"Settings.ini", "notes.txt"}));
+}
 
 TEST_F(AppTest, FullGroupListRefusesAnother) {
     std::string settings = "Timer,30\r\n";

@@ -150,10 +150,10 @@ Outcome saveRepeatedly(const std::string& folder, std::uint64_t count) {
     say("ready");
     for (std::uint64_t saved = 0; count == 0 || saved < count; ++saved) {
         const KnownSettings& settings = known[saved % 2];
-        const platform::Status status =
-            settings::SaveSettings(*fs, folder, settings.groups, settings.intervalText);
-        if (!status.ok()) {
-            std::cerr << "save failed: " << status.message << '\n';
+        const settings::SaveResult result =
+            settings::saveSettings(*fs, folder, settings.groups, settings.intervalText);
+        if (!result.ok()) {
+            std::cerr << "save failed: " << result.status.message << '\n';
             return Outcome::SaveFailed;
         }
     }
@@ -170,9 +170,9 @@ Outcome checkSaved(const std::string& folder) {
     }
     common::GroupList groups;
     std::int32_t seconds = 0;
-    const platform::Status status = settings::LoadSettings(*fs, folder, groups, seconds);
-    if (!status.ok()) {
-        std::cerr << "load failed: " << status.message << '\n';
+    const settings::LoadResult loaded = settings::loadSettings(*fs, folder, groups, seconds);
+    if (!loaded.complete()) {
+        std::cerr << "load failed: " << loaded.status.message << '\n';
         return Outcome::LoadFailed;
     }
     const KnownSettings old = oldSettings();
