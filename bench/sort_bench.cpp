@@ -324,9 +324,9 @@ void passAgainstFloors(const std::string& base, int count, bool nested) {
         std::string parent = entry.path().parent_path().filename().string();
         left += entry.is_regular_file() && parent != "Misc" && !parent.starts_with("Group");
     }
-    if (left != 0 || summary.questions != 0 || summary.moved != static_cast<std::size_t>(count)) {
+    if (left != 0 || summary.clashes != 0 || summary.moved != static_cast<std::size_t>(count)) {
         std::printf("  unexpected: %ld files left in the drop folder, %zu moved, %zu questions\n",
-                    left, summary.moved, summary.questions);
+                    left, summary.moved, summary.clashes);
     }
 
     if (!nested && count == 100000) {

@@ -58,7 +58,12 @@ class Application::Observer final : public engine::PassObserver {
 public:
     Observer(Application& app, View& view) : m_app(app), m_view(view) {}
 
-    void passStarted(engine::PassKind) override {}
+    void passStarted(engine::PassKind) override {
+        // One answer for every clash holds for the pass it was given in only.
+        std::lock_guard lock(m_clashMutex);
+        m_answerForPass.reset();
+        m_questions = 0;
+    }
 
     void scanning(const std::string& folder) override {
         std::lock_guard lock(m_statusMutex);
@@ -85,6 +90,10 @@ public:
         if (m_cancelled) {
             return engine::ClashAnswer::Closed;
         }
+        if (m_answerForPass) {
+            return *m_answerForPass;  // the user answered every clash of this pass already
+        }
+        ++m_questions;
         m_answer.reset();
         post([this, clash] { m_app.onClash(clash); });
         m_answered.wait(lock, [this] { return m_cancelled || m_answer.has_value(); });
@@ -106,14 +115,24 @@ public:
     }
 
     void passDone(const engine::PassSummary& summary) {
-        post([this, summary] { m_app.onPassDone(summary); });
+        std::size_t questions = 0;
+        {
+            std::lock_guard lock(m_clashMutex);
+            questions = m_questions;
+        }
+        post([this, summary, questions] { m_app.onPassDone(summary, questions); });
     }
 
-    // On the UI thread: the answer to the open question.
-    void answer(engine::ClashAnswer answer) {
+    // On the UI thread: the answer to the open question, for the later clashes of the pass
+    // too when `forEveryClash`.
+    void answer(engine::ClashAnswer answer, bool forEveryClash) {
         {
             std::lock_guard lock(m_clashMutex);
             m_answer = answer;
+            // Closing the question chooses nothing, for this file or any other.
+            if (forEveryClash && answer != engine::ClashAnswer::Closed) {
+                m_answerForPass = answer;
+            }
         }
         m_answered.notify_one();
     }
@@ -147,6 +166,8 @@ private:
     std::mutex m_clashMutex;
     std::condition_variable m_answered;
     std::optional<engine::ClashAnswer> m_answer;
+    std::optional<engine::ClashAnswer> m_answerForPass;
+    std::size_t m_questions = 0;  // put to the user in the running pass
     bool m_cancelled = false;
 };
 
@@ -310,12 +331,12 @@ void Application::exit() {
     shutDown(0);
 }
 
-void Application::answerClash(engine::ClashAnswer answer) {
+void Application::answerClash(engine::ClashAnswer answer, bool forEveryClash) {
     if (!m_clashOpen) {
         return;  // a late answer to a question already taken away
     }
     m_clashOpen = false;
-    m_observer->answer(answer);
+    m_observer->answer(answer, forEveryClash);
 }
 
 void Application::messageClosed() {
@@ -336,7 +357,7 @@ void Application::requestPass(engine::PassKind kind) {
     }
 }
 
-void Application::onPassDone(const engine::PassSummary& summary) {
+void Application::onPassDone(const engine::PassSummary& summary, std::size_t questions) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
@@ -356,7 +377,7 @@ void Application::onPassDone(const engine::PassSummary& summary) {
     if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {
         startWatching();
     }
-    PassReport report{summary, m_engine->dropFolder(), {}};
+    PassReport report{summary, questions, m_engine->dropFolder(), {}};
     if (m_watchLimitReached) {
         report.note = messages::watchLimitReached();
     }

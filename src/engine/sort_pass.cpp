@@ -85,7 +85,7 @@ bool Engine::sortOne(const FoundFile& file, PassSummary& summary) {
     if (!m_fs.fileExists(destination)) {
         return true;  // a folder, link or hidden file has the name: no question, the file stays
     }
-    ++summary.questions;
+    ++summary.clashes;
     const ClashAnswer answer =
         m_observer.askClash(Clash{factsOf(m_fs, source), factsOf(m_fs, destination), 0});
     if (stopRequested()) {

@@ -390,6 +390,73 @@ TEST_F(AppTest, QuestionClosedKeepsTheFileAndIsAskedAgainNextPass) {
     EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "old");
 }
 
+class OneAnswer : public AppTest {
+protected:
+    // `count` files named a.txt in stray folders, and one already in Misc.
+    void clashes(int count) {
+        put("Misc/a.txt", "waiting");
+        for (int i = 0; i < count; ++i) {
+            put("Backup" + std::to_string(i) + "/a.txt", std::to_string(i));
+        }
+    }
+    std::size_t numbered() const {
+        std::size_t found = 0;
+        for (const std::string& file : desk.files()) {
+            found += file.starts_with("Sortwick/Misc/a(") ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+TEST_F(OneAnswer, ForEveryClashAnswersTheRestOfThePassWithoutAsking) {
+    clashes(200);
+    view.answers = {{ClashAnswer::Rename, true}};
+    start();
+    EXPECT_EQ(view.clashes.size(), 1u);
+    EXPECT_EQ(numbered(), 200u);
+    EXPECT_TRUE(has("Misc/a(200).txt"));
+    EXPECT_FALSE(has("Misc/a(201).txt"));
+    EXPECT_EQ(desk.read("Sortwick/Misc/a.txt"), "waiting");
+    EXPECT_EQ(view.passes.back().renamed, 200u);
+    EXPECT_EQ(view.passes.back().clashes, 200u);
+    EXPECT_EQ(view.questionsAsked.back(), 1u);
+}
+
+TEST_F(OneAnswer, WithoutTheBoxEveryClashIsAsked) {
+    clashes(3);
+    view.answers = {ClashAnswer::Rename, ClashAnswer::Rename, ClashAnswer::Rename};
+    start();
+    EXPECT_EQ(view.clashes.size(), 3u);
+    EXPECT_EQ(numbered(), 3u);
+}
+
+TEST_F(OneAnswer, ClosingTheQuestionIgnoresTheBox) {
+    clashes(3);
+    view.answers = {{ClashAnswer::Closed, true}, ClashAnswer::MoveToErr, ClashAnswer::Closed};
+    start();
+    EXPECT_EQ(view.clashes.size(), 3u);
+    EXPECT_EQ(desk.files().size(), 4u);
+    EXPECT_EQ(view.passes.back().movedToErr, 1u);
+}
+
+TEST_F(OneAnswer, TheNextPassAsksAgain) {
+    clashes(2);
+    view.answers = {{ClashAnswer::Closed}, {ClashAnswer::Closed}};
+    start();
+    ASSERT_EQ(view.clashes.size(), 2u);
+    view.answers = {{ClashAnswer::Rename, true}};
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.clashes.size(), 3u);
+    EXPECT_EQ(numbered(), 2u);
+    put("Late/a.txt", "late");
+    view.answers = {{ClashAnswer::MoveToErr}};
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.clashes.size(), 4u);
+    EXPECT_TRUE(has("ERR/a.txt"));
+}
+
 TEST_F(AppTest, PassesAskedForDuringAPassWaitAndCollapseByKind) {
     start();
     std::atomic<bool> release{false};

@@ -14,6 +14,13 @@
 
 namespace sortwick::test {
 
+// An answer the scripted user gives to a clash question.
+struct ScriptedAnswer {
+    ScriptedAnswer(engine::ClashAnswer a, bool every = false) : answer(a), forEveryClash(every) {}
+    engine::ClashAnswer answer;
+    bool forEveryClash;
+};
+
 // A view without a toolkit: it records what the application shows, answers clashes and
 // boxes as scripted, and runs posted tasks when the test pumps it, on the test's thread,
 // which plays the UI thread.
@@ -24,7 +31,7 @@ public:
 
     // Answers to the clash questions, given as the user would: after the question is shown.
     // An empty queue leaves the question open.
-    std::deque<engine::ClashAnswer> answers;
+    std::deque<ScriptedAnswer> answers;
     // When set, every box is closed by the user as soon as it is shown.
     bool closeBoxes = false;
 
@@ -42,6 +49,7 @@ public:
     int clashesTakenAway = 0;
     std::optional<int> quitStatus;
     std::vector<std::string> notes;
+    std::vector<std::size_t> questionsAsked;  // by pass
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
 
@@ -108,6 +116,7 @@ public:
     void passFinished(const app::PassReport& report) override {
         calls.emplace_back("passFinished");
         passes.push_back(report.summary);
+        questionsAsked.push_back(report.questions);
         notes.push_back(report.note);
     }
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
@@ -127,9 +136,9 @@ public:
         calls.emplace_back("askClash");
         clashes.push_back(clash);
         if (!answers.empty()) {
-            const engine::ClashAnswer answer = answers.front();
+            const ScriptedAnswer given = answers.front();
             answers.pop_front();
-            post([this, answer] { app->answerClash(answer); });
+            post([this, given] { app->answerClash(given.answer, given.forEveryClash); });
         }
     }
     void closeClash() override { ++clashesTakenAway; }

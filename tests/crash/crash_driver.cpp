@@ -65,7 +65,7 @@ public:
     void passFinished(const engine::PassSummary& summary) override {
         say("pass found=" + std::to_string(summary.found) + " moved=" +
             std::to_string(summary.moved) + " renamed=" + std::to_string(summary.renamed) +
-            " questions=" + std::to_string(summary.questions) +
+            " clashes=" + std::to_string(summary.clashes) +
             " busy=" + std::to_string(summary.busy));
     }
 };
@@ -73,7 +73,7 @@ public:
 // True when the pass neither moved a file nor met one it could not settle yet.
 bool settled(const engine::PassSummary& summary) {
     return summary.moved + summary.renamed + summary.movedToErr + summary.overwritten +
-               summary.questions + summary.busy ==
+               summary.clashes + summary.busy ==
            0;
 }
 

@@ -112,8 +112,9 @@ public:
     // True while the drop folder is watched for arrivals.
     bool watching() const { return m_watching; }
 
-    // The user's answer to the open clash question.
-    void answerClash(engine::ClashAnswer answer);
+    // The user's answer to the open clash question; with `forEveryClash` (and an answer
+    // other than Closed) it answers every later clash of the same pass without asking.
+    void answerClash(engine::ClashAnswer answer, bool forEveryClash = false);
 
     // The user closed the box of the last showMessage.
     void messageClosed();
@@ -129,7 +130,7 @@ private:
     class Observer;
 
     void requestPass(engine::PassKind kind);
-    void onPassDone(const engine::PassSummary& summary);
+    void onPassDone(const engine::PassSummary& summary, std::size_t questions);
     void onClash(const engine::Clash& clash);
     // Validates `intervalText`, writes the settings file, then runs a recheck pass.
     void saveSettings(const std::string& intervalText);

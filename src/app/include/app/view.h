@@ -19,6 +19,7 @@ struct ErrorReport {
 // The end of a pass, as the status line and the tray tip tell it.
 struct PassReport {
     engine::PassSummary summary;
+    std::size_t questions = 0;  // clashes put to the user; the others took one answer for all
     std::string dropFolder;
     std::string note;  // something the user should know beside the pass; empty when nothing
 };
