@@ -188,6 +188,34 @@ private slots:
         QCOMPARE(question.answers(), QStringList{"Rename"});
     }
 
+    void pressDuringTheGuardReleasedAfterItDoesNothing_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space") << "space";
+    }
+    void pressDuringTheGuardReleasedAfterItDoesNothing() {
+        QFETCH(QString, input);
+        ShownQuestion question;
+        QVERIFY(question.show());
+        QPushButton* overwrite = question.button(ClashAnswer::Overwrite);
+        if (input == "mouse") {
+            QTest::mousePress(overwrite, Qt::LeftButton);
+        } else {
+            QTest::keyPress(overwrite, Qt::Key_Space);
+        }
+        ShownQuestion::waitOutTheGuard();
+        if (input == "mouse") {
+            QTest::mouseRelease(overwrite, Qt::LeftButton);
+        } else {
+            QTest::keyRelease(overwrite, Qt::Key_Space);
+        }
+        // The guard is checked when the click completes, which is the release, so a press
+        // meant for the window before still answers. Once presses are guarded too, this
+        // passes and the expected failure goes.
+        QEXPECT_FAIL("", "a press begun within the guard answers when released after it", Abort);
+        QVERIFY(question.answers().isEmpty());
+    }
+
     void buttonOfAQuestionNeverShownDoesNothing() {
         ShownQuestion question;
         question.button(ClashAnswer::Overwrite)->click();
