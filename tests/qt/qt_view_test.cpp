@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeView>
@@ -397,6 +398,23 @@ private slots:
         QVERIFY(s.view.window().isVisible());
         QVERIFY(!s.view.window().isMinimized());
         QVERIFY(s.view.tray().isShown());
+    }
+
+    void withoutANotificationAreaTheWindowWaitsMinimised() {
+        TrayIcon::setTrayAvailableForTesting(false);
+        const auto trayBack = qScopeGuard([] { TrayIcon::setTrayAvailableForTesting(true); });
+        Session s;
+        s.start();
+        QTRY_VERIFY_WITH_TIMEOUT(s.view.window().isMinimized(), kWorkerTimeoutMs);
+        QVERIFY(s.waitForPasses());
+        // Its own minimising does not send it anywhere else.
+        QCoreApplication::processEvents();
+        QVERIFY(s.view.window().isVisible());
+        QVERIFY(s.view.window().isMinimized());
+        QVERIFY(!s.view.tray().isShown());
+        s.view.tray().menu()->actions().first()->trigger();
+        QVERIFY(s.view.window().isVisible());
+        QVERIFY(!s.view.window().isMinimized());
     }
 
     void exitEndsWithZero_data() {
