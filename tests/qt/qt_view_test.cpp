@@ -23,6 +23,7 @@
 #include "elided_label.h"
 #include "main_window.h"
 #include "platform/file_system.h"
+#include "platform/folder_watcher.h"
 #include "temp_dir.h"
 #include "tray_icon.h"
 
@@ -56,7 +57,10 @@ QList<QMessageBox*> openBoxes(const QString& name) {
 // application, wired as the program wires them.
 class Session {
 public:
-    Session() {
+    // With `watch`, the application also watches the drop folder, as the program's does.
+    explicit Session(bool watch = false)
+        : app(view, *settingsFs, sortwick::platform::makeNativeFileSystem(),
+              watch ? sortwick::platform::makeFolderWatcher() : nullptr) {
         dir.mkdir("Desktop");
         dir.mkdir("config");
         view.attach(app);
@@ -153,7 +157,7 @@ public:
     std::unique_ptr<sortwick::platform::FileSystem> settingsFs =
         sortwick::platform::makeNativeFileSystem();
     QtView view;
-    Application app{view, *settingsFs, sortwick::platform::makeNativeFileSystem()};
+    Application app;
 };
 
 // Runs the event loop as the program does, with `action` as its first event, until the
@@ -305,6 +309,36 @@ private slots:
         Session::type(s.field("intervalEdit"), typed);
         QTest::keyClick(s.field("intervalEdit"), Qt::Key_Return);
         QCOMPARE(s.field("intervalEdit")->text(), shown);
+    }
+
+    void fileDroppedLaterIsSortedOnArrival() {
+        Session s(true);
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.app.watching());
+        s.dir.write(Session::drop("late.txt"));
+        // No tick and no command: only the watcher's handle and the settle timer run a pass.
+        QTRY_VERIFY_WITH_TIMEOUT(s.dir.exists(Session::drop("Misc/late.txt")), kWorkerTimeoutMs);
+        QVERIFY(!s.dir.exists(Session::drop("late.txt")));
+    }
+
+    void statusNamesTheDropFolderAndANote_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing to tell") << ""
+                                         << "/home/ann/Desktop/Sortwick/";
+        QTest::newRow("a note") << "Too many folders to watch"
+                                << "/home/ann/Desktop/Sortwick/ (Too many folders to watch)";
+    }
+    void statusNamesTheDropFolderAndANote() {
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        Session s;
+        sortwick::app::PassReport report;
+        report.dropFolder = "/home/ann/Desktop/Sortwick/";
+        report.note = note.toStdString();
+        s.view.passFinished(report);
+        QCOMPARE(s.label("statusLabel"), shown);
     }
 
     void clashIsAnsweredThroughTheDialog_data() {
