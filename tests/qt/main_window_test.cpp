@@ -1,332 +1,397 @@
+#include "main_window.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
+#include <QMetaMethod>
+#include <QSignalSpy>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
+#include <map>
+#include <memory>
 
-#include "modal_answers.h"
-#include "shell/tray_icon.h"
-#include "window_fixture.h"
+#include "common/groups.h"
+#include "elided_label.h"
+#include "group_table_model.h"
 
-using sortwick::test::Fixture;
-using sortwick::test::ModalAnswers;
-using sortwick::window::frmMain;
+using sortwick::common::Group;
+using sortwick::common::GroupList;
+using sortwick::qt::ElidedLabel;
+using sortwick::qt::GroupTableModel;
+using sortwick::qt::MainWindow;
+
+namespace {
+
+// A spy on every signal of the window, so a case can tell that only its own signal came.
+class WindowSignals {
+public:
+    explicit WindowSignals(MainWindow& window) {
+        const QMetaObject& meta = MainWindow::staticMetaObject;
+        for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+            const QMetaMethod method = meta.method(i);
+            if (method.methodType() == QMetaMethod::Signal) {
+                m_spies.emplace(QString::fromLatin1(method.name()),
+                                std::make_unique<QSignalSpy>(&window, method));
+            }
+        }
+    }
+
+    // The names of the signals that came, once per emission, in name order.
+    QStringList fired() const {
+        QStringList names;
+        for (const auto& [name, spy] : m_spies) {
+            for (qsizetype i = 0; i < spy->size(); ++i) {
+                names << name;
+            }
+        }
+        return names;
+    }
+
+    QSignalSpy& spy(const QString& name) { return *m_spies.at(name); }
+
+private:
+    std::map<QString, std::unique_ptr<QSignalSpy>> m_spies;
+};
+
+template <typename T>
+T* child(const QObject& parent, const char* name) {
+    return parent.findChild<T*>(QString::fromLatin1(name));
+}
+
+QLineEdit* field(const MainWindow& window, const char* name) {
+    return child<QLineEdit>(window, name);
+}
+
+void showActive(MainWindow& window) {
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { sortwick::shell::TrayIcon::setTrayAvailableForTesting(true); }
-
-    void layoutTextsKeysAndTips() {
-        Fixture f;
-        f.window = std::make_unique<frmMain>(f.fs, QString::fromStdString(f.dir.folder()) + "app/");
-        frmMain& w = *f.window;
-        QCOMPARE(w.windowTitle(), QString("Sortwick"));
-        QCOMPARE(w.size(), QSize(295, 458));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
-        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        const QList<std::pair<const char*, QString>> labels = {
-            {"Label5", "Recheck Every"},
-            {"Label6", "Seconds"},
-            {"Label3", "User Desktop"},
-            {"lblUserDesk", "Desktop"},
-            {"Label2", "File Extension"},
-            {"Label4", "Folder Name"},
-            {"Label1", "File types to automatically move"},
-            {"lblInfo", ""}};
-        for (const auto& [name, text] : labels) {
-            QVERIFY2(f.child<QLabel>(name), name);
-            QCOMPARE(f.child<QLabel>(name)->text(), text);
-        }
-        QCOMPARE(f.field("txtRecheck")->text(), QString("30"));
-        QCOMPARE(f.list()->columnCount(), 0);
-
-        const QList<QAction*> entries = f.child<QToolBar>("tbMain")->actions();
-        const QStringList keys{"Save", "Delete", "", "Move", "", "Tray", "Exit"};
-        const QStringList tips{"Save the settings and recheck the Misc Folder",
-                               "Delete the selected group",
-                               "",
-                               "Move the files now",
-                               "",
-                               "Send to the System Tray",
-                               "Close the program"};
-        QCOMPARE(entries.size(), keys.size());
-        for (int i = 0; i < entries.size(); ++i) {
-            QCOMPARE(entries[i]->isSeparator(), keys[i].isEmpty());
-            QCOMPARE(entries[i]->data().toString(), keys[i]);
-            if (!keys[i].isEmpty()) {
-                QCOMPARE(entries[i]->toolTip(), tips[i]);
-                QVERIFY(entries[i]->isEnabled());
-                QVERIFY(!entries[i]->isCheckable());
+    void textsAndObjectNames() {
+        MainWindow window;
+        QCOMPARE(window.windowTitle(), QString("Sortwick"));
+        QCOMPARE(window.objectName(), QString("mainWindow"));
+        QStringList captions;
+        for (QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!qobject_cast<ElidedLabel*>(label)) {
+                captions << label->text();
             }
         }
-        for (QWidget* control : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QCOMPARE(captions,
+                 (QStringList{"Recheck Every", "Seconds", "User Desktop", "File Extension",
+                              "Folder Name", "File types to automatically move"}));
+        QVERIFY(child<QToolBar>(window, "toolBar"));
+        QVERIFY(child<QTreeView>(window, "groupView"));
+        QCOMPARE(field(window, "intervalEdit")->text(), QString("30"));
+        QVERIFY(field(window, "extensionEdit")->text().isEmpty());
+        QVERIFY(field(window, "folderEdit")->text().isEmpty());
+        QCOMPARE(child<ElidedLabel>(window, "desktopLabel")->fullText(), QString("Desktop"));
+        QVERIFY(child<ElidedLabel>(window, "statusLabel")->fullText().isEmpty());
+        // A caption is read out by its text; every other control has a name of its own.
+        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel*>(control) && !qobject_cast<ElidedLabel*>(control)) {
+                continue;
+            }
             QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
         }
-        // The field lies over the end of its caption.
-        QVERIFY(
-            f.child<QLabel>("Label5")->geometry().intersects(f.field("txtRecheck")->geometry()));
-        QVERIFY(f.child<QToolBar>("tbMain")->geometry().bottom() < 48);
+        QVERIFY(!MainWindow::programIcon().pixmap(16).isNull());
     }
 
-    void tabOrderFollowsTheTabIndexes() {
-        Fixture f;
-        frmMain& w = f.load("txt,Texts\r\n");
-        w.tray().RestoreFromTray(w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+    void toolbarEntries_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("Save") << 0 << "saveAction"
+                              << "Save"
+                              << "Save the settings and recheck the Misc Folder";
+        QTest::newRow("Delete") << 1 << "deleteAction"
+                                << "Delete"
+                                << "Delete the selected group";
+        QTest::newRow("first separator") << 2 << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("Move") << 3 << "moveAction"
+                              << "Move"
+                              << "Move the files now";
+        QTest::newRow("second separator") << 4 << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("Tray") << 5 << "trayAction"
+                              << "Tray"
+                              << "Send to the System Tray";
+        QTest::newRow("Exit") << 6 << "exitAction"
+                              << "Exit"
+                              << "Close the program";
+    }
+    void toolbarEntries() {
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, tip);
+        MainWindow window;
+        auto* toolBar = child<QToolBar>(window, "toolBar");
+        const QList<QAction*> entries = toolBar->actions();
+        QCOMPARE(entries.size(), 7);
+        QAction* entry = entries.at(index);
+        QCOMPARE(entry->isSeparator(), name.isEmpty());
+        QCOMPARE(entry->objectName(), name);
+        QCOMPARE(entry->text(), text);
+        QCOMPARE(entry->toolTip(), tip);
+        if (entry->isSeparator()) {
+            return;
+        }
+        QVERIFY(entry->isEnabled());
+        QVERIFY(entry->isVisible());
+        QVERIFY(!entry->isCheckable());
+        QVERIFY(!entry->icon().pixmap(32).isNull());
+        QWidget* button = toolBar->widgetForAction(entry);
+        QVERIFY(button);
+        QCOMPARE(button->accessibleName(), text);
+        QCOMPARE(button->accessibleDescription(), tip);
+    }
+
+    void fixedSizeWithoutMinimiseOrMaximise() {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(295, 458));
+        QCOMPARE(window.minimumSize(), window.size());
+        QCOMPARE(window.maximumSize(), window.size());
+        window.resize(400, 600);
+        QCOMPARE(window.size(), QSize(295, 458));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        // The toolbar ends above the first row; the interval field lies over the end of its
+        // caption.
+        const QRect interval = field(window, "intervalEdit")->geometry();
+        QVERIFY(child<QToolBar>(window, "toolBar")->geometry().bottom() < interval.top());
+        QLabel* caption = nullptr;
+        for (QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->text() == QStringLiteral("Recheck Every")) {
+                caption = label;
+            }
+        }
+        QVERIFY(caption);
+        QVERIFY(caption->geometry().intersects(interval));
+    }
+
+    void tabOrder() {
+        MainWindow window;
+        showActive(window);
+        // The focus chain, reduced to the controls that take part in it.
+        const QStringList controls{"groupView", "extensionEdit", "folderEdit", "toolBar",
+                                   "intervalEdit"};
+        QStringList chain;
+        QWidget* widget = child<QTreeView>(window, "groupView");
+        do {
+            if (controls.contains(widget->objectName()) && !chain.contains(widget->objectName())) {
+                chain << widget->objectName();
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != child<QTreeView>(window, "groupView"));
+        QCOMPARE(chain, controls);
+
+        // The toolbar's buttons take no focus, as a toolbar's never do.
+        QCOMPARE(QApplication::focusWidget(), child<QTreeView>(window, "groupView"));
         QStringList order{QApplication::focusWidget()->objectName()};
         for (int i = 0; i < 4; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        // The toolbar's buttons take no focus, as a toolbar's never do.
-        QCOMPARE(order, (QStringList{"lvGroups", "txtExt", "txtFold", "txtRecheck", "lvGroups"}));
+        QCOMPARE(order, (QStringList{"groupView", "extensionEdit", "folderEdit", "intervalEdit",
+                                     "groupView"}));
     }
 
-    void loadShowsPathIntervalColumnsPicturesAndStaysHidden() {
-        Fixture f;
-        frmMain& w = f.load("Timer,-5\r\ntxt,Texts\r\npdf,Docs\r\n");
-        QVERIFY(!w.isVisible());
-        QVERIFY(w.tray().isShown());
-        QCOMPARE(f.child<QLabel>("lblUserDesk")->text(), f.desktop());
-        QCOMPARE(f.field("txtRecheck")->text(), QString("-5"));
-        QCOMPARE(w.RecheckSeconds(), -5);
-        QCOMPARE(f.list()->headerItem()->text(0), QString("Extension"));
-        QCOMPARE(f.list()->headerItem()->text(1), QString("Folder"));
-        QCOMPARE(f.rows(), (QStringList{"txt/Texts", "pdf/Docs"}));
-        QVERIFY(w.tmrRun().isActive());
-        QCOMPARE(w.tmrRun().interval(), 1000);
-        for (QAction* action : f.child<QToolBar>("tbMain")->actions()) {
-            if (!action->isSeparator()) {
-                QVERIFY2(!action->icon().pixmap(32, QIcon::Normal).isNull(),
-                         qPrintable(action->data().toString()));
-                QVERIFY(!action->icon().pixmap(32, QIcon::Active).isNull());
-            }
-        }
-        QVERIFY(!frmMain::programIcon().pixmap(16).isNull());
+    void toolbarButtonEmitsItsSignal_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("Save") << "saveAction"
+                              << "saveTriggered";
+        QTest::newRow("Delete") << "deleteAction"
+                                << "deleteTriggered";
+        QTest::newRow("Move") << "moveAction"
+                              << "moveTriggered";
+        QTest::newRow("Tray") << "trayAction"
+                              << "trayTriggered";
+        QTest::newRow("Exit") << "exitAction"
+                              << "exitTriggered";
+    }
+    void toolbarButtonEmitsItsSignal() {
+        QFETCH(QString, action);
+        QFETCH(QString, signal);
+        MainWindow window;
+        showActive(window);
+        WindowSignals signals_(window);
+        auto* toolBar = child<QToolBar>(window, "toolBar");
+        QWidget* button = toolBar->widgetForAction(child<QAction>(window, qPrintable(action)));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(signals_.fired(), QStringList{signal});
     }
 
-    void firstPassSortsFilesDroppedBeforeStart() {
-        Fixture f;
-        f.dir.write(f.drop("loose.txt"));
-        f.dir.write(f.drop("Trip/notes.pdf"));
-        f.load("pdf,Documents\r\n");
-        QVERIFY(f.dir.exists(f.drop("Misc/loose.txt")));
-        QVERIFY(f.dir.exists(f.drop("Documents/notes.pdf")));
-        QVERIFY(!f.dir.exists(f.drop("loose.txt")));
+    void doubleClickEmitsTheRow_data() {
+        QTest::addColumn<int>("row");
+        QTest::newRow("first") << 0;
+        QTest::newRow("last") << 2;
+    }
+    void doubleClickEmitsTheRow() {
+        QFETCH(int, row);
+        const GroupList groups{{"txt", "Texts"}, {"pdf", "Docs"}, {"jpg", "Pictures"}};
+        GroupTableModel model(groups);
+        model.reset();
+        MainWindow window;
+        window.setGroupModel(&model);
+        showActive(window);
+        WindowSignals signals_(window);
+        auto* view = child<QTreeView>(window, "groupView");
+        const QPoint place = view->visualRect(model.index(row, 1)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, place);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, place);
+        QCOMPARE(signals_.fired(), QStringList{"rowDoubleClicked"});
+        QCOMPARE(signals_.spy("rowDoubleClicked").at(0).at(0).toInt(), row);
+        QCOMPARE(window.selectedRow(), row);
     }
 
-    void noDesktopCreatesNothing() {
-        Fixture f;
-        f.window = std::make_unique<frmMain>(f.fs, QString::fromStdString(f.dir.folder()) + "app/");
-        QCOMPARE(f.window->Load("Could not be determined"), frmMain::LoadResult::NoDesktop);
-        QVERIFY(!f.dir.exists("app/Settings.ini"));
-        QVERIFY(!f.window->tmrRun().isActive());
-        QVERIFY(!f.window->isVisible());
+    void returnInAFieldEndsEditingOnlyInTheInterval_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("fired");
+        QTest::newRow("interval") << "intervalEdit" << QStringList{"intervalEditingFinished"};
+        QTest::newRow("extension") << "extensionEdit" << QStringList();
+        QTest::newRow("folder") << "folderEdit" << QStringList();
+    }
+    void returnInAFieldEndsEditingOnlyInTheInterval() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, fired);
+        MainWindow window;
+        showActive(window);
+        WindowSignals signals_(window);
+        QLineEdit* edit = field(window, qPrintable(name));
+        edit->setFocus();
+        QTest::keyClicks(edit, "45");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(signals_.fired(), fired);
     }
 
-    void timedPassesAreRecheckPlusOneTicksApart() {
-        Fixture f;
-        frmMain& w = f.load();
-        f.dir.write(f.drop("a.txt"));
-        f.ticks(30);
-        QCOMPARE(w.SecondsElapsed(), 30);
-        QVERIFY(f.dir.exists(f.drop("a.txt")));
-        f.ticks(1);
-        QCOMPARE(w.SecondsElapsed(), 0);
-        QVERIFY(f.dir.exists(f.drop("Misc/a.txt")));
+    void intervalLosingTheFocusEndsEditing() {
+        MainWindow window;
+        showActive(window);
+        QLineEdit* interval = field(window, "intervalEdit");
+        interval->setFocus();
+        QTest::keyClicks(interval, "5");
+        WindowSignals signals_(window);
+        QTest::keyClick(interval, Qt::Key_Tab);
+        QCOMPARE(signals_.fired(), QStringList{"intervalEditingFinished"});
     }
 
-    void commandPassesLeaveTheCountAlone() {
-        Fixture f;
-        frmMain& w = f.load();
-        f.ticks(20);
-        f.dir.write(f.drop("b.txt"));
-        f.click("Move");
-        QVERIFY(f.dir.exists(f.drop("Misc/b.txt")));
-        QCOMPARE(w.SecondsElapsed(), 20);
-        f.dir.write(f.drop("c.txt"));
-        f.ticks(10);
-        QVERIFY(f.dir.exists(f.drop("c.txt")));
-        f.ticks(1);
-        QVERIFY(f.dir.exists(f.drop("Misc/c.txt")));
+    void closeIsReportedUntilAllowed() {
+        MainWindow window;
+        window.show();
+        WindowSignals signals_(window);
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QCOMPARE(signals_.fired(), QStringList{"closeRequested"});
+        window.allowClose();
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(signals_.fired(), QStringList{"closeRequested"});
     }
 
-    void negativeIntervalRunsAPassOnEveryTick() {
-        Fixture f;
-        frmMain& w = f.load("Timer,-5\r\n");
-        f.dir.write(f.drop("d.txt"));
-        f.ticks(1);
-        QVERIFY(f.dir.exists(f.drop("Misc/d.txt")));
-        QCOMPARE(w.SecondsElapsed(), 0);
-    }
-
-    void userCloseHidesIntoTheTray() {
-        Fixture f;
-        frmMain& w = f.load();
-        QSignalSpy ended(&w, &frmMain::ended);
-        w.show();
-        QVERIFY(!w.close());
-        QVERIFY(!w.isVisible());
-        QVERIFY(w.tray().isShown());
-        QCOMPARE(ended.size(), 0);
-        w.show();
-        f.click("Tray");
-        QVERIFY(!w.isVisible());
-        QCOMPARE(ended.size(), 0);
-    }
-
-    void minimisingByTheWindowManagerHidesIntoTheTray() {
-        Fixture f;
-        frmMain& w = f.load();
-        w.tray().RestoreFromTray(w);
-        QVERIFY(w.isVisible());
-        w.showMinimized();
+    void minimisingEmitsMinimised() {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        WindowSignals signals_(window);
+        window.showMinimized();
+        QTRY_COMPARE(signals_.fired(), QStringList{"minimised"});
+        window.showNormal();
         QCoreApplication::processEvents();
-        QVERIFY(!w.isVisible());
-        QVERIFY(w.tray().isShown());
-        w.tray().RestoreFromTray(w);
-        QVERIFY(w.isVisible());
-        QVERIFY(!w.isMinimized());
+        QCOMPARE(signals_.fired(), QStringList{"minimised"});
     }
 
-    void exitEndsOnceAndRemovesTheIcon() {
-        Fixture f;
-        frmMain& w = f.load("txt,Texts\r\n");
-        const std::string before = f.settingsText();
-        QSignalSpy ended(&w, &frmMain::ended);
-        f.click("Exit");
-        QCOMPARE(ended.size(), 1);
-        QVERIFY(!w.tray().isShown());
-        QVERIFY(!w.tmrRun().isActive());
-        w.exitProgram();
-        w.tray().menu()->actions().back()->trigger();
-        QCOMPARE(ended.size(), 1);
-        QCOMPARE(f.settingsText(), before);
+    void fieldsShowAndReadTheirTexts() {
+        MainWindow window;
+        window.setInterval("45");
+        window.setGroupFields("txt", "Texts");
+        window.setDesktopFolder("/home/ann/Desktop/");
+        window.setStatus("/home/ann/Desktop/Sortwick/");
+        QCOMPARE(window.intervalText(), QString("45"));
+        QCOMPARE(field(window, "intervalEdit")->text(), QString("45"));
+        QCOMPARE(window.extensionText(), QString("txt"));
+        QCOMPARE(window.folderText(), QString("Texts"));
+        QCOMPARE(child<ElidedLabel>(window, "desktopLabel")->fullText(),
+                 QString("/home/ann/Desktop/"));
+        QCOMPARE(child<ElidedLabel>(window, "statusLabel")->fullText(),
+                 QString("/home/ann/Desktop/Sortwick/"));
+        field(window, "extensionEdit")->setText("pdf");
+        field(window, "folderEdit")->setText("Docs");
+        QCOMPARE(window.extensionText(), QString("pdf"));
+        QCOMPARE(window.folderText(), QString("Docs"));
     }
 
-    void exitDuringAQuestionEndsAfterThePassWithTheFileKept() {
-        Fixture f;
-        frmMain& w = f.load();
-        f.dir.write(f.drop("Misc/a.txt"), "old");
-        f.dir.write(f.drop("a.txt"), "new");
-        f.dir.write(f.drop("b.txt"), "other");
-        QSignalSpy ended(&w, &frmMain::ended);
-        bool endedDuringPass = true;
-        ModalAnswers answers;
-        answers.then([&](QWidget&) {
-            w.tray().menu()->actions().back()->trigger();
-            endedDuringPass = !ended.isEmpty();
-        });
-        f.click("Move");
-        QVERIFY(!endedDuringPass);
-        QCOMPARE(ended.size(), 1);
-        QCOMPARE(f.dir.read(f.drop("Misc/a.txt")), std::string("old"));
-        QCOMPARE(f.dir.read(f.drop("a.txt")), std::string("new"));
-        QVERIFY(!w.engine().passRunning());
-        f.click("Move");
-        QVERIFY(f.dir.exists(f.drop("a.txt")));
+    void selectedRowIsMinusOneWithoutASelection() {
+        MainWindow window;
+        QCOMPARE(window.selectedRow(), -1);
+        const GroupList groups{{"txt", "Texts"}, {"pdf", "Docs"}};
+        GroupTableModel model(groups);
+        model.reset();
+        window.setGroupModel(&model);
+        QCOMPARE(window.selectedRow(), -1);
+        child<QTreeView>(window, "groupView")
+            ->selectionModel()
+            ->select(model.index(1, 0),
+                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(window.selectedRow(), 1);
     }
 
-    void exitDuringAPassStopsItAtAYield() {
-        Fixture f;
-        frmMain& w = f.load();
-        for (int i = 0; i < 50; ++i) {
-            f.dir.write(f.drop("f" + std::to_string(i) + ".txt"));
+    void longPathLosesItsMiddle_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "/home/ann/Desktop/" << false;
+        QTest::newRow("long") << QString("/home/ann/") + QString("deep/").repeated(40) + "Desktop/"
+                              << true;
+    }
+    void longPathLosesItsMiddle() {
+        QFETCH(QString, path);
+        QFETCH(bool, elided);
+        MainWindow window;
+        window.setDesktopFolder(path);
+        auto* label = child<ElidedLabel>(window, "desktopLabel");
+        QCOMPARE(label->fullText(), path);
+        QCOMPARE(label->toolTip(), path);
+        if (!elided) {
+            QCOMPARE(label->text(), path);
+            return;
         }
-        QSignalSpy ended(&w, &frmMain::ended);
-        // Delivered by the pass's first yield.
-        QTimer::singleShot(0, &w, [&w] { w.exitProgram(); });
-        f.click("Move");
-        QCOMPARE(ended.size(), 1);
-        int waiting = 0;
-        for (int i = 0; i < 50; ++i) {
-            waiting += f.dir.exists(f.drop("f" + std::to_string(i) + ".txt")) ? 1 : 0;
-        }
-        QVERIFY2(waiting > 0, "the pass ran to its end");
-        QVERIFY(!w.engine().passRunning());
+        QVERIFY(label->text().contains(QChar(0x2026)));
+        QVERIFY(label->text().startsWith("/home/"));
+        QVERIFY(label->text().endsWith("Desktop/"));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <=
+                label->contentsRect().width());
     }
 
-    void exitDuringAnErrorBoxOfAPassEndsWithoutWaitingForTheUser() {
-        Fixture f;
-        frmMain& w = f.load();
-        f.dir.mkdir(f.drop("Trip"));
-        f.fs.onRemoveFolder =
-            [](const std::string& path) -> std::optional<sortwick::platform::Status> {
-            if (path.find("Trip") != std::string::npos) {
-                return sortwick::platform::Status{5, "Input/output error"};
-            }
-            return std::nullopt;
-        };
-        QSignalSpy ended(&w, &frmMain::ended);
-        ModalAnswers answers;
-        // A quit signal or the session's end while the box waits for OK.
-        answers.then([&w](QWidget&) { w.exitProgram(); });
-        f.click("Move");
-        QCOMPARE(answers.unanswered(), 0);
-        QCOMPARE(answers.seen().size(), 1);
-        QVERIFY(answers.seen().front().startsWith("Unexpected error: Error 5 : "));
-        QCOMPARE(ended.size(), 1);
-        QVERIFY(!w.engine().passRunning());
-    }
-
-    void exitDuringABoxOfTheLoadEndsWithoutWaitingForTheUser_data() {
-        QTest::addColumn<bool>("dropFolderFails");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("settings unreadable") << false << "Unexpected error: Error 5 : ";
-        // The settings would fail as well; their box must not follow once the exit began.
-        QTest::newRow("drop folder not made") << true << "Sortwick: The drop folder ";
-    }
-    void exitDuringABoxOfTheLoadEndsWithoutWaitingForTheUser() {
-        QFETCH(bool, dropFolderFails);
-        QFETCH(QString, box);
-        Fixture f;
-        f.dir.write("app/Settings.ini");
-        f.fs.onReadFile = [](const std::string&) -> std::optional<sortwick::platform::Status> {
-            return sortwick::platform::Status{5, "Input/output error"};
-        };
-        if (dropFolderFails) {
-            f.fs.onCreateFolder =
-                [](const std::string& path) -> std::optional<sortwick::platform::Status> {
-                if (path.find("Sortwick") != std::string::npos) {
-                    return sortwick::platform::Status{13, "Permission denied"};
-                }
-                return std::nullopt;
-            };
-        }
-        ModalAnswers answers;
-        // Before the event loop runs, so no quit of the application closes the box.
-        answers.then([&f](QWidget&) { f.window->exitProgram(); });
-        f.load();
-        QCOMPARE(answers.unanswered(), 0);
-        QCOMPARE(answers.seen().size(), 1);
-        QVERIFY2(answers.seen().front().startsWith(box), qPrintable(answers.seen().front()));
-        QVERIFY(f.window->hasEnded());
-        QVERIFY(!f.window->tray().isShown());
-    }
-
-    void dropFolderThatCannotBeMadeIsToldAndTheProgramRuns() {
-        Fixture f;
-        f.fs.onCreateFolder =
-            [](const std::string& path) -> std::optional<sortwick::platform::Status> {
-            if (path.find("Sortwick") != std::string::npos) {
-                return sortwick::platform::Status{13, "Permission denied"};
-            }
-            return std::nullopt;
-        };
-        ModalAnswers answers;
-        answers.then(ModalAnswers::pressOk());
-        frmMain& w = f.load();
-        QCOMPARE(answers.seen().size(), 1);
-        QVERIFY2(answers.seen().front().contains("could not be created"),
-                 qPrintable(answers.seen().front()));
-        QVERIFY(answers.seen().front().contains("Permission denied"));
-        QVERIFY(w.tray().isShown());
-        QVERIFY(w.tmrRun().isActive());
+    void listKeepsTheListOrder() {
+        const GroupList groups{{"txt", "Texts"}, {"abc", "Alpha"}};
+        GroupTableModel model(groups);
+        model.reset();
+        MainWindow window;
+        window.setGroupModel(&model);
+        auto* view = child<QTreeView>(window, "groupView");
+        QVERIFY(!view->isSortingEnabled());
+        QVERIFY(!view->header()->sectionsClickable());
+        QCOMPARE(view->model()->index(0, 0).data().toString(), QString("txt"));
+        QCOMPARE(view->model()->index(1, 0).data().toString(), QString("abc"));
     }
 };
 

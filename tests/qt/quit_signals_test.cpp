@@ -1,7 +1,10 @@
-#include "shell/quit_signals.h"
+#include "quit_signals.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <csignal>
+
+using sortwick::qt::QuitSignals;
 
 class QuitSignalsTest : public QObject {
     Q_OBJECT
@@ -15,9 +18,9 @@ private slots:
     }
     void signalsBecomeAQuitRequestFromTheEventLoop() {
         QFETCH(int, number);
-        sortwick::shell::QuitSignals signals_;
-        QVERIFY(signals_.installed());
-        QSignalSpy spy(&signals_, &sortwick::shell::QuitSignals::quitRequested);
+        QuitSignals quitSignals;
+        QVERIFY(quitSignals.installed());
+        QSignalSpy spy(&quitSignals, &QuitSignals::quitRequested);
         QCOMPARE(std::raise(number), 0);
         // Delivered through the event loop, never from inside the handler.
         QCOMPARE(spy.size(), 0);

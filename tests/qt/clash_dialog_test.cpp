@@ -1,0 +1,310 @@
+#include "clash_dialog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+#include <optional>
+
+#include "engine/pass_observer.h"
+
+using sortwick::engine::Clash;
+using sortwick::engine::ClashAnswer;
+using sortwick::qt::ClashDialog;
+
+Q_DECLARE_METATYPE(ClashAnswer)
+
+namespace {
+
+constexpr qint64 kIncomingTime = 1700000000;
+constexpr qint64 kWaitingTime = 1600000000;
+
+Clash sampleClash(bool sizes = true, bool times = true) {
+    Clash clash;
+    clash.incoming.path = "/home/ann/Desktop/Sortwick/Trip/report.txt";
+    clash.waiting.path = "/home/ann/Desktop/Sortwick/Misc/report.txt";
+    if (sizes) {
+        clash.incoming.size = 2048;
+        clash.waiting.size = 10;
+    }
+    if (times) {
+        clash.incoming.modified = kIncomingTime;
+        clash.waiting.modified = kWaitingTime;
+    }
+    return clash;
+}
+
+QString nameOf(ClashAnswer answer) {
+    switch (answer) {
+        case ClashAnswer::Overwrite:
+            return QStringLiteral("Overwrite");
+        case ClashAnswer::Rename:
+            return QStringLiteral("Rename");
+        case ClashAnswer::MoveToErr:
+            return QStringLiteral("MoveToErr");
+        case ClashAnswer::Closed:
+            return QStringLiteral("Closed");
+    }
+    return QStringLiteral("?");
+}
+
+QString shownTime(qint64 seconds) {
+    return QLocale().toString(QDateTime::fromSecsSinceEpoch(seconds), QLocale::ShortFormat);
+}
+
+// One question on screen, as the view shows it: its own top-level window, deleted when it
+// closes; the answers it gave, by name.
+class ShownQuestion {
+public:
+    explicit ShownQuestion(const Clash& clash = sampleClash()) : m_dialog(new ClashDialog(clash)) {
+        QObject::connect(m_dialog, &ClashDialog::answered,
+                         [this](ClashAnswer answer) { m_answers << nameOf(answer); });
+    }
+    ~ShownQuestion() { delete m_dialog; }
+    ShownQuestion(const ShownQuestion&) = delete;
+    ShownQuestion& operator=(const ShownQuestion&) = delete;
+
+    // Shows it and waits until it has the focus.
+    bool show() {
+        m_dialog->show();
+        m_dialog->activateWindow();
+        return QTest::qWaitForWindowActive(m_dialog);
+    }
+
+    // Waits until the buttons take input.
+    static void waitOutTheGuard() { QTest::qWait(ClashDialog::kInputGuardMs + 50); }
+
+    ClashDialog* dialog() const { return m_dialog; }
+    QPushButton* button(ClashAnswer answer) const { return m_dialog->button(answer); }
+    const QStringList& answers() const { return m_answers; }
+
+private:
+    QPointer<ClashDialog> m_dialog;
+    QStringList m_answers;
+};
+
+}  // namespace
+
+class ClashDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void questionNamesBothFiles_data() {
+        QTest::addColumn<bool>("sizes");
+        QTest::addColumn<bool>("times");
+        QTest::newRow("size and time") << true << true;
+        QTest::newRow("size only") << true << false;
+        QTest::newRow("time only") << false << true;
+        QTest::newRow("nothing known") << false << false;
+    }
+    void questionNamesBothFiles() {
+        QFETCH(bool, sizes);
+        QFETCH(bool, times);
+        const Clash clash = sampleClash(sizes, times);
+        const QStringList lines = ClashDialog::questionText(clash).split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(
+            lines[0],
+            QString("/home/ann/Desktop/Sortwick/Misc/report.txt already exists, do you want to?"));
+        QVERIFY(lines[1].isEmpty());
+        QVERIFY2(lines[2].startsWith("Incoming: /home/ann/Desktop/Sortwick/Trip/report.txt"),
+                 qPrintable(lines[2]));
+        QVERIFY2(lines[3].startsWith("Waiting: /home/ann/Desktop/Sortwick/Misc/report.txt"),
+                 qPrintable(lines[3]));
+        QCOMPARE(lines[2].contains(QLocale().formattedDataSize(2048)), sizes);
+        QCOMPARE(lines[3].contains(QLocale().formattedDataSize(10)), sizes);
+        QCOMPARE(lines[2].contains("modified " + shownTime(kIncomingTime)), times);
+        QCOMPARE(lines[3].contains("modified " + shownTime(kWaitingTime)), times);
+        QCOMPARE(lines[2].endsWith(')'), sizes || times);
+
+        ShownQuestion question(clash);
+        QCOMPARE(question.dialog()->findChild<QLabel*>("questionLabel")->text(),
+                 ClashDialog::questionText(clash));
+    }
+
+    void buttonAnswersOnceAfterTheGuard_data() {
+        QTest::addColumn<ClashAnswer>("answer");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("0: Overwrite") << ClashAnswer::Overwrite << "Overwrite"
+                                      << "overwriteButton";
+        QTest::newRow("1: Rename") << ClashAnswer::Rename << "Rename"
+                                   << "renameButton";
+        QTest::newRow("2: Move To Err") << ClashAnswer::MoveToErr << "Move To Err"
+                                        << "moveToErrButton";
+    }
+    void buttonAnswersOnceAfterTheGuard() {
+        QFETCH(ClashAnswer, answer);
+        QFETCH(QString, caption);
+        QFETCH(QString, name);
+        ShownQuestion question;
+        QVERIFY(question.show());
+        QPushButton* button = question.button(answer);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->objectName(), name);
+        ShownQuestion::waitOutTheGuard();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(question.answers(), QStringList{nameOf(answer)});
+        QVERIFY(!question.dialog()->isVisible());
+        // Whatever ends it later adds no second answer.
+        question.dialog()->reject();
+        QCOMPARE(question.answers(), QStringList{nameOf(answer)});
+        QTRY_VERIFY(!question.dialog());
+    }
+
+    void inputDuringTheGuardDoesNothing_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("click on Overwrite") << "click";
+        QTest::newRow("Space on Overwrite") << "space";
+        QTest::newRow("Enter") << "enter";
+    }
+    void inputDuringTheGuardDoesNothing() {
+        QFETCH(QString, input);
+        ShownQuestion question;
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        QVERIFY(question.show());
+        QPushButton* overwrite = question.button(ClashAnswer::Overwrite);
+        if (input == "click") {
+            QTest::mouseClick(overwrite, Qt::LeftButton);
+        } else {
+            QTest::keyClick(overwrite, input == "space" ? Qt::Key_Space : Qt::Key_Return);
+        }
+        if (sinceShown.elapsed() >= ClashDialog::kInputGuardMs) {
+            QSKIP("the input came too late to fall within the guard");
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(question.answers().isEmpty());
+        QVERIFY(question.dialog()->isVisible());
+        // The dialog still takes an answer once the guard is over, and only that one.
+        ShownQuestion::waitOutTheGuard();
+        QVERIFY(question.answers().isEmpty());
+        QTest::mouseClick(question.button(ClashAnswer::Rename), Qt::LeftButton);
+        QCOMPARE(question.answers(), QStringList{"Rename"});
+    }
+
+    void pressDuringTheGuardReleasedAfterItDoesNothing_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("mouse") << "mouse";
+        QTest::newRow("Space") << "space";
+    }
+    void pressDuringTheGuardReleasedAfterItDoesNothing() {
+        QFETCH(QString, input);
+        ShownQuestion question;
+        QVERIFY(question.show());
+        QPushButton* overwrite = question.button(ClashAnswer::Overwrite);
+        if (input == "mouse") {
+            QTest::mousePress(overwrite, Qt::LeftButton);
+        } else {
+            QTest::keyPress(overwrite, Qt::Key_Space);
+        }
+        ShownQuestion::waitOutTheGuard();
+        if (input == "mouse") {
+            QTest::mouseRelease(overwrite, Qt::LeftButton);
+        } else {
+            QTest::keyRelease(overwrite, Qt::Key_Space);
+        }
+        // The guard is checked when the click completes, which is the release, so a press
+        // meant for the window before still answers. Once presses are guarded too, this
+        // passes and the expected failure goes.
+        QEXPECT_FAIL("", "a press begun within the guard answers when released after it", Abort);
+        QVERIFY(question.answers().isEmpty());
+    }
+
+    void buttonOfAQuestionNeverShownDoesNothing() {
+        ShownQuestion question;
+        question.button(ClashAnswer::Overwrite)->click();
+        QVERIFY(question.answers().isEmpty());
+    }
+
+    void escapeChoosesNothing() {
+        ShownQuestion question;
+        QVERIFY(question.show());
+        ShownQuestion::waitOutTheGuard();
+        QTest::keyClick(question.dialog(), Qt::Key_Escape);
+        QTest::keyClick(question.button(ClashAnswer::Overwrite), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(question.answers().isEmpty());
+        QVERIFY(question.dialog()->isVisible());
+    }
+
+    void closingAnswersClosed() {
+        ShownQuestion question;
+        QVERIFY(question.show());
+        // No guard: closing the window chooses nothing, so it is never too soon.
+        QVERIFY(question.dialog()->close());
+        QCOMPARE(question.answers(), QStringList{"Closed"});
+        QTRY_VERIFY(!question.dialog());
+        QCOMPARE(question.answers(), QStringList{"Closed"});
+    }
+
+    void enterAnswersTheDefaultNotOverwrite_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Enter") << int(Qt::Key_Enter);
+    }
+    void enterAnswersTheDefaultNotOverwrite() {
+        QFETCH(int, key);
+        ShownQuestion question;
+        QVERIFY(question.show());
+        ShownQuestion::waitOutTheGuard();
+        QCOMPARE(QApplication::focusWidget(), question.button(ClashAnswer::Overwrite));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTRY_COMPARE(question.answers(), QStringList{"MoveToErr"});
+    }
+
+    void focusDefaultAndWindowKind() {
+        ShownQuestion question;
+        QVERIFY(question.show());
+        ClashDialog* dialog = question.dialog();
+        QCOMPARE(dialog->windowType(), Qt::Tool);
+        QCOMPARE(dialog->windowTitle(), QString("Sortwick"));
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
+
+        const QList<QPushButton*> buttons{question.button(ClashAnswer::Overwrite),
+                                          question.button(ClashAnswer::Rename),
+                                          question.button(ClashAnswer::MoveToErr)};
+        QVERIFY(!question.button(ClashAnswer::Closed));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(QApplication::focusWidget(), buttons[i]);
+            // The default stays on the third button wherever the focus goes.
+            QCOMPARE(buttons[0]->isDefault(), false);
+            QCOMPARE(buttons[1]->isDefault(), false);
+            QCOMPARE(buttons[2]->isDefault(), true);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), buttons[0]);
+
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        // Centred to within the window frame's width, which is placed around it afterwards.
+        const QPoint offCentre =
+            dialog->frameGeometry().center() - screen->availableGeometry().center();
+        const QSize frame = dialog->frameGeometry().size() - dialog->size();
+        QVERIFY2(
+            qAbs(offCentre.x()) <= frame.width() + 1 && qAbs(offCentre.y()) <= frame.height() + 1,
+            "not centred on the screen");
+    }
+
+    void deepPathKeepsTheWidth() {
+        Clash clash = sampleClash();
+        clash.waiting.path = "/home/ann/Desktop/Sortwick/" +
+                             QString("deep/").repeated(60).toStdString() + "report.txt";
+        ShownQuestion plain;
+        ShownQuestion deep(clash);
+        QCOMPARE(deep.dialog()->width(), plain.dialog()->width());
+        QCOMPARE(deep.dialog()->minimumWidth(), deep.dialog()->maximumWidth());
+        QVERIFY(deep.dialog()->findChild<QLabel*>("questionLabel")->wordWrap());
+    }
+};
+
+QTEST_MAIN(ClashDialogTest)
+#include "clash_dialog_test.moc"

@@ -1,0 +1,229 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include "desktop_folder.h"
+#include "settings_folder.h"
+#include "single_instance.h"
+#include "startup.h"
+#include "temp_dir.h"
+
+using sortwick::qt::SingleInstance;
+using sortwick::test::TempDir;
+
+namespace {
+
+// Sets (or, with nothing, removes) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<QString>& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        if (value) {
+            qputenv(name, QFile::encodeName(*value));
+        } else {
+            qunsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            qputenv(m_name, m_old);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+QString pathOf(const TempDir& dir) { return QString::fromStdString(dir.path().string()); }
+
+}  // namespace
+
+class PlacesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void desktopFolderFrom_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("expected");  // empty: none
+        QTest::newRow("plain") << "/home/ann/Desktop"
+                               << "/home/ann/Desktop/";
+        QTest::newRow("trailing slash kept once") << "/home/ann/Desktop/"
+                                                  << "/home/ann/Desktop/";
+        QTest::newRow("dots and doubled slashes") << "/home/ann/./x/..//Desktop//"
+                                                  << "/home/ann/Desktop/";
+        QTest::newRow("home unset") << "//Desktop"
+                                    << "";
+        QTest::newRow("directly under the root") << "/Desktop"
+                                                 << "";
+        QTest::newRow("the root") << "/"
+                                  << "";
+        QTest::newRow("relative") << "Desktop"
+                                  << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void desktopFolderFrom() {
+        QFETCH(QString, raw);
+        QFETCH(QString, expected);
+        const std::optional<QString> found = sortwick::qt::desktopFolderFrom(raw);
+        QCOMPARE(found.value_or(QString()), expected);
+        QCOMPARE(found.has_value(), !expected.isEmpty());
+    }
+
+    void desktopFolderFollowsTheUserDirs_data() {
+        QTest::addColumn<QString>("userDirs");  // the content of user-dirs.dirs, or empty
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("no user dirs: ~/Desktop") << ""
+                                                 << "/Desktop/";
+        QTest::newRow("a desktop of another name") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                                   << "/Schreibtisch/";
+    }
+    void desktopFolderFollowsTheUserDirs() {
+        QFETCH(QString, userDirs);
+        QFETCH(QString, relative);
+        TempDir home;
+        if (!userDirs.isEmpty()) {
+            home.write(".config/user-dirs.dirs", userDirs.toStdString());
+        }
+        const ScopedEnv homeVariable("HOME", pathOf(home));
+        const ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+        QCOMPARE(sortwick::qt::desktopFolder().value_or(QString()), pathOf(home) + relative);
+    }
+
+    void secondInstanceIsRefusedUntilTheFirstEnds() {
+        TempDir dir;
+        const QString lock = pathOf(dir) + "/sub/instance.lock";
+        auto first = std::make_unique<SingleInstance>(lock);
+        QVERIFY(first->tryAcquire());
+        QVERIFY(first->tryAcquire());
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray held = file.readAll();
+        file.close();
+
+        SingleInstance second(lock);
+        QVERIFY(!second.tryAcquire());
+        // The refused copy leaves the first one's lock as it was.
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), held);
+        file.close();
+
+        first.reset();
+        QVERIFY(second.tryAcquire());
+    }
+
+    void staleLockOfADeadProcessIsTakenOver() {
+        TempDir dir;
+        const QString lock = pathOf(dir) + "/instance.lock";
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForStarted());
+        const qint64 deadPid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(deadPid) + "\nsortwick\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        file.close();
+        SingleInstance instance(lock);
+        QVERIFY(instance.tryAcquire());
+        SingleInstance another(lock);
+        QVERIFY(!another.tryAcquire());
+    }
+
+    void lockLivesInTheCacheFolderNotTheRuntimeFolder() {
+        TempDir dir;
+        const ScopedEnv cache("XDG_CACHE_HOME", pathOf(dir) + "/cache");
+        QString withRuntime;
+        {
+            const ScopedEnv runtime("XDG_RUNTIME_DIR", pathOf(dir) + "/runtime");
+            withRuntime = SingleInstance::defaultLockPath();
+        }
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+        QCOMPARE(SingleInstance::defaultLockPath(), withRuntime);
+        QCOMPARE(withRuntime, pathOf(dir) + "/cache/sortwick/instance.lock");
+        QCOMPARE(SingleInstance().lockPath(), withRuntime);
+    }
+
+    void lockWithoutAUsableHomeGoesToTheTemporaryFolder() {
+        const ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+        const ScopedEnv home("HOME", QString("/"));
+        QCOMPARE(SingleInstance::defaultLockPath(),
+                 QDir::cleanPath(QDir::tempPath()) + "/sortwick/instance.lock");
+    }
+
+    void settingsFolderFor_data() {
+        QTest::addColumn<QString>("besideProgram");
+        QTest::addColumn<bool>("programUsed");
+        QTest::newRow("Settings.ini beside the program") << "file" << true;
+        QTest::newRow("writable program folder without one") << "nothing" << false;
+        QTest::newRow("a folder named Settings.ini") << "folder" << false;
+        QTest::newRow("program folder missing") << "missing" << false;
+    }
+    void settingsFolderFor() {
+        QFETCH(QString, besideProgram);
+        QFETCH(bool, programUsed);
+        TempDir dir;
+        if (besideProgram == "file") {
+            dir.write("program/Settings.ini", "txt,Texts\r\n");
+        } else if (besideProgram == "folder") {
+            dir.mkdir("program/Settings.ini");
+        } else if (besideProgram == "nothing") {
+            dir.mkdir("program");
+        }
+        const QString program = pathOf(dir) + "/program";
+        const QString config = pathOf(dir) + "/home/.config/Sortwick";
+        const QString found = sortwick::qt::settingsFolderFor(program, config);
+        QCOMPARE(found, (programUsed ? program : config) + '/');
+        QCOMPARE(QFileInfo(config).isDir(), !programUsed);
+        // Nothing is written beside the program.
+        QCOMPARE(QFileInfo(program + "/Settings.ini").isFile(), besideProgram == "file");
+    }
+
+    void settingsFolderIsThePerUserConfigFolder() {
+        TempDir dir;
+        const ScopedEnv config("XDG_CONFIG_HOME", pathOf(dir) + "/config");
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName("Sortwick");
+        const QString found = sortwick::qt::settingsFolder();
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(found, pathOf(dir) + "/config/Sortwick/");
+        QVERIFY(QFileInfo(found).isDir());
+    }
+
+    void programEndsAtOnceWhileAnotherCopyRuns() {
+        TempDir dir;
+        dir.mkdir("home");
+        const ScopedEnv home("HOME", pathOf(dir) + "/home");
+        const ScopedEnv cache("XDG_CACHE_HOME", pathOf(dir) + "/cache");
+        const ScopedEnv config("XDG_CONFIG_HOME", pathOf(dir) + "/config");
+        SingleInstance running;
+        QVERIFY(running.tryAcquire());
+        // Should the lock be ignored, the program's event loop ends here instead of never.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        watchdog.start(10000);
+        QCOMPARE(sortwick::qt::runProgram(*qApp), 0);
+        // Touching nothing: no drop folder, no settings folder.
+        QCOMPARE(dir.files(), std::vector<std::string>{"cache/sortwick/instance.lock"});
+        QVERIFY(!dir.exists("home/Desktop"));
+        QVERIFY(!dir.exists("config"));
+    }
+};
+
+QTEST_MAIN(PlacesTest)
+#include "places_test.moc"

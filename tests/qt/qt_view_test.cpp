@@ -1,0 +1,512 @@
+#include "qt_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/application.h"
+#include "clash_dialog.h"
+#include "elided_label.h"
+#include "main_window.h"
+#include "platform/file_system.h"
+#include "platform/folder_watcher.h"
+#include "temp_dir.h"
+#include "tray_icon.h"
+
+using sortwick::app::Application;
+using sortwick::app::StartupPlaces;
+using sortwick::engine::ClashAnswer;
+using sortwick::qt::ClashDialog;
+using sortwick::qt::ElidedLabel;
+using sortwick::qt::QtView;
+using sortwick::qt::TrayIcon;
+
+Q_DECLARE_METATYPE(ClashAnswer)
+
+namespace {
+
+// How long the worker may take for what the tests give it: a few files in a fresh folder.
+constexpr int kWorkerTimeoutMs = 10000;
+
+QList<QMessageBox*> openBoxes(const QString& name) {
+    QList<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->objectName() == name && box->isVisible()) {
+            boxes << box;
+        }
+    }
+    return boxes;
+}
+
+// The program's parts on a temporary desktop and settings folder: the view and a real
+// application, wired as the program wires them.
+class Session {
+public:
+    // With `watch`, the application also watches the drop folder, as the program's does.
+    explicit Session(bool watch = false)
+        : app(view, *settingsFs, sortwick::platform::makeNativeFileSystem(),
+              watch ? sortwick::platform::makeFolderWatcher() : nullptr) {
+        dir.mkdir("Desktop");
+        dir.mkdir("config");
+        view.attach(app);
+    }
+    ~Session() {
+        // A box left open would answer an application that is gone once it closes.
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget)) {
+                delete widget;
+            }
+        }
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void start(const std::optional<std::string>& settings = std::nullopt) {
+        if (settings) {
+            dir.write("config/Settings.ini", *settings);
+        }
+        StartupPlaces places;
+        places.desktopFolder = desktop();
+        places.settingsFolder = dir.folder() + "config/";
+        app.start(places);
+    }
+
+    std::string desktop() const { return dir.folder() + "Desktop/"; }
+    static std::string drop(const std::string& relative = {}) {
+        return "Desktop/Sortwick/" + relative;
+    }
+
+    // True once the first pass has ended and the window has gone into the tray.
+    bool waitForTheFirstPass() {
+        return QTest::qWaitFor([this] { return view.tray().isShown(); }, kWorkerTimeoutMs);
+    }
+    // True once no pass runs or waits.
+    bool waitForPasses() {
+        return QTest::qWaitFor([this] { return !app.passBusy(); }, kWorkerTimeoutMs);
+    }
+
+    QAction* action(const char* name) {
+        return view.window().findChild<QAction*>(QString::fromLatin1(name));
+    }
+    QLineEdit* field(const char* name) {
+        return view.window().findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+    QTreeView* list() { return view.window().findChild<QTreeView*>("groupView"); }
+    QStringList rows() {
+        const QAbstractItemModel& model = *list()->model();
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            texts << model.index(row, 0).data().toString() + '/' +
+                         model.index(row, 1).data().toString();
+        }
+        return texts;
+    }
+    QString label(const char* name) {
+        return view.window().findChild<ElidedLabel*>(QString::fromLatin1(name))->fullText();
+    }
+    QString trayTip() {
+        auto* icon = view.tray().findChild<QSystemTrayIcon*>();
+        return icon ? icon->toolTip() : QString();
+    }
+    std::string settingsText() const { return dir.read("config/Settings.ini"); }
+    QStringList desktopFiles() const {
+        QStringList found;
+        for (const std::string& file : dir.files()) {
+            if (file.starts_with("Desktop/")) {
+                found << QString::fromStdString(file);
+            }
+        }
+        return found;
+    }
+
+    // Shows the window as a restore from the tray does, active, so clicks and keys reach it.
+    bool restore() {
+        view.tray().menu()->actions().first()->trigger();
+        view.window().activateWindow();
+        return QTest::qWaitForWindowActive(&view.window());
+    }
+    void clickRow(int row, bool twice = false) {
+        const QPoint place = list()->visualRect(list()->model()->index(row, 0)).center();
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, place);
+        if (twice) {
+            QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, place);
+        }
+    }
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    sortwick::test::TempDir dir;
+    std::unique_ptr<sortwick::platform::FileSystem> settingsFs =
+        sortwick::platform::makeNativeFileSystem();
+    QtView view;
+    Application app;
+};
+
+// Runs the event loop as the program does, with `action` as its first event, until the
+// view quits; returns the status the loop ended with (-1 when it never quit).
+int runUntilQuit(const std::function<void()>& action) {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    watchdog.start(kWorkerTimeoutMs);
+    QTimer::singleShot(0, action);
+    return QCoreApplication::exec();
+}
+
+}  // namespace
+
+class QtViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        TrayIcon::setTrayAvailableForTesting(true);
+        // As in the program: only the application ends the event loop.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void startShowsThePlacesAndTheGroupsThenGoesIntoTheTray() {
+        Session s;
+        s.start("Timer,45\r\ntxt,Texts\r\npdf,Docs\r\n");
+        QCOMPARE(s.label("desktopLabel"), QString::fromStdString(s.desktop()));
+        QCOMPARE(s.field("intervalEdit")->text(), QString("45"));
+        QCOMPARE(s.list()->model()->columnCount(), 2);
+        QCOMPARE(s.list()->model()->headerData(0, Qt::Horizontal).toString(), QString("Extension"));
+        QCOMPARE(s.rows(), (QStringList{"txt/Texts", "pdf/Docs"}));
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(!s.view.window().isVisible());
+        QCOMPARE(s.trayTip(), QString("Sortwick"));
+        QCOMPARE(s.label("statusLabel"), QString::fromStdString(s.desktop() + "Sortwick/"));
+        QVERIFY(!s.view.quitStatus());
+    }
+
+    void noDesktopIsToldAndEndsWithOne() {
+        Session s;
+        s.app.start(StartupPlaces{std::nullopt, s.dir.folder() + "config/"});
+        QCOMPARE(s.label("desktopLabel"), QString("Could not be determined"));
+        const QList<QMessageBox*> boxes = openBoxes("messageBox");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.front()->text().startsWith("No desktop folder was found"),
+                 qPrintable(boxes.front()->text()));
+        QPointer<QMessageBox> box = boxes.front();
+        QCOMPARE(runUntilQuit([box] { box->button(QMessageBox::Ok)->click(); }), 1);
+        QCOMPARE(s.view.quitStatus(), std::optional<int>(1));
+        QVERIFY(s.desktopFiles().isEmpty());
+        QVERIFY(!s.dir.exists(Session::drop()));
+        QVERIFY(!s.dir.exists("config/Settings.ini"));
+    }
+
+    void saveAddsTheRowAndWritesTheSettings() {
+        Session s;
+        s.start("Timer,30\r\npdf,Docs\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        s.dir.write(Session::drop("Misc/a.txt"));
+        QVERIFY(s.restore());
+        Session::type(s.field("intervalEdit"), "45");
+        Session::type(s.field("extensionEdit"), "txt");
+        Session::type(s.field("folderEdit"), "Texts");
+        s.action("saveAction")->trigger();
+        QCOMPARE(s.rows(), (QStringList{"txt/Texts", "pdf/Docs"}));
+        QVERIFY(s.field("extensionEdit")->text().isEmpty());
+        QVERIFY(s.field("folderEdit")->text().isEmpty());
+        QCOMPARE(s.settingsText(), std::string("Timer,45\r\ntxt,Texts\r\npdf,Docs\r\n"));
+        // The recheck passes that follow move the parked file on to the new group.
+        QTRY_VERIFY_WITH_TIMEOUT(s.dir.exists(Session::drop("Texts/a.txt")), kWorkerTimeoutMs);
+    }
+
+    void refusedValueIsToldAndChangesNothing() {
+        Session s;
+        s.start("Timer,30\r\npdf,Docs\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        Session::type(s.field("extensionEdit"), "a,b");
+        Session::type(s.field("folderEdit"), "Docs");
+        s.action("saveAction")->trigger();
+        const QList<QMessageBox*> boxes = openBoxes("messageBox");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.front()->text().contains("File Extension"),
+                 qPrintable(boxes.front()->text()));
+        QCOMPARE(s.rows(), QStringList{"pdf/Docs"});
+        QCOMPARE(s.field("extensionEdit")->text(), QString("a,b"));
+        QCOMPARE(s.settingsText(), std::string("Timer,30\r\npdf,Docs\r\n"));
+        // Closing the notice answers the application, which goes on running.
+        boxes.front()->button(QMessageBox::Ok)->click();
+        QVERIFY(openBoxes("messageBox").isEmpty());
+        QVERIFY(!s.view.quitStatus());
+    }
+
+    void deleteRemovesTheSelectedRow_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("middle row")
+            << 1 << QStringList{"a/A", "c/C"} << "Timer,30\r\na,A\r\nc,C\r\n";
+        QTest::newRow("last row") << 2 << QStringList{"a/A", "b/B"} << "Timer,30\r\na,A\r\nb,B\r\n";
+        QTest::newRow("none selected: saved all the same")
+            << -1 << QStringList{"a/A", "b/B", "c/C"} << "Timer,30\r\na,A\r\nb,B\r\nc,C\r\n";
+    }
+    void deleteRemovesTheSelectedRow() {
+        QFETCH(int, selected);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, settings);
+        Session s;
+        s.start("a,A\r\nb,B\r\nc,C\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.restore());
+        if (selected >= 0) {
+            s.clickRow(selected);
+        }
+        s.action("deleteAction")->trigger();
+        QCOMPARE(s.rows(), rows);
+        QCOMPARE(QString::fromStdString(s.settingsText()), settings);
+    }
+
+    void doubleClickCopiesTheGroupIntoTheFields() {
+        Session s;
+        s.start("txt,Texts\r\npdf,Docs\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.restore());
+        s.clickRow(1, true);
+        QCOMPARE(s.field("extensionEdit")->text(), QString("pdf"));
+        QCOMPARE(s.field("folderEdit")->text(), QString("Docs"));
+        QCOMPARE(s.rows(), (QStringList{"txt/Texts", "pdf/Docs"}));
+    }
+
+    void intervalFieldKeepsItsLeadingNumber_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("with a unit") << "45 seconds"
+                                     << "45";
+        QTest::newRow("no number") << "abc"
+                                   << "30";
+        QTest::newRow("a number") << "12"
+                                  << "12";
+    }
+    void intervalFieldKeepsItsLeadingNumber() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.restore());
+        Session::type(s.field("intervalEdit"), typed);
+        QTest::keyClick(s.field("intervalEdit"), Qt::Key_Return);
+        QCOMPARE(s.field("intervalEdit")->text(), shown);
+    }
+
+    void fileDroppedLaterIsSortedOnArrival() {
+        Session s(true);
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.app.watching());
+        s.dir.write(Session::drop("late.txt"));
+        // No tick and no command: only the watcher's handle and the settle timer run a pass.
+        QTRY_VERIFY_WITH_TIMEOUT(s.dir.exists(Session::drop("Misc/late.txt")), kWorkerTimeoutMs);
+        QVERIFY(!s.dir.exists(Session::drop("late.txt")));
+    }
+
+    void statusNamesTheDropFolderAndANote_data() {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing to tell") << ""
+                                         << "/home/ann/Desktop/Sortwick/";
+        QTest::newRow("a note") << "Too many folders to watch"
+                                << "/home/ann/Desktop/Sortwick/ (Too many folders to watch)";
+    }
+    void statusNamesTheDropFolderAndANote() {
+        QFETCH(QString, note);
+        QFETCH(QString, shown);
+        Session s;
+        sortwick::app::PassReport report;
+        report.dropFolder = "/home/ann/Desktop/Sortwick/";
+        report.note = note.toStdString();
+        s.view.passFinished(report);
+        QCOMPARE(s.label("statusLabel"), shown);
+    }
+
+    void clashIsAnsweredThroughTheDialog_data() {
+        QTest::addColumn<ClashAnswer>("answer");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("incomingEndsAs");
+        QTest::newRow("Overwrite")
+            << ClashAnswer::Overwrite << QStringList{"Desktop/Sortwick/Misc/a.txt"}
+            << "Desktop/Sortwick/Misc/a.txt";
+        QTest::newRow("Rename") << ClashAnswer::Rename
+                                << QStringList{"Desktop/Sortwick/Misc/a(1).txt",
+                                               "Desktop/Sortwick/Misc/a.txt"}
+                                << "Desktop/Sortwick/Misc/a(1).txt";
+        QTest::newRow("Move To Err")
+            << ClashAnswer::MoveToErr
+            << QStringList{"Desktop/Sortwick/ERR/a.txt", "Desktop/Sortwick/Misc/a.txt"}
+            << "Desktop/Sortwick/ERR/a.txt";
+        QTest::newRow("closed: the file stays")
+            << ClashAnswer::Closed
+            << QStringList{"Desktop/Sortwick/Misc/a.txt", "Desktop/Sortwick/Trip/a.txt"}
+            << "Desktop/Sortwick/Trip/a.txt";
+    }
+    void clashIsAnsweredThroughTheDialog() {
+        QFETCH(ClashAnswer, answer);
+        QFETCH(QStringList, files);
+        QFETCH(QString, incomingEndsAs);
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        s.dir.write(Session::drop("Misc/a.txt"), "old");
+        s.dir.write(Session::drop("Trip/a.txt"), "new");
+        s.action("moveAction")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(s.view.openClash(), kWorkerTimeoutMs);
+        QPointer<ClashDialog> dialog = s.view.openClash();
+        QVERIFY(dialog->isVisible());
+        const QString question = dialog->findChild<QLabel*>("questionLabel")->text();
+        QVERIFY2(question.startsWith(QString::fromStdString(s.desktop()) +
+                                     "Sortwick/Misc/a.txt already exists, do you want to?"),
+                 qPrintable(question));
+        QCOMPARE(s.trayTip(), QString("Sortwick: a question waits"));
+
+        if (answer == ClashAnswer::Closed) {
+            dialog->close();
+        } else {
+            QTest::qWait(ClashDialog::kInputGuardMs + 50);
+            QTest::mouseClick(dialog->button(answer), Qt::LeftButton);
+        }
+        QVERIFY(s.waitForPasses());
+        QCOMPARE(s.desktopFiles(), files);
+        QCOMPARE(s.dir.read(incomingEndsAs.toStdString()), std::string("new"));
+        QCOMPARE(s.trayTip(), QString("Sortwick"));
+        QTRY_VERIFY(!dialog);
+        QVERIFY(!s.view.openClash());
+    }
+
+    void hidesIntoTheTrayAndComesBack_data() {
+        QTest::addColumn<QString>("hide");
+        QTest::addColumn<QString>("restore");
+        QTest::newRow("Tray button, then Settings") << "tray"
+                                                    << "settings";
+        QTest::newRow("close box, then a double-click on the icon") << "close"
+                                                                    << "double-click";
+        QTest::newRow("minimised by the window manager, then Settings") << "minimise"
+                                                                        << "settings";
+    }
+    void hidesIntoTheTrayAndComesBack() {
+        QFETCH(QString, hide);
+        QFETCH(QString, restore);
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.restore());
+        QVERIFY(s.view.window().isVisible());
+
+        if (hide == "tray") {
+            s.action("trayAction")->trigger();
+        } else if (hide == "close") {
+            QVERIFY(!s.view.window().close());
+        } else {
+            s.view.window().showMinimized();
+        }
+        QTRY_VERIFY(!s.view.window().isVisible());
+        QVERIFY(s.view.tray().isShown());
+        QVERIFY(!s.view.quitStatus());
+
+        if (restore == "settings") {
+            s.view.tray().menu()->actions().first()->trigger();
+        } else {
+            s.view.tray().onActivated(QSystemTrayIcon::DoubleClick);
+        }
+        QVERIFY(s.view.window().isVisible());
+        QVERIFY(!s.view.window().isMinimized());
+        QVERIFY(s.view.tray().isShown());
+    }
+
+    void withoutANotificationAreaTheWindowWaitsMinimised() {
+        TrayIcon::setTrayAvailableForTesting(false);
+        const auto trayBack = qScopeGuard([] { TrayIcon::setTrayAvailableForTesting(true); });
+        Session s;
+        s.start();
+        QTRY_VERIFY_WITH_TIMEOUT(s.view.window().isMinimized(), kWorkerTimeoutMs);
+        QVERIFY(s.waitForPasses());
+        // Its own minimising does not send it anywhere else.
+        QCoreApplication::processEvents();
+        QVERIFY(s.view.window().isVisible());
+        QVERIFY(s.view.window().isMinimized());
+        QVERIFY(!s.view.tray().isShown());
+        s.view.tray().menu()->actions().first()->trigger();
+        QVERIFY(s.view.window().isVisible());
+        QVERIFY(!s.view.window().isMinimized());
+    }
+
+    void exitEndsWithZero_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("tray menu") << "tray";
+        QTest::newRow("toolbar") << "toolbar";
+    }
+    void exitEndsWithZero() {
+        QFETCH(QString, from);
+        Session s;
+        s.start("txt,Texts\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        QVERIFY(s.restore());
+        QAction* exit =
+            from == "tray" ? s.view.tray().menu()->actions().last() : s.action("exitAction");
+        QCOMPARE(runUntilQuit([exit] { exit->trigger(); }), 0);
+        QCOMPARE(s.view.quitStatus(), std::optional<int>(0));
+        QVERIFY(!s.view.tray().isShown());
+        QVERIFY(!s.view.window().isVisible());
+        QCOMPARE(s.settingsText(), std::string("txt,Texts\r\n"));
+    }
+
+    void exitWhileAQuestionIsOpenKeepsTheFile() {
+        Session s;
+        s.dir.write(Session::drop("Misc/a.txt"), "old");
+        s.dir.write(Session::drop("Trip/a.txt"), "new");
+        s.start();
+        QTRY_VERIFY_WITH_TIMEOUT(s.view.openClash(), kWorkerTimeoutMs);
+        QPointer<ClashDialog> dialog = s.view.openClash();
+        QAction* exit = s.view.tray().menu()->actions().last();
+        QCOMPARE(runUntilQuit([exit] { exit->trigger(); }), 0);
+        QCOMPARE(s.view.quitStatus(), std::optional<int>(0));
+        QVERIFY(!dialog);
+        QCOMPARE(s.desktopFiles(),
+                 (QStringList{"Desktop/Sortwick/Misc/a.txt", "Desktop/Sortwick/Trip/a.txt"}));
+        QCOMPARE(s.dir.read(Session::drop("Misc/a.txt")), std::string("old"));
+        QCOMPARE(s.dir.read(Session::drop("Trip/a.txt")), std::string("new"));
+    }
+
+    void errorBoxOncePerRepeatedFailure() {
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        s.view.showError({5, "Input/output error"});
+        s.view.showError({5, "Input/output error"});
+        const QList<QMessageBox*> boxes = openBoxes("errorBox");
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.front()->windowTitle(), QString("Unexpected error"));
+        QCOMPARE(boxes.front()->text(), QString("Error 5 : Input/output error"));
+        // Once the user has read it, the same failure is told again.
+        boxes.front()->button(QMessageBox::Ok)->click();
+        QVERIFY(openBoxes("errorBox").isEmpty());
+        s.view.showError({5, "Input/output error"});
+        QCOMPARE(openBoxes("errorBox").size(), 1);
+        s.view.showError({28, "No space left on device"});
+        QCOMPARE(openBoxes("errorBox").size(), 2);
+    }
+};
+
+QTEST_MAIN(QtViewTest)
+#include "qt_view_test.moc"
