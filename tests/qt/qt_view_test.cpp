@@ -236,7 +236,7 @@ private slots:
         Session s;
         s.start("Timer,30\r\npdf,Docs\r\n");
         QVERIFY(s.waitForTheFirstPass());
-        Session::type(s.field("extensionEdit"), "a,b");
+        Session::type(s.field("extensionEdit"), "\"txt");
         Session::type(s.field("folderEdit"), "Docs");
         s.action("saveAction")->trigger();
         const QList<QMessageBox*> boxes = openBoxes("messageBox");
@@ -244,7 +244,7 @@ private slots:
         QVERIFY2(boxes.front()->text().contains("File Extension"),
                  qPrintable(boxes.front()->text()));
         QCOMPARE(s.rows(), QStringList{"pdf/Docs"});
-        QCOMPARE(s.field("extensionEdit")->text(), QString("a,b"));
+        QCOMPARE(s.field("extensionEdit")->text(), QString("\"txt"));
         QCOMPARE(s.settingsText(), std::string("Timer,30\r\npdf,Docs\r\n"));
         // Closing the notice answers the application, which goes on running.
         boxes.front()->button(QMessageBox::Ok)->click();
