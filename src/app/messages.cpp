@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include "app/view.h"
+
 namespace sortwick::app::messages {
 
 namespace {
@@ -136,3 +138,48 @@ std::string watchLimitReached() {
 }
 
 }  // namespace sortwick::app::messages
+
+namespace sortwick::app {
+
+namespace {
+
+std::string count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string describePass(const PassReport& report, const std::string& clockTime) {
+    const engine::PassSummary& done = report.summary;
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        text += text.empty() ? part : ", " + part;
+    };
+    if (done.moved > 0) {
+        add("Sorted " + count(done.moved, "file", "files"));
+    }
+    if (done.renamed > 0) {
+        add((text.empty() ? "Renamed " : "renamed ") + count(done.renamed, "file", "files"));
+    }
+    if (done.movedToErr > 0) {
+        add((text.empty() ? "Moved " : "moved ") + count(done.movedToErr, "file", "files") +
+            " to ERR");
+    }
+    if (done.overwritten > 0) {
+        add((text.empty() ? "Replaced " : "replaced ") +
+            count(done.overwritten, "waiting file", "waiting files"));
+    }
+    if (text.empty() && report.questions == 0) {
+        return {};
+    }
+    if (text.empty()) {
+        text = "Nothing sorted";
+    }
+    text += " at " + clockTime;
+    if (report.questions > 0) {
+        text += "; " + count(report.questions, "question", "questions");
+    }
+    return text;
+}
+
+}  // namespace sortwick::app

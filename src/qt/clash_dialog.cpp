@@ -1,5 +1,6 @@
 #include "clash_dialog.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,7 +17,7 @@ namespace {
 
 constexpr engine::ClashAnswer kAnswers[3] = {
     engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
-constexpr const char* kCaptions[3] = {"Overwrite", "Rename", "Move To Err"};
+constexpr const char* kCaptions[3] = {"&Overwrite", "&Rename", "Move To &Err"};
 constexpr const char* kNames[3] = {"overwriteButton", "renameButton", "moveToErrButton"};
 
 // At 96 dpi: wide enough for a path of some depth, the buttons in the proportions of the
@@ -46,10 +47,16 @@ QString factsLine(const char* role, const engine::FileFacts& facts) {
 }  // namespace
 
 QString ClashDialog::questionText(const engine::Clash& clash) {
-    return QString::fromStdString(clash.waiting.path) +
-           QStringLiteral(" already exists, do you want to?\n\n") +
-           factsLine("Incoming", clash.incoming) + QLatin1Char('\n') +
-           factsLine("Waiting", clash.waiting);
+    QString text = QString::fromStdString(clash.waiting.path) +
+                   QStringLiteral(" already exists, do you want to?\n\n") +
+                   factsLine("Incoming", clash.incoming) + QLatin1Char('\n') +
+                   factsLine("Waiting", clash.waiting);
+    if (clash.laterClashes > 0) {
+        text += QStringLiteral("\n\n") + QString::number(clash.laterClashes) +
+                (clash.laterClashes == 1 ? QStringLiteral(" more file of this pass clashes")
+                                         : QStringLiteral(" more files of this pass clash"));
+    }
+    return text;
 }
 
 ClashDialog::ClashDialog(const engine::Clash& clash, QWidget* parent)
@@ -76,16 +83,22 @@ ClashDialog::ClashDialog(const engine::Clash& clash, QWidget* parent)
         button->setAutoDefault(false);
         const engine::ClashAnswer answer = kAnswers[i];
         connect(button, &QPushButton::clicked, this, [this, answer] { onButton(answer); });
+        button->installEventFilter(this);
         buttons->addWidget(button);
         m_buttons.at(i) = button;
     }
+    m_forEveryClash = new QCheckBox(QStringLiteral("&Do this for every clash in this pass"), this);
+    m_forEveryClash->setObjectName(QStringLiteral("forEveryClashBox"));
+    m_forEveryClash->installEventFilter(this);
     m_buttons[2]->setDefault(true);
     setTabOrder(m_buttons[0], m_buttons[1]);
     setTabOrder(m_buttons[1], m_buttons[2]);
+    setTabOrder(m_buttons[2], m_forEveryClash);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_question, 1);
     layout->addLayout(buttons);
+    layout->addWidget(m_forEveryClash);
     setFixedWidth(kWidth);
     setFixedHeight(sizeHint().height());
     m_buttons[0]->setFocus();
@@ -118,12 +131,40 @@ void ClashDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool ClashDialog::guarded() const {
+    return !m_shown.isValid() || m_shown.elapsed() < kInputGuardMs;
+}
+
+bool ClashDialog::eventFilter(QObject* watched, QEvent* event) {
+    bool activates = false;
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Shortcut:
+            activates = true;
+            break;
+        case QEvent::KeyPress: {
+            // Tab and the arrows only move the focus.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            activates = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter ||
+                        key == Qt::Key_Select;
+            break;
+        }
+        default:
+            break;
+    }
+    if (activates && guarded()) {
+        return true;  // too soon to be meant for this question
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void ClashDialog::onButton(engine::ClashAnswer answer) {
-    if (!m_shown.isValid() || m_shown.elapsed() < kInputGuardMs) {
+    if (guarded()) {
         return;  // too soon to be an answer to this question
     }
     m_answered = true;
-    emit answered(answer);
+    emit answered(answer, m_forEveryClash->isChecked());
     accept();
 }
 
@@ -131,7 +172,7 @@ void ClashDialog::done(int result) {
     // The close box, the window menu and Alt+F4 end here without an answer.
     if (!m_answered) {
         m_answered = true;
-        emit answered(engine::ClashAnswer::Closed);
+        emit answered(engine::ClashAnswer::Closed, false);
     }
     QDialog::done(result);
 }

@@ -6,15 +6,17 @@
 
 #include "engine/pass_observer.h"
 
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
 namespace sortwick::qt {
 
 // The question about a name clash: which file waits, which comes, and three answers,
-// "Overwrite", "Rename" and "Move To Err". A small tool window without a taskbar entry,
-// centred on the screen, shown without a nested event loop; its answer comes as `answered`.
-// Closing it without a button answers Closed. Esc chooses nothing.
+// "Overwrite", "Rename" and "Move To Err", with a box to give the answer for every clash of
+// the pass. A small tool window without a taskbar entry, centred on the screen, shown without
+// a nested event loop; its answer comes as `answered`. Closing it without a button answers
+// Closed. Esc chooses nothing.
 class ClashDialog : public QDialog {
     Q_OBJECT
 
@@ -26,24 +28,31 @@ public:
     explicit ClashDialog(const engine::Clash& clash, QWidget* parent = nullptr);
 
     QPushButton* button(engine::ClashAnswer answer) const;
+    QCheckBox* forEveryClashBox() const { return m_forEveryClash; }
 
     // The question's text.
     static QString questionText(const engine::Clash& clash);
 
 signals:
-    // Exactly once, when the user answers or closes the question.
-    void answered(engine::ClashAnswer answer);
+    // Exactly once, when the user answers or closes the question; `forEveryClash` when the
+    // box was checked (never for Closed).
+    void answered(engine::ClashAnswer answer, bool forEveryClash);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+    // Swallows presses, keys and access keys meant for the buttons and the box while the
+    // guard lasts, so that neither a click nor a key begun too soon can answer.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onButton(engine::ClashAnswer answer);
+    bool guarded() const;
 
     QLabel* m_question = nullptr;
     std::array<QPushButton*, 3> m_buttons{};
+    QCheckBox* m_forEveryClash = nullptr;
     QElapsedTimer m_shown;
     bool m_answered = false;
 };

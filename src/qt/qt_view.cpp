@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTime>
 #include <QTimer>
 
 #include "app/application.h"
@@ -96,12 +97,20 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
 void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
 
 void QtView::passFinished(const app::PassReport& report) {
-    // Between passes the status line names the folder that is kept sorted.
-    QString status = fromUtf8(report.dropFolder);
+    // What the pass did; after a pass that did nothing, the folder that is kept sorted.
+    const QString done = fromUtf8(app::describePass(
+        report, QTime::currentTime().toString(QStringLiteral("HH:mm")).toStdString()));
+    QString status = done.isEmpty() ? fromUtf8(report.dropFolder) : done;
     if (!report.note.empty()) {
         status += QStringLiteral(" (") + fromUtf8(report.note) + QLatin1Char(')');
     }
     m_window->setStatus(status);
+    if (!done.isEmpty()) {
+        m_trayTip = QStringLiteral("Sortwick\n") + done;
+        if (!m_clash) {
+            m_tray->setToolTip(m_trayTip);
+        }
+    }
 }
 
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -128,10 +137,11 @@ void QtView::askClash(const engine::Clash& clash) {
     // has no taskbar entry of its own.
     auto* dialog = new ClashDialog(clash);
     m_clash = dialog;
-    connect(dialog, &ClashDialog::answered, this, [this](engine::ClashAnswer answer) {
-        m_tray->setToolTip(QStringLiteral("Sortwick"));
-        m_app->answerClash(answer);
-    });
+    connect(dialog, &ClashDialog::answered, this,
+            [this](engine::ClashAnswer answer, bool forEveryClash) {
+                m_tray->setToolTip(m_trayTip);
+                m_app->answerClash(answer, forEveryClash);
+            });
     // While the user works in another program, the question must not take its keys.
     const bool ourProgramActive = QApplication::activeWindow() != nullptr;
     dialog->setAttribute(Qt::WA_ShowWithoutActivating, !ourProgramActive);
@@ -148,7 +158,7 @@ void QtView::closeClash() {
         // Taken away by the program: no answer goes back.
         disconnect(m_clash, nullptr, this, nullptr);
         m_clash->close();
-        m_tray->setToolTip(QStringLiteral("Sortwick"));
+        m_tray->setToolTip(m_trayTip);
     }
 }
 

@@ -71,6 +71,7 @@ private:
     QPointer<QMessageBox> m_errorBox;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
+    QString m_trayTip = QStringLiteral("Sortwick");  // the caption, then the last pass's news
 };
 
 }  // namespace sortwick::qt

@@ -15,13 +15,16 @@ constexpr wchar_t kClassName[] = L"Sortwick.ClashQuestion";
 // Button ids clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstButtonId = 100;
 constexpr int kDefaultButtonId = kFirstButtonId + 2;
-constexpr ULONGLONG kInputDelayMs = 500;
+constexpr int kForEveryClashId = kFirstButtonId + 3;
+constexpr UINT kInputDelayMs = 500;
+constexpr UINT_PTR kGuardTimer = 1;
 
 // Places at 96 dpi. The question and the buttons keep the classic prompt's places; the
 // facts of both files sit between them, so the window is taller by their four lines.
 constexpr int kClientWidth = 353;
 constexpr int kFactsHeight = 72;
-constexpr int kClientHeight = 112 + kFactsHeight;
+constexpr int kBoxHeight = 24;
+constexpr int kClientHeight = 112 + kFactsHeight + kBoxHeight;
 constexpr RECT kQuestionPlace{8, 8, 8 + 329, 8 + 57};
 constexpr int kFactsTop = 68;
 constexpr int kFactLineHeight = 16;
@@ -30,7 +33,7 @@ constexpr int kButtonTop = 72 + kFactsHeight;
 constexpr int kButtonWidth = 97;
 constexpr int kButtonHeight = 33;
 
-constexpr const wchar_t* kCaptions[3] = {L"Overwrite", L"Rename", L"Move To Err"};
+constexpr const wchar_t* kCaptions[3] = {L"&Overwrite", L"&Rename", L"Move To &Err"};
 constexpr engine::ClashAnswer kAnswers[3] = {
     engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
 
@@ -95,8 +98,13 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
                                nullptr, instance, nullptr);
     };
     // Wraps at blanks, and inside a long path where it has none.
-    m_question = makeStatic(widen(clash.waiting.path) + L" already exists, do you want to?",
-                            SS_LEFT | SS_EDITCONTROL);
+    std::wstring question = widen(clash.waiting.path) + L" already exists, do you want to?";
+    if (clash.laterClashes > 0) {
+        question += L" " + std::to_wstring(clash.laterClashes) +
+                    (clash.laterClashes == 1 ? L" more file of this pass clashes."
+                                             : L" more files of this pass clash.");
+    }
+    m_question = makeStatic(question, SS_LEFT | SS_EDITCONTROL);
     m_facts[0] =
         makeStatic(L"Incoming: " + widen(clash.incoming.path), SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
     m_facts[1] = makeStatic(factsLine(clash.incoming), SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
@@ -110,6 +118,10 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
             hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)), instance,
             nullptr);
     }
+    m_forEveryClash = CreateWindowExW(
+        0, L"BUTTON", L"&Do this for every clash in this pass",
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kForEveryClashId)), instance, nullptr);
     relayout();
     rememberFocus(m_buttons[0]);
 }
@@ -126,6 +138,8 @@ void ClashWindow::relayout() {
                           {kButtonLeft[i], kButtonTop, kButtonLeft[i] + kButtonWidth,
                            kButtonTop + kButtonHeight}});
     }
+    const int boxTop = kButtonTop + kButtonHeight + 4;
+    places.push_back({m_forEveryClash, {8, boxTop, 8 + 337, boxTop + kBoxHeight - 4}});
     placeControls(places);
 }
 
@@ -134,12 +148,13 @@ bool ClashWindow::show() {
         return false;
     }
     setClientSize(kClientWidth, kClientHeight, false, m_owner);
-    m_shownAt = GetTickCount64();
-    const bool focused = showWithoutStealingFocus(hwnd());
-    if (focused) {
-        SetFocus(m_buttons[0]);
+    // Nothing takes input until the guard is over: a press begun now cannot end as a click.
+    for (HWND control : {m_buttons[0], m_buttons[1], m_buttons[2], m_forEveryClash}) {
+        EnableWindow(control, FALSE);
     }
-    return focused;
+    SetTimer(hwnd(), kGuardTimer, kInputDelayMs, nullptr);
+    m_focused = showWithoutStealingFocus(hwnd());
+    return m_focused;
 }
 
 void ClashWindow::bringToFront() {
@@ -155,18 +170,19 @@ void ClashWindow::answer(engine::ClashAnswer chosen) {
         return;
     }
     m_answered = true;
+    // Closing the question chooses nothing, for this file or any other.
+    const bool forEveryClash = chosen != engine::ClashAnswer::Closed &&
+                               SendMessageW(m_forEveryClash, BM_GETCHECK, 0, 0) == BST_CHECKED;
     ShowWindow(hwnd(), SW_HIDE);
-    m_onAnswer(chosen);
+    m_onAnswer(chosen, forEveryClash);
 }
 
 LRESULT ClashWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);
-            if (id >= kFirstButtonId && id < kFirstButtonId + 3 && HIWORD(wParam) == BN_CLICKED) {
-                if (GetTickCount64() - m_shownAt < kInputDelayMs) {
-                    return 0;
-                }
+            if (id >= kFirstButtonId && id < kFirstButtonId + 3 && HIWORD(wParam) == BN_CLICKED &&
+                IsWindowEnabled(m_buttons[0])) {
                 answer(kAnswers[id - kFirstButtonId]);
             }
             // IDCANCEL (Esc) and IDOK choose nothing: the question stays open.
@@ -176,6 +192,19 @@ LRESULT ClashWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return MAKELRESULT(kDefaultButtonId, DC_HASDEFID);
         case WM_CLOSE:
             answer(engine::ClashAnswer::Closed);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kGuardTimer) {
+                KillTimer(hwnd(), kGuardTimer);
+                for (HWND control : {m_buttons[0], m_buttons[1], m_buttons[2], m_forEveryClash}) {
+                    EnableWindow(control, TRUE);
+                }
+                if (m_focused || GetForegroundWindow() == hwnd()) {
+                    SetFocus(m_buttons[0]);
+                }
+                // The default look comes back with the enabled buttons.
+                SendMessageW(hwnd(), DM_SETDEFID, kDefaultButtonId, 0);
+            }
             return 0;
         default:
             return WindowBase::handleMessage(message, wParam, lParam);

@@ -8,15 +8,17 @@
 namespace sortwick::win32 {
 
 // The clash question: "<destination> already exists, do you want to?", what is known of
-// the incoming and the waiting file, and the answers "Overwrite", "Rename" and
-// "Move To Err" (the default; the focus starts on "Overwrite"; Esc chooses nothing). A
-// modeless tool window owned by the main window, so it has no taskbar entry and the UI
-// thread stays free while the pass waits. Its buttons ignore clicks and keys for the first
-// half second after it is shown, so a click or a key meant for another window is never
-// taken for an answer. Closing it by its close box or Alt+F4 answers Closed.
+// the incoming and the waiting file, the answers "Overwrite", "Rename" and "Move To Err"
+// (the default; the focus starts on "Overwrite"; Esc chooses nothing) and a box to give the
+// answer for every clash of the pass. A modeless tool window owned by the main window, so it
+// has no taskbar entry and the UI thread stays free while the pass waits. Its buttons and
+// box take no input for the first half second after it is shown (they are disabled), so a
+// click, a key or an access key meant for another window is never taken for an answer.
+// Closing it by its close box or Alt+F4 answers Closed.
 class ClashWindow final : public WindowBase {
 public:
-    using AnswerHandler = std::function<void(engine::ClashAnswer)>;
+    // The answer, and whether it is for every later clash of the pass.
+    using AnswerHandler = std::function<void(engine::ClashAnswer, bool forEveryClash)>;
 
     // `onAnswer` is called once, with the answer, on the UI thread; the window hides
     // itself first. The owner deletes the object afterwards (not from inside the call).
@@ -41,7 +43,8 @@ private:
     HWND m_question = nullptr;
     HWND m_facts[4] = {};
     HWND m_buttons[3] = {};
-    ULONGLONG m_shownAt = 0;
+    HWND m_forEveryClash = nullptr;
+    bool m_focused = false;
     bool m_answered = false;
 };
 

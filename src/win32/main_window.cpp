@@ -414,9 +414,23 @@ void MainWindow::showStatus(const std::string& text) {
 }
 
 void MainWindow::passFinished(const app::PassReport& report) {
-    // Between passes the status line names the folder that is kept sorted.
-    showStatus(report.note.empty() ? report.dropFolder
-                                   : report.dropFolder + " (" + report.note + ")");
+    // What the pass did; after a pass that did nothing, the folder that is kept sorted.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t clock[16] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, clock, 16);
+    const std::string done = app::describePass(report, narrow(clock));
+    std::string status = done.empty() ? report.dropFolder : done;
+    if (!report.note.empty()) {
+        status += " (" + report.note + ")";
+    }
+    showStatus(status);
+    if (!done.empty()) {
+        m_trayTip = std::wstring(kCaption) + L"\n" + widen(done);
+        if (!m_clash) {
+            m_tray->setTip(m_trayTip);
+        }
+    }
 }
 
 void MainWindow::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
@@ -441,11 +455,11 @@ void MainWindow::watchReady() {
 void MainWindow::askClash(const engine::Clash& clash) {
     retire(std::move(m_clash));
     m_clash = std::make_unique<ClashWindow>(m_instance, hwnd(), clash,
-                                            [this](engine::ClashAnswer answer) {
-                                                m_tray->setTip(kCaption);
+                                            [this](engine::ClashAnswer answer, bool forEvery) {
+                                                m_tray->setTip(m_trayTip);
                                                 retire(std::move(m_clash));
                                                 if (!m_quitting && m_app) {
-                                                    m_app->answerClash(answer);
+                                                    m_app->answerClash(answer, forEvery);
                                                 }
                                             });
     m_tray->setTip(L"Sortwick: a question waits");
@@ -461,7 +475,7 @@ void MainWindow::askClash(const engine::Clash& clash) {
 }
 
 void MainWindow::closeClash() {
-    m_tray->setTip(kCaption);
+    m_tray->setTip(m_trayTip);
     retire(std::move(m_clash));
 }
 

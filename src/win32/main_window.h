@@ -93,6 +93,7 @@ private:
     app::Application* m_app = nullptr;
     bool m_quitting = false;
     HANDLE m_watchedHandle = nullptr;
+    std::wstring m_trayTip = L"Sortwick";  // the caption, then the last pass's news
     // Timers of callAfter by their ids, which start above the tick timer's.
     std::map<UINT_PTR, std::function<void()>> m_delayed;
     UINT_PTR m_nextTimerId = 100;

@@ -122,8 +122,8 @@ check "the clash question appears during the first pass" poll 30 question_up
 question=$(visible_window '^Sortwick$')
 sleep 1
 shot question
-# "Rename", the middle button (left 128, top 144, 97 x 33 in a client area of 353 x 184).
-click_client "$question" 353 184 176 160
+# "Rename", the middle button (left 128, top 144, 97 x 33 in a client area of 353 x 208).
+click_client "$question" 353 208 176 160
 renamed() { [[ $(find "$drop/Misc" -name 'c*.txt' | wc -l) -eq 2 && ! -e $drop/c.txt ]]; }
 check "the answer Rename keeps both files in Misc" poll 10 renamed
 check "the waiting file is untouched" grep -qx waiting "$drop/Misc/c.txt"

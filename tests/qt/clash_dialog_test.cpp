@@ -1,6 +1,7 @@
 #include "clash_dialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -63,7 +64,9 @@ class ShownQuestion {
 public:
     explicit ShownQuestion(const Clash& clash = sampleClash()) : m_dialog(new ClashDialog(clash)) {
         QObject::connect(m_dialog, &ClashDialog::answered,
-                         [this](ClashAnswer answer) { m_answers << nameOf(answer); });
+                         [this](ClashAnswer answer, bool forEveryClash) {
+                             m_answers << nameOf(answer) + (forEveryClash ? "+every" : "");
+                         });
     }
     ~ShownQuestion() { delete m_dialog; }
     ShownQuestion(const ShownQuestion&) = delete;
@@ -131,11 +134,11 @@ private slots:
         QTest::addColumn<ClashAnswer>("answer");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("name");
-        QTest::newRow("0: Overwrite") << ClashAnswer::Overwrite << "Overwrite"
+        QTest::newRow("0: Overwrite") << ClashAnswer::Overwrite << "&Overwrite"
                                       << "overwriteButton";
-        QTest::newRow("1: Rename") << ClashAnswer::Rename << "Rename"
+        QTest::newRow("1: Rename") << ClashAnswer::Rename << "&Rename"
                                    << "renameButton";
-        QTest::newRow("2: Move To Err") << ClashAnswer::MoveToErr << "Move To Err"
+        QTest::newRow("2: Move To Err") << ClashAnswer::MoveToErr << "Move To &Err"
                                         << "moveToErrButton";
     }
     void buttonAnswersOnceAfterTheGuard() {
@@ -209,11 +212,52 @@ private slots:
         } else {
             QTest::keyRelease(overwrite, Qt::Key_Space);
         }
-        // The guard is checked when the click completes, which is the release, so a press
-        // meant for the window before still answers. Once presses are guarded too, this
-        // passes and the expected failure goes.
-        QEXPECT_FAIL("", "a press begun within the guard answers when released after it", Abort);
         QVERIFY(question.answers().isEmpty());
+    }
+
+    void accessKeysCheckTheBoxAndAnswerForEveryClash() {
+        ShownQuestion question;
+        QVERIFY(question.show());
+        // Too soon: neither the box nor a button takes its access key.
+        QTest::keyClick(question.dialog(), Qt::Key_D, Qt::AltModifier);
+        QTest::keyClick(question.dialog(), Qt::Key_R, Qt::AltModifier);
+        QTest::qWait(200);
+        QVERIFY(!question.dialog()->forEveryClashBox()->isChecked());
+        QVERIFY(question.answers().isEmpty());
+        ShownQuestion::waitOutTheGuard();
+        // An access key clicks as if by the mouse, a moment later.
+        QTest::keyClick(question.dialog(), Qt::Key_D, Qt::AltModifier);
+        QTRY_VERIFY(question.dialog()->forEveryClashBox()->isChecked());
+        QTest::keyClick(question.dialog(), Qt::Key_R, Qt::AltModifier);
+        QTRY_COMPARE(question.answers(), QStringList{"Rename+every"});
+    }
+
+    void closingWithTheBoxCheckedAnswersClosedAlone() {
+        ShownQuestion question;
+        QVERIFY(question.show());
+        question.dialog()->forEveryClashBox()->setChecked(true);
+        QVERIFY(question.dialog()->close());
+        QCOMPARE(question.answers(), QStringList{"Closed"});
+    }
+
+    void laterClashesAreCounted_data() {
+        QTest::addColumn<int>("later");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("none") << 0 << "";
+        QTest::newRow("one") << 1 << "1 more file of this pass clashes";
+        QTest::newRow("twelve") << 12 << "12 more files of this pass clash";
+    }
+    void laterClashesAreCounted() {
+        QFETCH(int, later);
+        QFETCH(QString, says);
+        Clash clash = sampleClash();
+        clash.laterClashes = static_cast<std::size_t>(later);
+        const QString text = ClashDialog::questionText(clash);
+        if (says.isEmpty()) {
+            QVERIFY(!text.contains("more file"));
+        } else {
+            QVERIFY2(text.endsWith(says), qPrintable(text));
+        }
     }
 
     void buttonOfAQuestionNeverShownDoesNothing() {
@@ -281,6 +325,12 @@ private slots:
             QCOMPARE(buttons[2]->isDefault(), true);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
+        // Then the box for every clash, unchecked, and round again.
+        QCheckBox* forEvery = dialog->forEveryClashBox();
+        QCOMPARE(QApplication::focusWidget(), forEvery);
+        QCOMPARE(forEvery->text(), QString("&Do this for every clash in this pass"));
+        QVERIFY(!forEvery->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), buttons[0]);
 
         const QScreen* screen = QGuiApplication::primaryScreen();

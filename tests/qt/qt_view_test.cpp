@@ -389,7 +389,9 @@ private slots:
         QVERIFY(s.waitForPasses());
         QCOMPARE(s.desktopFiles(), files);
         QCOMPARE(s.dir.read(incomingEndsAs.toStdString()), std::string("new"));
-        QCOMPARE(s.trayTip(), QString("Sortwick"));
+        // The tip tells of the pass that asked, once it has ended.
+        QVERIFY2(s.trayTip().startsWith("Sortwick\n") && s.trayTip().endsWith("; 1 question"),
+                 qPrintable(s.trayTip()));
         QTRY_VERIFY(!dialog);
         QVERIFY(!s.view.openClash());
     }

@@ -24,6 +24,10 @@ struct PassReport {
     std::string note;  // something the user should know beside the pass; empty when nothing
 };
 
+// What the pass did in a few words ("Sorted 12 files at 14:05; 1 question"), with
+// `clockTime` as the time it ended; empty when it moved nothing and asked nothing.
+std::string describePass(const PassReport& report, const std::string& clockTime);
+
 // What the application asks of a front end. The front end shows what it is told and hands
 // the user's actions to the Application as calls. Every call comes on the UI thread, except
 // `post`; none of them may wait for the user: boxes and the clash question are shown
