@@ -99,26 +99,6 @@ void appendField(std::string_view value, std::string& out) {
     }
 }
 
-platform::Status notASystemError(std::string message) {
-    return {kNotASystemError, std::move(message)};
-}
-
-std::string problemSentence(ValueProblem problem) {
-    switch (problem) {
-        case ValueProblem::CommaWithQuote:
-            return "holds both a comma and a double quote";
-        case ValueProblem::LineBreak:
-            return "holds a line break";
-        case ValueProblem::LeadingQuote:
-            return "begins with a double quote";
-        case ValueProblem::ReservedName:
-            return "is \"Timer\", the name of the interval record";
-        case ValueProblem::None:
-            break;
-    }
-    return "cannot be written";
-}
-
 }  // namespace
 
 ValueProblem valueProblem(std::string_view value, bool isExtension) {
@@ -138,14 +118,6 @@ ValueProblem valueProblem(std::string_view value, bool isExtension) {
         return ValueProblem::ReservedName;
     }
     return ValueProblem::None;
-}
-
-ValueProblem checkValue(std::string_view value, bool isExtension) {
-    const ValueProblem problem = valueProblem(value, isExtension);
-    if (problem != ValueProblem::None) {
-        return problem;
-    }
-    return value.find(',') == std::string_view::npos ? ValueProblem::None : ValueProblem::Comma;
 }
 
 std::optional<UnsavableGroup> firstUnsavableGroup(const common::GroupList& groups) {
@@ -322,62 +294,6 @@ LeftoverCleanup removeSaveLeftovers(platform::FileSystem& fs, const std::string&
         }
     }
     return cleanup;
-}
-
-platform::Status LoadSettings(platform::FileSystem& fs, const std::string& folder,
-                              common::GroupList& groups, std::int32_t& RecheckSeconds) {
-    LoadResult loaded = loadSettings(fs, folder, groups, RecheckSeconds);
-    switch (loaded.outcome) {
-        case LoadOutcome::Loaded:
-            return {};
-        case LoadOutcome::Failed:
-            return std::move(loaded.status);
-        case LoadOutcome::TooManyGroups:
-            return notASystemError(std::string(kFileName) + " holds " +
-                                   std::to_string(loaded.groupsInFile) + " groups, more than the " +
-                                   std::to_string(kMaxGroups) +
-                                   " the list can hold; only the first ones were loaded.");
-        case LoadOutcome::TooLarge:
-            return notASystemError(std::string(kFileName) + " is larger than " +
-                                   std::to_string(kMaxFileBytes >> 20) +
-                                   " MB, far more than any group list needs; it was not read.");
-    }
-    return {};
-}
-
-platform::Status SaveSettings(platform::FileSystem& fs, const std::string& folder,
-                              const common::GroupList& groups, const std::string& intervalText) {
-    SaveResult saved = saveSettings(fs, folder, groups, intervalText);
-    const std::string place =
-        saved.group ? "The " +
-                          std::string(saved.group->field == GroupField::Extension ? "Extension"
-                                                                                  : "Folder") +
-                          " of group " + std::to_string(saved.group->position + 1)
-                    : std::string("The interval");
-    switch (saved.outcome) {
-        case SaveOutcome::Saved:
-            return {};
-        case SaveOutcome::WriteFailed:
-            return std::move(saved.status);
-        case SaveOutcome::NotInCodePage:
-            return {saved.status.code, place + ": " + saved.status.message};
-        case SaveOutcome::UnsavableGroup:
-            return notASystemError(place + " " + problemSentence(saved.group->problem) +
-                                   ", which " + kFileName +
-                                   " cannot hold; the file was not changed.");
-        case SaveOutcome::UnsavableInterval:
-            return notASystemError(place + " " + problemSentence(saved.intervalProblem) +
-                                   ", which " + kFileName +
-                                   " cannot hold; the file was not changed.");
-        case SaveOutcome::TooManyGroups:
-            return notASystemError("The list holds more than " + std::to_string(kMaxGroups) +
-                                   " groups; the file was not changed.");
-        case SaveOutcome::TooLarge:
-            return notASystemError(std::string(kFileName) + " would be larger than " +
-                                   std::to_string(kMaxFileBytes >> 20) +
-                                   " MB; the file was not changed.");
-    }
-    return {};
 }
 
 }  // namespace sortwick::settings

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/download_names.h"
 
 namespace sortwick::common {
 namespace {
 
 struct FolderCase {
+    const char* name;
     const char* folder;
     const char* expected;  // joined with "/", or nullptr when the folder is refused
 };
@@ -26,18 +29,26 @@ TEST_P(FolderLevelsTest, KeepsDestinationsInsideTheDropFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderLevelsTest,
-    ::testing::Values(FolderCase{"Images", "Images"}, FolderCase{"Docs\\Pdf", "Docs/Pdf"},
-                      FolderCase{"Docs/Pdf", "Docs/Pdf"}, FolderCase{"Docs\\", "Docs"},
-                      FolderCase{"Docs//Pdf\\\\", "Docs/Pdf"}, FolderCase{"My Files", "My Files"},
-                      FolderCase{"a..b", "a..b"}, FolderCase{"...", "..."},
-                      FolderCase{".hidden", ".hidden"}, FolderCase{"ab:c", "ab:c"},
-                      FolderCase{"", nullptr}, FolderCase{"\\", nullptr}, FolderCase{"//", nullptr},
-                      FolderCase{"/etc", nullptr}, FolderCase{"\\Windows", nullptr},
-                      FolderCase{"\\\\server\\share", nullptr}, FolderCase{"C:", nullptr},
-                      FolderCase{"C:\\Temp", nullptr}, FolderCase{"c:Temp", nullptr},
-                      FolderCase{"..", nullptr}, FolderCase{"../Out", nullptr},
-                      FolderCase{"Docs\\..\\..\\Out", nullptr}, FolderCase{".", nullptr},
-                      FolderCase{"Docs/./Pdf", nullptr}, FolderCase{"Docs/..", nullptr}));
+    ::testing::Values(
+        FolderCase{"OneLevel", "Images", "Images"},
+        FolderCase{"BackslashLevels", "Docs\\Pdf", "Docs/Pdf"},
+        FolderCase{"SlashLevels", "Docs/Pdf", "Docs/Pdf"},
+        FolderCase{"TrailingSeparator", "Docs\\", "Docs"},
+        FolderCase{"RepeatedSeparators", "Docs//Pdf\\\\", "Docs/Pdf"},
+        FolderCase{"SpaceInName", "My Files", "My Files"},
+        FolderCase{"DotsInsideAName", "a..b", "a..b"}, FolderCase{"ThreeDots", "...", "..."},
+        FolderCase{"LeadingDot", ".hidden", ".hidden"}, FolderCase{"ColonInside", "ab:c", "ab:c"},
+        FolderCase{"Empty", "", nullptr}, FolderCase{"BackslashAlone", "\\", nullptr},
+        FolderCase{"SlashesAlone", "//", nullptr}, FolderCase{"RootedSlash", "/etc", nullptr},
+        FolderCase{"RootedBackslash", "\\Windows", nullptr},
+        FolderCase{"ServerShare", "\\\\server\\share", nullptr},
+        FolderCase{"DriveAlone", "C:", nullptr}, FolderCase{"DrivePath", "C:\\Temp", nullptr},
+        FolderCase{"DriveRelative", "c:Temp", nullptr}, FolderCase{"Parent", "..", nullptr},
+        FolderCase{"ParentFirst", "../Out", nullptr},
+        FolderCase{"ParentInside", "Docs\\..\\..\\Out", nullptr},
+        FolderCase{"Current", ".", nullptr}, FolderCase{"CurrentInside", "Docs/./Pdf", nullptr},
+        FolderCase{"ParentLast", "Docs/..", nullptr}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 // Each level costs system calls along the whole path in every pass; a folder
 // text nested past any real use is refused like the others.

@@ -11,6 +11,7 @@ namespace sortwick::common {
 namespace {
 
 struct NumberCase {
+    const char* name;
     const char* text;
     double expected;
 };
@@ -23,15 +24,23 @@ TEST_P(LeadingNumberTest, ReadsTheNumberAtTheStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LeadingNumberTest,
-    ::testing::Values(NumberCase{"45", 45}, NumberCase{"45 seconds", 45}, NumberCase{" 4 5 ", 45},
-                      NumberCase{"\t\r\n12", 12}, NumberCase{"007", 7}, NumberCase{"-5", -5},
-                      NumberCase{"+5", 5}, NumberCase{"- 5", -5}, NumberCase{"2.5", 2.5},
-                      NumberCase{".5", 0.5}, NumberCase{"5.", 5}, NumberCase{"1.2.3", 1.2},
-                      NumberCase{"1e3", 1000}, NumberCase{"1E+2x", 100}, NumberCase{"25e-1", 2.5},
-                      NumberCase{"1e", 1}, NumberCase{"1e+", 1}, NumberCase{"3 e 2", 300},
-                      NumberCase{"abc", 0}, NumberCase{"", 0}, NumberCase{".", 0},
-                      NumberCase{"-", 0}, NumberCase{"+-5", 0}, NumberCase{"1,5", 1},
-                      NumberCase{"0x10", 0}, NumberCase{"1e-400", 0}));
+    ::testing::Values(
+        NumberCase{"Integer", "45", 45}, NumberCase{"TextAfterTheNumber", "45 seconds", 45},
+        NumberCase{"SpacesBetweenDigits", " 4 5 ", 45},
+        NumberCase{"LeadingWhitespace", "\t\r\n12", 12}, NumberCase{"LeadingZeros", "007", 7},
+        NumberCase{"Negative", "-5", -5}, NumberCase{"PlusSign", "+5", 5},
+        NumberCase{"SpaceAfterTheSign", "- 5", -5}, NumberCase{"Fraction", "2.5", 2.5},
+        NumberCase{"NoIntegerPart", ".5", 0.5}, NumberCase{"NoFractionDigits", "5.", 5},
+        NumberCase{"SecondPointEndsIt", "1.2.3", 1.2}, NumberCase{"Exponent", "1e3", 1000},
+        NumberCase{"UpperCaseExponentWithSign", "1E+2x", 100},
+        NumberCase{"NegativeExponent", "25e-1", 2.5}, NumberCase{"ExponentWithoutDigits", "1e", 1},
+        NumberCase{"ExponentSignWithoutDigits", "1e+", 1},
+        NumberCase{"SpacesAroundTheExponent", "3 e 2", 300}, NumberCase{"NoNumber", "abc", 0},
+        NumberCase{"Empty", "", 0}, NumberCase{"PointAlone", ".", 0},
+        NumberCase{"SignAlone", "-", 0}, NumberCase{"TwoSigns", "+-5", 0},
+        NumberCase{"CommaEndsIt", "1,5", 1}, NumberCase{"HexIsNotRead", "0x10", 0},
+        NumberCase{"UnderflowIsZero", "1e-400", 0}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(LeadingNumber, HugeValuesBecomeInfinite) {
     EXPECT_EQ(leadingNumber("1e400"), std::numeric_limits<double>::infinity());
@@ -99,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 struct RoundCase {
+    const char* name;
     double value;
     std::int32_t expected;
 };
@@ -111,14 +121,20 @@ TEST_P(RoundToInt32Test, RoundsHalvesToEvenAndClamps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoundToInt32Test,
-    ::testing::Values(RoundCase{2.5, 2}, RoundCase{3.5, 4}, RoundCase{-2.5, -2},
-                      RoundCase{-3.5, -4}, RoundCase{0.5, 0}, RoundCase{1.4999, 1},
-                      RoundCase{2.5000001, 3}, RoundCase{-5, -5}, RoundCase{45, 45},
-                      RoundCase{1e12, 2147483647}, RoundCase{-1e12, -2147483647 - 1},
-                      RoundCase{std::numeric_limits<double>::infinity(), 2147483647},
-                      RoundCase{std::nan(""), 0}));
+    ::testing::Values(RoundCase{"HalfDownToEven", 2.5, 2}, RoundCase{"HalfUpToEven", 3.5, 4},
+                      RoundCase{"NegativeHalfUpToEven", -2.5, -2},
+                      RoundCase{"NegativeHalfDownToEven", -3.5, -4},
+                      RoundCase{"HalfToZero", 0.5, 0}, RoundCase{"JustBelowHalf", 1.4999, 1},
+                      RoundCase{"JustAboveHalf", 2.5000001, 3}, RoundCase{"NegativeWhole", -5, -5},
+                      RoundCase{"Whole", 45, 45}, RoundCase{"HugeClampedToMax", 1e12, 2147483647},
+                      RoundCase{"HugeNegativeClampedToMin", -1e12, -2147483647 - 1},
+                      RoundCase{"InfinityIsMax", std::numeric_limits<double>::infinity(),
+                                2147483647},
+                      RoundCase{"NanIsZero", std::nan(""), 0}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct FormatCase {
+    const char* name;
     double value;
     const char* expected;
 };
@@ -129,12 +145,14 @@ TEST_P(FormatNumberTest, WritesPlainDecimalText) {
     EXPECT_EQ(formatNumber(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTest,
-                         ::testing::Values(FormatCase{45, "45"}, FormatCase{7, "7"},
-                                           FormatCase{-5, "-5"}, FormatCase{2.5, "2.5"},
-                                           FormatCase{-0.0, "0"},
-                                           FormatCase{123456789012345.0, "123456789012345"},
-                                           FormatCase{0.1 + 0.2, "0.3"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatNumberTest,
+    ::testing::Values(FormatCase{"Whole", 45, "45"}, FormatCase{"SingleDigit", 7, "7"},
+                      FormatCase{"Negative", -5, "-5"}, FormatCase{"Fraction", 2.5, "2.5"},
+                      FormatCase{"NegativeZeroIsZero", -0.0, "0"},
+                      FormatCase{"FifteenDigits", 123456789012345.0, "123456789012345"},
+                      FormatCase{"RoundedToFifteenDigits", 0.1 + 0.2, "0.3"}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace sortwick::common

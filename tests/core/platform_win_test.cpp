@@ -444,21 +444,34 @@ TEST_F(WinSettings, AnsiFileReadsBackExactly) {
     m_dir.write(kFileName, ansi);
     common::GroupList groups;
     std::int32_t seconds = 0;
-    ASSERT_TRUE(LoadSettings(*m_fs, m_dir.folder(), groups, seconds).ok());
+    const LoadResult loaded = loadSettings(*m_fs, m_dir.folder(), groups, seconds);
+    ASSERT_TRUE(loaded.complete()) << loaded.status.message;
     EXPECT_EQ(seconds, 45);
     EXPECT_EQ(groups, (common::GroupList{{"caf\xC3\xA9", "R\xC3\xA9sum\xC3\xA9s \xE2\x82\xAC"}}));
-    ASSERT_TRUE(SaveSettings(*m_fs, m_dir.folder(), groups, "45").ok());
+    const SaveResult saved = saveSettings(*m_fs, m_dir.folder(), groups, "45");
+    ASSERT_TRUE(saved.ok()) << saved.status.message;
     EXPECT_EQ(m_dir.read(kFileName), ansi);
 }
 
 TEST_F(WinSettings, CharacterOutsideTheCodePageIsRefusedAndNamed) {
     const std::string old = "Timer,30\r\npdf,Docs\r\n";
     m_dir.write(kFileName, old);
-    const platform::Status status =
-        SaveSettings(*m_fs, m_dir.folder(), {{"jpg", "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE"}}, "30");
-    EXPECT_FALSE(status.ok());
-    EXPECT_NE(status.message.find("\"\xD1\x84\""), std::string::npos) << status.message;
-    EXPECT_NE(status.message.find("U+0444"), std::string::npos) << status.message;
+    const SaveResult saved =
+        saveSettings(*m_fs, m_dir.folder(),
+                     {{"pdf", "Docs"}, {"jpg", "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE"}}, "30");
+    EXPECT_EQ(saved.outcome, SaveOutcome::NotInCodePage);
+    ASSERT_TRUE(saved.group.has_value());
+    EXPECT_EQ(saved.group->position, 1u);
+    EXPECT_EQ(saved.group->field, GroupField::Folder);
+    EXPECT_NE(saved.status.message.find("\"\xD1\x84\""), std::string::npos) << saved.status.message;
+    EXPECT_NE(saved.status.message.find("U+0444"), std::string::npos) << saved.status.message;
+    EXPECT_EQ(m_dir.read(kFileName), old);
+
+    // The interval text is refused the same way, with no group named.
+    const SaveResult interval = saveSettings(*m_fs, m_dir.folder(), {}, "30 \xE2\x88\x9E");
+    EXPECT_EQ(interval.outcome, SaveOutcome::NotInCodePage);
+    EXPECT_FALSE(interval.group.has_value());
+    EXPECT_NE(interval.status.message.find("U+221E"), std::string::npos) << interval.status.message;
     EXPECT_EQ(m_dir.read(kFileName), old);
 }
 
@@ -470,12 +483,15 @@ TEST_F(WinSettings, FileLockedByAnotherProgramIsReportedAndKept) {
         ASSERT_TRUE(held.held());
         common::GroupList groups{{"stale", "Stale"}};
         std::int32_t seconds = 0;
-        const platform::Status loaded = LoadSettings(*m_fs, m_dir.folder(), groups, seconds);
-        EXPECT_EQ(loaded.code, static_cast<int>(ERROR_SHARING_VIOLATION));
-        EXPECT_FALSE(loaded.message.empty());
+        const LoadResult loaded = loadSettings(*m_fs, m_dir.folder(), groups, seconds);
+        EXPECT_EQ(loaded.outcome, LoadOutcome::Failed);
+        EXPECT_EQ(loaded.status.code, static_cast<int>(ERROR_SHARING_VIOLATION));
+        EXPECT_FALSE(loaded.status.message.empty());
         EXPECT_TRUE(groups.empty());
         EXPECT_EQ(seconds, 30);
-        EXPECT_FALSE(SaveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}}, "30").ok());
+        const SaveResult saved = saveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}}, "30");
+        EXPECT_EQ(saved.outcome, SaveOutcome::WriteFailed);
+        EXPECT_FALSE(saved.status.message.empty());
     }
     EXPECT_EQ(m_dir.read(kFileName), old);
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});

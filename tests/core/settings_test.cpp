@@ -131,9 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<ReadCase>);
 
 struct IntervalCase {
+    const char* name;
     const char* value;
     std::int32_t seconds;
 };
+
+void PrintTo(const IntervalCase& testCase, std::ostream* out) { *out << testCase.name; }
 
 class SettingsIntervalTest : public SettingsTest,
                              public ::testing::WithParamInterface<IntervalCase> {};
@@ -145,11 +148,15 @@ TEST_P(SettingsIntervalTest, TakesTheRoundedLeadingNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsIntervalTest,
-                         ::testing::Values(IntervalCase{"0", 30}, IntervalCase{"", 30},
-                                           IntervalCase{"abc", 30}, IntervalCase{"2.5", 2},
-                                           IntervalCase{"3.5", 4}, IntervalCase{"-5", -5},
-                                           IntervalCase{"45 seconds", 45},
-                                           IntervalCase{"1e12", 2147483647}));
+                         ::testing::Values(IntervalCase{"ZeroIsTheDefault", "0", 30},
+                                           IntervalCase{"EmptyIsTheDefault", "", 30},
+                                           IntervalCase{"NoNumberIsTheDefault", "abc", 30},
+                                           IntervalCase{"HalfRoundsDownToEven", "2.5", 2},
+                                           IntervalCase{"HalfRoundsUpToEven", "3.5", 4},
+                                           IntervalCase{"NegativeKept", "-5", -5},
+                                           IntervalCase{"TextAfterTheNumber", "45 seconds", 45},
+                                           IntervalCase{"HugeIsClamped", "1e12", 2147483647}),
+                         caseName<IntervalCase>);
 
 TEST_F(SettingsTest, SaveWritesExactBytes) {
     m_dir.write(kFileName, "an older and much longer file\r\nwith,more\r\nlines,here\r\n");
@@ -319,12 +326,6 @@ TEST_P(SettingsUnsavableTest, SaveRefusesAndNamesTheGroup) {
     EXPECT_EQ(saved.group->problem, GetParam().problem);
     EXPECT_EQ(m_dir.read(kFileName), old);
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});
-
-    // The window's form refuses it too, with a sentence and no system error number.
-    const platform::Status status = SaveSettings(*m_fs, m_dir.folder(), GetParam().groups, "30");
-    EXPECT_EQ(status.code, kNotASystemError);
-    EXPECT_FALSE(status.message.empty());
-    EXPECT_EQ(m_dir.read(kFileName), old);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -400,14 +401,6 @@ TEST_F(SettingsTest, GroupsPastTheLimitAreCountedButNotKept) {
     EXPECT_EQ(loaded.groups.front(), (common::Group{"e0", "F"}));
     EXPECT_EQ(loaded.groups.back(), (common::Group{"e" + std::to_string(kMaxGroups - 1), "F"}));
     EXPECT_EQ(loaded.seconds, 45);
-
-    // The window's form makes it a failure, so that the file is not saved over.
-    GroupList groups;
-    std::int32_t seconds = 0;
-    const platform::Status status = LoadSettings(*m_fs, m_dir.folder(), groups, seconds);
-    EXPECT_EQ(status.code, kNotASystemError);
-    EXPECT_NE(status.message.find(std::to_string(kMaxGroups + 2)), std::string::npos);
-    EXPECT_EQ(groups.size(), kMaxGroups);
 }
 
 TEST_F(SettingsTest, ExactlyTheLimitOfGroupsIsComplete) {
@@ -425,13 +418,10 @@ TEST_F(SettingsTest, FileLargerThanTheLimitIsNotRead) {
     content.resize(kMaxFileBytes + 1, ' ');
     Loaded loaded = loadContent(content);
     EXPECT_EQ(loaded.result.outcome, LoadOutcome::TooLarge);
+    EXPECT_FALSE(loaded.result.complete());
     EXPECT_TRUE(loaded.groups.empty());
     EXPECT_EQ(loaded.seconds, 30);
     EXPECT_EQ(m_dir.read(kFileName).size(), kMaxFileBytes + 1);
-
-    GroupList groups;
-    std::int32_t seconds = 0;
-    EXPECT_EQ(LoadSettings(*m_fs, m_dir.folder(), groups, seconds).code, kNotASystemError);
 }
 
 TEST_F(SettingsTest, SaveRefusesWhatTheReaderWouldNotKeep) {
@@ -488,44 +478,46 @@ TEST_F(SettingsTest, LeftoversOfAMissingFolderAreNothing) {
     EXPECT_TRUE(cleanup.status.ok());
 }
 
-struct CheckCase {
+struct ProblemCase {
+    const char* name;
     const char* value;
     bool isExtension;
-    ValueProblem problem;      // valueProblem: what no form of the file holds
-    ValueProblem windowCheck;  // checkValue: the current window's stricter check
+    ValueProblem problem;
 };
 
-void PrintTo(const CheckCase& testCase, std::ostream* out) { *out << testCase.value; }
+void PrintTo(const ProblemCase& testCase, std::ostream* out) { *out << testCase.name; }
 
-class CheckValueTest : public ::testing::TestWithParam<CheckCase> {};
+class ValueProblemTest : public ::testing::TestWithParam<ProblemCase> {};
 
-TEST_P(CheckValueTest, NamesWhatTheFormatCannotHold) {
+TEST_P(ValueProblemTest, NamesWhatTheFormatCannotHold) {
     EXPECT_EQ(valueProblem(GetParam().value, GetParam().isExtension), GetParam().problem)
-        << GetParam().value;
-    EXPECT_EQ(checkValue(GetParam().value, GetParam().isExtension), GetParam().windowCheck)
         << GetParam().value;
 }
 
 constexpr ValueProblem kNone = ValueProblem::None;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckValueTest,
-    ::testing::Values(
-        CheckCase{"pdf", true, kNone, kNone}, CheckCase{"", true, kNone, kNone},
-        CheckCase{"My \"Docs\"", false, kNone, kNone},
-        CheckCase{"a,b", true, kNone, ValueProblem::Comma},
-        CheckCase{"a,b", false, kNone, ValueProblem::Comma},
-        CheckCase{"a,\"b", false, ValueProblem::CommaWithQuote, ValueProblem::CommaWithQuote},
-        CheckCase{"a\"b,", true, ValueProblem::CommaWithQuote, ValueProblem::CommaWithQuote},
-        CheckCase{"a\rb", false, ValueProblem::LineBreak, ValueProblem::LineBreak},
-        CheckCase{"ab\n", true, ValueProblem::LineBreak, ValueProblem::LineBreak},
-        CheckCase{"a\n,b", false, ValueProblem::LineBreak, ValueProblem::LineBreak},
-        CheckCase{"a,\"b\n", false, ValueProblem::CommaWithQuote, ValueProblem::CommaWithQuote},
-        CheckCase{"\"pdf", true, ValueProblem::LeadingQuote, ValueProblem::LeadingQuote},
-        CheckCase{"\"a,b", false, ValueProblem::LeadingQuote, ValueProblem::LeadingQuote},
-        CheckCase{"Timer", true, ValueProblem::ReservedName, ValueProblem::ReservedName},
-        CheckCase{"Timer", false, kNone, kNone}, CheckCase{"timer", true, kNone, kNone},
-        CheckCase{"Timer ", true, kNone, kNone}));
+    Cases, ValueProblemTest,
+    ::testing::Values(ProblemCase{"Plain", "pdf", true, kNone},
+                      ProblemCase{"Empty", "", true, kNone},
+                      ProblemCase{"QuotesAlone", "My \"Docs\"", false, kNone},
+                      ProblemCase{"CommaAloneInExtension", "a,b", true, kNone},
+                      ProblemCase{"CommaAloneInFolder", "a,b", false, kNone},
+                      ProblemCase{"CommaThenQuote", "a,\"b", false, ValueProblem::CommaWithQuote},
+                      ProblemCase{"QuoteThenComma", "a\"b,", true, ValueProblem::CommaWithQuote},
+                      ProblemCase{"CarriageReturn", "a\rb", false, ValueProblem::LineBreak},
+                      ProblemCase{"TrailingLineFeed", "ab\n", true, ValueProblem::LineBreak},
+                      ProblemCase{"LineBreakBeforeComma", "a\n,b", false, ValueProblem::LineBreak},
+                      ProblemCase{"CommaWithQuoteBeforeLineBreak", "a,\"b\n", false,
+                                  ValueProblem::CommaWithQuote},
+                      ProblemCase{"LeadingQuote", "\"pdf", true, ValueProblem::LeadingQuote},
+                      ProblemCase{"LeadingQuoteBeforeComma", "\"a,b", false,
+                                  ValueProblem::LeadingQuote},
+                      ProblemCase{"TimerExtension", "Timer", true, ValueProblem::ReservedName},
+                      ProblemCase{"TimerFolder", "Timer", false, kNone},
+                      ProblemCase{"LowerCaseTimerExtension", "timer", true, kNone},
+                      ProblemCase{"TimerWithSpaceExtension", "Timer ", true, kNone}),
+    caseName<ProblemCase>);
 
 }  // namespace
 }  // namespace sortwick::settings

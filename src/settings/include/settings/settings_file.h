@@ -28,18 +28,12 @@ enum class ValueProblem : std::uint8_t {
     LineBreak,       // a CR or LF would end the record
     LeadingQuote,    // a leading '"' would be read as the start of a quoted field
     ReservedName,    // an Extension exactly "Timer" would be read as the interval record
-    Comma = CommaWithQuote,  // checkValue's answer for any ",", the current window's name
 };
 
 // The problem the format has with `value`, the one at its earliest character first (for a
 // "," with a '"', the earlier of the two); `isExtension` adds the "Timer" rule (letter case
 // counts). None when some form of the file holds it.
 ValueProblem valueProblem(std::string_view value, bool isExtension);
-
-// The check the current window makes when a group is entered: valueProblem, and stricter
-// than the file needs in one point: a "," alone is refused too (as Comma), as that window's
-// messages and tests expect. Entry checks should use valueProblem.
-ValueProblem checkValue(std::string_view value, bool isExtension);
 
 enum class GroupField : std::uint8_t { Extension, Folder };
 
@@ -134,17 +128,5 @@ struct LeftoverCleanup {
 // folder that cannot be listed removes nothing and reports nothing: the load that follows
 // meets the same trouble and reports it.
 LeftoverCleanup removeSaveLeftovers(platform::FileSystem& fs, const std::string& folder);
-
-// The status code of a settings problem that is no error of the system (whose numbers are
-// positive), in the forms below.
-inline constexpr int kNotASystemError = -1;
-
-// loadSettings and saveSettings in the form the current window takes: success, or a failure
-// carrying the system's error or, with kNotASystemError, a sentence saying what is wrong.
-// A load that is not complete() is a failure, so that the file is not saved over.
-platform::Status LoadSettings(platform::FileSystem& fs, const std::string& folder,
-                              common::GroupList& groups, std::int32_t& RecheckSeconds);
-platform::Status SaveSettings(platform::FileSystem& fs, const std::string& folder,
-                              const common::GroupList& groups, const std::string& intervalText);
 
 }  // namespace sortwick::settings
