@@ -209,6 +209,9 @@ QAction* MainWindow::addCommand(const char* name, const QString& text, const QSt
         // A toolbar's buttons take no focus by default; here they are in the tab order so
         // that every command can be given from the keyboard.
         button->setFocusPolicy(Qt::TabFocus);
+        // "saveAction" has the button "saveButton".
+        button->setObjectName(
+            QString::fromLatin1(name).replace(QStringLiteral("Action"), QStringLiteral("Button")));
         button->setAccessibleName(text);
         button->setAccessibleDescription(tip);
     }
