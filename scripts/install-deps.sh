@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, by name, when any of them is missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e wine-e2e icons clang)
+# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e wine-e2e icons clang packaging look)
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         core) echo "cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev" ;;
-        gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev" ;;
+        gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev qt6-tools-dev qt6-l10n-tools" ;;
         windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
         e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3" ;;
         wine-e2e) echo "xvfb xauth openbox xdotool x11-utils imagemagick wine64" ;;
         icons) echo "librsvg2-bin imagemagick" ;;
         # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.
         clang) echo "clang libclang-rt-14-dev googletest" ;;
+        packaging) echo "desktop-file-utils appstream dpkg-dev man-db" ;;
+        look) echo "adwaita-qt6" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;
     esac
 }

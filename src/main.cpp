@@ -7,14 +7,42 @@
 //   settings/  "Settings.ini": reader and atomic writer
 //   app/       the application without a toolkit: groups, schedule, commands, startup, exit
 //   qt/        the Linux front end: main window, clash question, tray icon
-// This file only starts the window toolkit and hands over to qt::runProgram.
+// This file only reads the command line, starts the window toolkit and hands over to
+// qt::runProgram.
 #include <QApplication>
+#include <QTextStream>
+#include <QTranslator>
+#include <cstdio>
 
+#include "build_info.h"
+#include "command_line.h"
 #include "startup.h"
+#include "translation.h"
 
 int main(int argc, char* argv[]) {
+    namespace qt = sortwick::qt;
+    QCoreApplication::setApplicationName(QStringLiteral("Sortwick"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(qt::build::kVersion));
+
+    // Both outlive the two application objects below, which use them in turn.
+    QTranslator translation;
+    QTranslator qtTranslation;
+    {
+        // The arguments are read before a display is opened, so --help, --version and a
+        // wrong option are answered where there is none.
+        QCoreApplication reader(argc, argv);
+        qt::loadTranslations(translation, qtTranslation);
+        qt::installTranslations(translation, qtTranslation);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        if (const std::optional<qt::CommandLineStatus> status =
+                qt::readCommandLine(QCoreApplication::arguments(), out, err)) {
+            return static_cast<int>(*status);
+        }
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Sortwick"));
-    QApplication::setDesktopFileName(QStringLiteral("sortwick"));
-    return sortwick::qt::runProgram(app);
+    qt::installTranslations(translation, qtTranslation);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(qt::build::kAppId));
+    return qt::runProgram(app);
 }

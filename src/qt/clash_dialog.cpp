@@ -17,7 +17,10 @@ namespace {
 
 constexpr engine::ClashAnswer kAnswers[3] = {
     engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
-constexpr const char* kCaptions[3] = {"&Overwrite", "&Rename", "Move To &Err"};
+constexpr const char* kCaptions[3] = {
+    QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "&Overwrite"),
+    QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "&Rename"),
+    QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "Move To &Err")};
 constexpr const char* kNames[3] = {"overwriteButton", "renameButton", "moveToErrButton"};
 
 // At 96 dpi: wide enough for a path of some depth, the buttons in the proportions of the
@@ -26,17 +29,16 @@ constexpr int kWidth = 480;
 constexpr int kButtonWidth = 97;
 constexpr int kButtonHeight = 33;
 
-QString factsLine(const char* role, const engine::FileFacts& facts) {
-    QString line =
-        QString::fromLatin1(role) + QStringLiteral(": ") + QString::fromStdString(facts.path);
+QString factsLine(const QString& role, const engine::FileFacts& facts) {
+    QString line = role + QStringLiteral(": ") + QString::fromStdString(facts.path);
     QStringList details;
     if (facts.size) {
         details << QLocale().formattedDataSize(static_cast<qint64>(*facts.size));
     }
     if (facts.modified) {
-        details << QStringLiteral("modified ") +
-                       QLocale().toString(QDateTime::fromSecsSinceEpoch(*facts.modified),
-                                          QLocale::ShortFormat);
+        details << ClashDialog::tr("modified %1")
+                       .arg(QLocale().toString(QDateTime::fromSecsSinceEpoch(*facts.modified),
+                                               QLocale::ShortFormat));
     }
     if (!details.isEmpty()) {
         line += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -47,14 +49,15 @@ QString factsLine(const char* role, const engine::FileFacts& facts) {
 }  // namespace
 
 QString ClashDialog::questionText(const engine::Clash& clash) {
-    QString text = QString::fromStdString(clash.waiting.path) +
-                   QStringLiteral(" already exists, do you want to?\n\n") +
-                   factsLine("Incoming", clash.incoming) + QLatin1Char('\n') +
-                   factsLine("Waiting", clash.waiting);
-    if (clash.laterClashes > 0) {
-        text += QStringLiteral("\n\n") + QString::number(clash.laterClashes) +
-                (clash.laterClashes == 1 ? QStringLiteral(" more file of this pass clashes")
-                                         : QStringLiteral(" more files of this pass clash"));
+    QString text = tr("%1 already exists, do you want to?")
+                       .arg(QString::fromStdString(clash.waiting.path)) +
+                   QStringLiteral("\n\n") + factsLine(tr("Incoming"), clash.incoming) +
+                   QLatin1Char('\n') + factsLine(tr("Waiting"), clash.waiting);
+    if (clash.laterClashes == 1) {
+        text += QStringLiteral("\n\n") + tr("1 more file of this pass clashes");
+    } else if (clash.laterClashes > 1) {
+        text += QStringLiteral("\n\n") +
+                tr("%1 more files of this pass clash").arg(clash.laterClashes);
     }
     return text;
 }
@@ -77,7 +80,7 @@ ClashDialog::ClashDialog(const engine::Clash& clash, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     for (std::size_t i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(QString::fromLatin1(kCaptions[i]), this);
+        auto* button = new QPushButton(tr(kCaptions[i]), this);
         button->setObjectName(QString::fromLatin1(kNames[i]));
         button->setMinimumSize(kButtonWidth, kButtonHeight);
         button->setAutoDefault(false);
@@ -87,7 +90,7 @@ ClashDialog::ClashDialog(const engine::Clash& clash, QWidget* parent)
         buttons->addWidget(button);
         m_buttons.at(i) = button;
     }
-    m_forEveryClash = new QCheckBox(QStringLiteral("&Do this for every clash in this pass"), this);
+    m_forEveryClash = new QCheckBox(tr("&Do this for every clash in this pass"), this);
     m_forEveryClash->setObjectName(QStringLiteral("forEveryClashBox"));
     m_forEveryClash->installEventFilter(this);
     m_buttons[2]->setDefault(true);

@@ -4,7 +4,12 @@
 
 namespace sortwick::qt {
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    // The width comes from the layout, never from the text: a long path is cut to fit
+    // instead of widening the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
 
 void ElidedLabel::setFullText(const QString& text) {
     if (text == m_fullText && !text.isEmpty()) {

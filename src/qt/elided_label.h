@@ -5,7 +5,7 @@
 namespace sortwick::qt {
 
 // A one-line label for paths: a text too long for its width loses its middle ("…"), and the
-// whole text is its tooltip.
+// whole text is its tooltip. It takes the width its layout gives it, whatever the text.
 class ElidedLabel : public QLabel {
     Q_OBJECT
 

@@ -27,7 +27,7 @@ QVariant GroupTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return {};
     }
-    return section == 0 ? QStringLiteral("Extension") : QStringLiteral("Folder");
+    return section == 0 ? tr("Extension") : tr("Folder");
 }
 
 void GroupTableModel::reset() {

@@ -2,45 +2,82 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "build_info.h"
 #include "elided_label.h"
 
 namespace sortwick::qt {
 
 namespace {
 
-// Places and sizes in pixels at 96 dpi.
-constexpr int kClientWidth = 295;
-constexpr int kClientHeight = 458;
-constexpr int kToolBarBottom = 48;
-constexpr int kButtonWidth = 41;
-constexpr int kButtonHeight = 39;
+// The group list's room, in rows of its font: the rows it asks for, and the fewest it keeps
+// when the screen is too small for the rest.
+constexpr int kListRows = 12;
+constexpr int kListMinimumRows = 4;
+// Its width in average characters of its font, and the least it keeps.
+constexpr int kListColumns = 40;
+constexpr int kListMinimumColumns = 28;
+// The interval field holds this many digits.
+constexpr int kIntervalDigits = 8;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, QRect place) {
-    auto* label = new QLabel(text, parent);
+// The group list, asking for room in rows and characters of its font rather than the fixed
+// size a scroll area asks for by default.
+class GroupView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+    QSize sizeHint() const override { return sizeFor(kListColumns, kListRows); }
+    QSize minimumSizeHint() const override {
+        return sizeFor(kListMinimumColumns, kListMinimumRows);
+    }
+
+private:
+    QSize sizeFor(int columns, int rows) const {
+        const QFontMetrics metrics = fontMetrics();
+        // An empty list has no row to measure; a row is a line of text and the style's
+        // padding around it.
+        const int rowHeight = model() && model()->rowCount() > 0
+                                  ? std::max(sizeHintForRow(0), metrics.height())
+                                  : metrics.height() + 6;
+        const int frame = 2 * frameWidth();
+        return {columns * metrics.averageCharWidth() + frame,
+                header()->sizeHint().height() + rows * rowHeight + frame};
+    }
+};
+
+QLabel* makeLabel(const QString& text) {
+    auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(place);
     return label;
 }
 
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& role, QRect place) {
-    auto* field = new QLineEdit(parent);
+QLineEdit* makeField(const char* name, const QString& role) {
+    auto* field = new QLineEdit;
     field->setObjectName(QString::fromLatin1(name));
     field->setAccessibleName(role);
-    field->setGeometry(place);
     return field;
 }
 
 }  // namespace
 
-QIcon MainWindow::programIcon() { return QIcon(QStringLiteral(":/sortwick/sortwick.svg")); }
+QIcon MainWindow::programIcon() {
+    return QIcon::fromTheme(QString::fromLatin1(build::kAppId),
+                            QIcon(QStringLiteral(":/sortwick/sortwick.svg")));
+}
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("mainWindow"));
@@ -51,33 +88,43 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     // A fixed frame with the window menu and the close box, no minimise or maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
 
     buildToolBar();
+    buildLayout();
+    fitToScreen();
+    m_groupView->setFocus();
+}
 
-    makeLabel(this, QStringLiteral("Recheck Every"), {8, 48, 129, 17});
-    // The label reaches under the field; the field is made after it so it covers that part.
-    m_intervalEdit =
-        makeField(this, "intervalEdit", QStringLiteral("Recheck Every"), {96, 48, 73, 19});
+void MainWindow::buildLayout() {
+    m_intervalEdit = makeField("intervalEdit", tr("Recheck Every"));
     m_intervalEdit->setText(QStringLiteral("30"));
-    makeLabel(this, QStringLiteral("Seconds"), {176, 48, 97, 17});
-    makeLabel(this, QStringLiteral("User Desktop"), {8, 72, 97, 17});
-    m_desktopLabel = new ElidedLabel(this);
-    m_desktopLabel->setObjectName(QStringLiteral("desktopLabel"));
-    m_desktopLabel->setAccessibleName(QStringLiteral("User Desktop"));
-    m_desktopLabel->setGeometry(8, 88, 281, 17);
-    m_desktopLabel->setFullText(QStringLiteral("Desktop"));
-    makeLabel(this, QStringLiteral("File Extension"), {8, 112, 97, 17});
-    makeLabel(this, QStringLiteral("Folder Name"), {144, 112, 97, 17});
-    m_extensionEdit =
-        makeField(this, "extensionEdit", QStringLiteral("File Extension"), {8, 128, 97, 19});
-    m_folderEdit = makeField(this, "folderEdit", QStringLiteral("Folder Name"), {144, 128, 97, 19});
-    makeLabel(this, QStringLiteral("File types to automatically move"), {8, 160, 281, 17});
+    // As wide as its digits need in this font and style: the hint for the field's usual
+    // width less the text that hint is made for, plus the digits.
+    const QFontMetrics metrics = m_intervalEdit->fontMetrics();
+    m_intervalEdit->setFixedWidth(m_intervalEdit->sizeHint().width() -
+                                  17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+                                  kIntervalDigits * metrics.horizontalAdvance(QLatin1Char('0')));
+    QLabel* intervalLabel = makeLabel(tr("&Recheck Every"));
+    intervalLabel->setBuddy(m_intervalEdit);
 
-    m_groupView = new QTreeView(this);
+    m_desktopLabel = new ElidedLabel;
+    m_desktopLabel->setObjectName(QStringLiteral("desktopLabel"));
+    m_desktopLabel->setAccessibleName(tr("User Desktop"));
+    m_desktopLabel->setFullText(tr("Desktop"));
+
+    m_extensionEdit = makeField("extensionEdit", tr("File Extension"));
+    m_folderEdit = makeField("folderEdit", tr("Folder Name"));
+    QLabel* extensionLabel = makeLabel(tr("File E&xtension"));
+    extensionLabel->setBuddy(m_extensionEdit);
+    QLabel* folderLabel = makeLabel(tr("Folder &Name"));
+    folderLabel->setBuddy(m_folderEdit);
+    // Enter in either field adds the group, as Save does.
+    connect(m_extensionEdit, &QLineEdit::returnPressed, this, &MainWindow::saveTriggered);
+    connect(m_folderEdit, &QLineEdit::returnPressed, this, &MainWindow::saveTriggered);
+
+    m_groupView = new GroupView;
     m_groupView->setObjectName(QStringLiteral("groupView"));
-    m_groupView->setAccessibleName(QStringLiteral("File types to automatically move"));
-    m_groupView->setGeometry(8, 176, 281, 257);
+    m_groupView->setAccessibleName(tr("File types to automatically move"));
     m_groupView->setRootIsDecorated(false);
     m_groupView->setItemsExpandable(false);
     m_groupView->setUniformRowHeights(true);
@@ -89,21 +136,67 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
     m_groupView->header()->setSectionsClickable(false);
     connect(m_groupView, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit rowDoubleClicked(index.row()); });
+    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_groupView);
+    deleteKey->setContext(Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, &MainWindow::deleteTriggered);
+    QLabel* listLabel = makeLabel(tr("&File types to automatically move"));
+    listLabel->setBuddy(m_groupView);
 
-    m_statusLabel = new ElidedLabel(this);
+    m_statusLabel = new ElidedLabel;
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    m_statusLabel->setAccessibleName(QStringLiteral("Status"));
-    m_statusLabel->setGeometry(8, 440, 281, 17);
+    m_statusLabel->setAccessibleName(tr("Status"));
 
     connect(m_intervalEdit, &QLineEdit::editingFinished, this,
             &MainWindow::intervalEditingFinished);
 
-    // Labels take no focus; the rest follows the tab order of the original layout.
+    auto* intervalRow = new QHBoxLayout;
+    intervalRow->addWidget(intervalLabel);
+    intervalRow->addWidget(m_intervalEdit);
+    intervalRow->addWidget(makeLabel(tr("Seconds")));
+    intervalRow->addStretch(1);
+
+    // A caption sits right above what it names; the groups of the window keep the
+    // style's spacing between them.
+    auto* desktop = new QVBoxLayout;
+    desktop->setSpacing(0);
+    desktop->addWidget(makeLabel(tr("User Desktop")));
+    desktop->addWidget(m_desktopLabel);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(0);
+    fields->addWidget(extensionLabel, 0, 0);
+    fields->addWidget(folderLabel, 0, 1);
+    fields->addWidget(m_extensionEdit, 1, 0);
+    fields->addWidget(m_folderEdit, 1, 1);
+    fields->setColumnStretch(0, 1);
+    fields->setColumnStretch(1, 1);
+
+    auto* list = new QVBoxLayout;
+    list->setSpacing(0);
+    list->addWidget(listLabel);
+    list->addWidget(m_groupView, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(m_toolBar);
+    layout->addLayout(intervalRow);
+    layout->addLayout(desktop);
+    layout->addLayout(fields);
+    layout->addLayout(list, 1);
+    layout->addWidget(m_statusLabel);
+
+    // Labels take no focus; the rest follows the tab order of the original layout, the
+    // toolbar's buttons in their own order.
     setTabOrder(m_groupView, m_extensionEdit);
     setTabOrder(m_extensionEdit, m_folderEdit);
-    setTabOrder(m_folderEdit, m_toolBar);
-    setTabOrder(m_toolBar, m_intervalEdit);
-    m_groupView->setFocus();
+    QWidget* previous = m_folderEdit;
+    for (QAction* action : m_toolBar->actions()) {
+        if (QWidget* button = m_toolBar->widgetForAction(action);
+            button && !action->isSeparator()) {
+            setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+    setTabOrder(previous, m_intervalEdit);
 }
 
 QAction* MainWindow::addCommand(const char* name, const QString& text, const QString& tip,
@@ -113,7 +206,12 @@ QAction* MainWindow::addCommand(const char* name, const QString& text, const QSt
     action->setObjectName(QString::fromLatin1(name));
     action->setToolTip(tip);
     if (QWidget* button = m_toolBar->widgetForAction(action)) {
-        button->setFixedSize(kButtonWidth, kButtonHeight);
+        // A toolbar's buttons take no focus by default; here they are in the tab order so
+        // that every command can be given from the keyboard.
+        button->setFocusPolicy(Qt::TabFocus);
+        // "saveAction" has the button "saveButton".
+        button->setObjectName(
+            QString::fromLatin1(name).replace(QStringLiteral("Action"), QStringLiteral("Button")));
         button->setAccessibleName(text);
         button->setAccessibleDescription(tip);
     }
@@ -123,34 +221,44 @@ QAction* MainWindow::addCommand(const char* name, const QString& text, const QSt
 void MainWindow::buildToolBar() {
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("toolBar"));
-    m_toolBar->setAccessibleName(QStringLiteral("Toolbar"));
+    m_toolBar->setAccessibleName(tr("Toolbar"));
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
     m_toolBar->setIconSize(QSize(32, 32));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    connect(addCommand("saveAction", QStringLiteral("Save"),
-                       QStringLiteral("Save the settings and recheck the Misc Folder"),
-                       QStringLiteral("save")),
+    connect(addCommand("saveAction", tr("Save"),
+                       tr("Save the settings and recheck the Misc Folder"), QStringLiteral("save")),
             &QAction::triggered, this, &MainWindow::saveTriggered);
-    connect(addCommand("deleteAction", QStringLiteral("Delete"),
-                       QStringLiteral("Delete the selected group"), QStringLiteral("delete")),
+    connect(addCommand("deleteAction", tr("Delete"), tr("Delete the selected group"),
+                       QStringLiteral("delete")),
             &QAction::triggered, this, &MainWindow::deleteTriggered);
     m_toolBar->addSeparator();
-    connect(addCommand("moveAction", QStringLiteral("Move"), QStringLiteral("Move the files now"),
-                       QStringLiteral("move")),
+    connect(addCommand("moveAction", tr("Move"), tr("Move the files now"), QStringLiteral("move")),
             &QAction::triggered, this, &MainWindow::moveTriggered);
     m_toolBar->addSeparator();
-    connect(addCommand("trayAction", QStringLiteral("Tray"),
-                       QStringLiteral("Send to the System Tray"), QStringLiteral("tray")),
-            &QAction::triggered, this, &MainWindow::trayTriggered);
-    connect(addCommand("exitAction", QStringLiteral("Exit"), QStringLiteral("Close the program"),
-                       QStringLiteral("exit")),
+    connect(
+        addCommand("trayAction", tr("Tray"), tr("Send to the System Tray"), QStringLiteral("tray")),
+        &QAction::triggered, this, &MainWindow::trayTriggered);
+    connect(addCommand("exitAction", tr("Exit"), tr("Close the program"), QStringLiteral("exit")),
             &QAction::triggered, this, &MainWindow::exitTriggered);
+}
 
-    m_toolBar->setGeometry(0, 0, kClientWidth,
-                           std::min(m_toolBar->sizeHint().height(), kToolBarBottom));
+void MainWindow::fitToScreen() {
+    QSize wanted = sizeHint();
+    if (const QScreen* place = screen()) {
+        // The frame is known once the window has been shown; before that, room for a
+        // title bar and thin borders.
+        QSize frame = frameGeometry().size() - geometry().size();
+        if (frame.isEmpty()) {
+            const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+            frame = QSize(2 * border, titleBar + 2 * border);
+        }
+        wanted = wanted.boundedTo(place->availableGeometry().size() - frame);
+    }
+    setFixedSize(wanted.expandedTo(minimumSizeHint()));
 }
 
 void MainWindow::setGroupModel(QAbstractItemModel* model) { m_groupView->setModel(model); }
@@ -200,6 +308,13 @@ void MainWindow::changeEvent(QEvent* event) {
             }
         });
     }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        fitToScreen();
+    }
+    QWidget::showEvent(event);
 }
 
 }  // namespace sortwick::qt

@@ -38,11 +38,19 @@ public:
     // From now on a close goes ahead instead of being reported as closeRequested.
     void allowClose() { m_closeAllowed = true; }
 
-    // The icon of the program, from its resources.
+    // The icon of the program: the installed theme icon of the program's id, else the one in
+    // its resources.
     static QIcon programIcon();
 
+    // Gives the window the size its layout asks for, within the screen it is on (less the
+    // window frame): on a small screen or at a large scale factor the group list gives up
+    // rows first. The user cannot resize the window; called again before every show.
+    void fitToScreen();
+
 signals:
+    // The toolbar's Save, or Enter in the extension or the folder field.
     void saveTriggered();
+    // The toolbar's Delete, or the Delete key in the group list.
     void deleteTriggered();
     void moveTriggered();
     void trayTriggered();
@@ -57,9 +65,11 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildToolBar();
+    void buildLayout();
     QAction* addCommand(const char* name, const QString& text, const QString& tip,
                         const QString& picture);
 

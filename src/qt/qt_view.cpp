@@ -71,6 +71,13 @@ void QtView::connectWindow() {
     connect(m_tray.get(), &TrayIcon::restoreRequested, this, [&app] { app.restoreFromTray(); });
     connect(m_tray.get(), &TrayIcon::exitRequested, this,
             [&app] { app.closeRequested(app::CloseReason::ProgramExit); });
+    connect(m_tray.get(), &TrayIcon::autostartFailed, this, [](const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sortwick"), message,
+                                    QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("autostartBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
 }
 
 void QtView::post(std::function<void()> task) {
@@ -150,7 +157,7 @@ void QtView::askClash(const engine::Clash& clash) {
     if (!ourProgramActive) {
         QApplication::alert(dialog);
     }
-    m_tray->setToolTip(QStringLiteral("Sortwick: a question waits"));
+    m_tray->setToolTip(tr("Sortwick: a question waits"));
 }
 
 void QtView::closeClash() {
@@ -163,13 +170,13 @@ void QtView::closeClash() {
 }
 
 void QtView::showError(const app::ErrorReport& error) {
-    const QString text = QStringLiteral("Error ") + QString::number(error.number) +
-                         QStringLiteral(" : ") + fromUtf8(error.description);
+    const QString text =
+        tr("Error %1 : %2").arg(QString::number(error.number), fromUtf8(error.description));
     if (m_errorBox && m_errorBox->isVisible() && m_errorBox->text() == text) {
         return;  // one box for a failure that repeats while the first is still open
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Unexpected error"), text,
-                                QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, tr("Unexpected error"), text, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("errorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_errorBox = box;

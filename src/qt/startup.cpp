@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "desktop_folder.h"
+#include "instance_messenger.h"
 #include "main_window.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
@@ -19,7 +20,13 @@ namespace sortwick::qt {
 
 int runProgram(QApplication& qtApp) {
     SingleInstance instance;
+    const QString socketPath = InstanceMessenger::socketPathFor(instance.lockPath());
     if (!instance.tryAcquire()) {
+        // Another copy runs: its window comes up, and this start ends having touched
+        // nothing else. Without an answer from that copy there is nothing better to do.
+        if (!InstanceMessenger::requestShow(socketPath, 3000)) {
+            qWarning("Sortwick already runs, but did not answer the request to show its window");
+        }
         return 0;
     }
 
@@ -42,6 +49,13 @@ int runProgram(QApplication& qtApp) {
                      [&application](QSessionManager&) {
                          application.closeRequested(app::CloseReason::SessionEnd);
                      });
+    InstanceMessenger messenger(socketPath);
+    QObject::connect(&messenger, &InstanceMessenger::showRequested, &view,
+                     [&application] { application.restoreFromTray(); });
+    if (!messenger.listen()) {
+        qWarning("Sortwick cannot listen for later starts; they will not show this window");
+    }
+
     QTimer ticks;
     ticks.setInterval(1000);
     QObject::connect(&ticks, &QTimer::timeout, &view, [&application] { application.tick(); });

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <optional>
 
+#include "build_info.h"
+
 namespace sortwick::qt {
 
 namespace {
@@ -13,17 +15,30 @@ std::optional<bool> g_trayAvailableOverride;
 
 }  // namespace
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {
+TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
+    : QObject(parent), m_autostart(std::move(autostart)) {
     // No parent widget: the menu pops up at the icon even while the window is hidden.
     m_menu = new QMenu();
     m_menu->setObjectName(QStringLiteral("trayMenu"));
-    QAction* settings = m_menu->addAction(QStringLiteral("&Settings"));
+    QAction* settings = m_menu->addAction(tr("&Settings"));
     settings->setObjectName(QStringLiteral("settingsAction"));
+    m_autostartAction = m_menu->addAction(tr("Start at &Login"));
+    m_autostartAction->setObjectName(QStringLiteral("autostartAction"));
+    m_autostartAction->setCheckable(true);
     m_menu->addSeparator();
-    QAction* exitAction = m_menu->addAction(QStringLiteral("E&xit"));
+    QAction* exitAction = m_menu->addAction(tr("E&xit"));
     exitAction->setObjectName(QStringLiteral("exitAction"));
     connect(settings, &QAction::triggered, this, &TrayIcon::restoreRequested);
     connect(exitAction, &QAction::triggered, this, &TrayIcon::exitRequested);
+    // The entry can change behind the program's back (a settings tool, the user's shell).
+    connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::updateAutostartCheck);
+    connect(m_autostartAction, &QAction::triggered, this, [this](bool checked) {
+        if (const std::optional<QString> failure = m_autostart.setEnabled(checked)) {
+            updateAutostartCheck();
+            emit autostartFailed(*failure);
+        }
+    });
+    updateAutostartCheck();
     m_waitForTray.setInterval(2000);
     connect(&m_waitForTray, &QTimer::timeout, this, &TrayIcon::checkForTray);
 }
@@ -52,7 +67,12 @@ void TrayIcon::hideIntoTray(QWidget& window) {
     }
     m_waitForTray.stop();
     if (!m_icon) {
-        m_icon = new QSystemTrayIcon(window.windowIcon(), this);
+        // A theme icon travels to a StatusNotifierItem host by its name, so the host can
+        // draw the symbolic form in its own colours.
+        const QString appId = QString::fromLatin1(build::kAppId);
+        const QIcon picture = QIcon::fromTheme(appId + QStringLiteral("-symbolic"),
+                                               QIcon::fromTheme(appId, window.windowIcon()));
+        m_icon = new QSystemTrayIcon(picture, this);
         m_icon->setToolTip(m_toolTip.isEmpty() ? window.windowTitle() : m_toolTip);
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
@@ -95,9 +115,11 @@ void TrayIcon::setToolTip(const QString& text) {
 bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible(); }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
         emit restoreRequested();
     }
 }
+
+void TrayIcon::updateAutostartCheck() { m_autostartAction->setChecked(m_autostart.isEnabled()); }
 
 }  // namespace sortwick::qt

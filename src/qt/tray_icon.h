@@ -5,22 +5,28 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "autostart.h"
+
+class QAction;
 class QMenu;
 class QWidget;
 
 namespace sortwick::qt {
 
-// The program's icon in the notification area and its menu: "&Settings", a separator and
-// "E&xit". Without a notification area the window is minimised to the taskbar instead of
-// hidden, so it always stays reachable, and moves into the tray once one appears.
+// The program's icon in the notification area and its menu: "&Settings", the check item
+// "Start at &Login" (the user's XDG autostart entry), a separator and "E&xit". Without a
+// notification area the window is minimised to the taskbar instead of hidden, so it always stays
+// reachable, and moves into the tray once one appears.
 class TrayIcon : public QObject {
     Q_OBJECT
 
 public:
-    explicit TrayIcon(QObject* parent = nullptr);
+    // `autostart` is the entry that "Start at &Login" writes and removes.
+    explicit TrayIcon(Autostart autostart = Autostart::forThisProgram(), QObject* parent = nullptr);
     ~TrayIcon() override;
 
-    // Shows the icon with the window's icon and caption as its tip (the first time; later
+    // Shows the icon (the theme's symbolic or full-colour icon of the program's id, else the
+    // window's icon) with the window's caption as its tip (the first time; later
     // calls keep it as it is) and hides the window. Without a notification area it shows
     // no icon and minimises the window instead.
     void hideIntoTray(QWidget& window);
@@ -43,8 +49,15 @@ public:
     // tray once one has appeared (a tray host that starts after the program at login).
     void checkForTray();
 
-    // Acts on an activation of the icon as the notification area reports it.
+    // Acts on an activation of the icon as the notification area reports it. A click
+    // (Trigger) and a double-click both ask for the window: StatusNotifierItem hosts (KDE,
+    // Xfce) never report a double-click, only one activation per click, while XEmbed hosts
+    // report a click and then the double-click. Showing a shown window changes nothing, so
+    // the second request of a double-click is harmless.
     void onActivated(QSystemTrayIcon::ActivationReason reason);
+
+    // Brings the check of "Start at &Login" in line with the entry on disk.
+    void updateAutostartCheck();
 
     // Whether the desktop has a notification area; tests replace the answer.
     static bool trayAvailable();
@@ -53,10 +66,14 @@ public:
 signals:
     void restoreRequested();
     void exitRequested();
+    // "Start at &Login" could not write or remove the entry; `message` says which and why.
+    void autostartFailed(const QString& message);
 
 private:
     QSystemTrayIcon* m_icon = nullptr;
+    Autostart m_autostart;
     QMenu* m_menu = nullptr;
+    QAction* m_autostartAction = nullptr;
     QString m_toolTip;
     QTimer m_waitForTray;
     QPointer<QWidget> m_waitingWindow;

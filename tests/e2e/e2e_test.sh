@@ -102,11 +102,13 @@ alive() {  # a zombie passes kill -0; its state in /proc does not
     [[ -e /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat") != Z ]]
 }
 visible_windows() { xdotool search --all --onlyvisible --pid "$1" 2>/dev/null; }
-main_window() {  # 295 x 458; the prompt has the same caption
+has_role() {  # has_role WINDOW ROLE
+    xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | grep -q "\"$2\""
+}
+main_window() {  # the window of the role "main"; the prompt has the same caption
     local id
-    for id in $(xdotool search --all --onlyvisible --pid "$1" --name '^Sortwick$' 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if ((WIDTH == 295 && HEIGHT == 458)); then
+    for id in $(visible_windows "$1"); do
+        if has_role "$id" main; then
             echo "$id"
             return 0
         fi
@@ -128,7 +130,7 @@ tray_icon() {
 prompt_window() {  # the clash question: a window of the role "clash"
     local id
     for id in $(visible_windows "$1"); do
-        if xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"clash"'; then
+        if has_role "$id" clash; then
             echo "$id"
             return 0
         fi
@@ -146,12 +148,20 @@ tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the q
     local id
     for id in $(visible_windows "$1"); do
         eval "$(xdotool getwindowgeometry --shell "$id")"
-        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200)) && ! xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"clash"'; then
+        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200)) && ! has_role "$id" clash; then
             echo "$id"
             return 0
         fi
     done
     return 1
+}
+# Right-clicks the icon once no menu of the program is open any more, and waits for the menu.
+open_tray_menu() {  # open_tray_menu PID ICON
+    local pid=$1
+    no_menu() { ! tray_menu "$pid"; }
+    poll 5 no_menu || return 1
+    click_at "$2" 8 8 3
+    poll 5 tray_menu "$pid"
 }
 click_at() {  # click_at WINDOW X Y [BUTTON] [REPEAT]
     xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${5:-1}" --delay 120 "${4:-1}"
@@ -208,20 +218,20 @@ window=$(main_window "$pid" | head -n1 || true)
 if [[ -n "$window" ]]; then
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     import -window root "$shots/main-window.png" 2>/dev/null || true
-    # txtExt and txtFold, then the toolbar's first button "Save".
-    click_at "$window" 50 137
+    # From the keyboard alone: the fields by their labels' access keys, Enter to save.
+    xdotool key --delay 100 alt+x
     xdotool type --delay 30 txt
-    click_at "$window" 190 137
+    xdotool key --delay 100 alt+n
     xdotool type --delay 30 Texts
     import -window root "$shots/fields-filled.png" 2>/dev/null || true
-    click_at "$window" 22 20
-    check "the new group is written to Settings.ini" \
+    xdotool key Return
+    check "Enter in a field saves the new group to Settings.ini" \
         poll 10 grep -q '^txt,Texts' "$settings"
     check "Save sorts the waiting file out of Misc" poll 10 test -f "$drop/Texts/before.txt"
 
-    # The toolbar's "Tray" (the fourth button) hides the window again.
-    click_at "$window" 164 20
-    check "Tray hides the window" poll 10 hidden
+    # Tab from the folder field runs through the toolbar: Save, Delete, Move, then "Tray".
+    xdotool key --delay 100 Tab Tab Tab Tab space
+    check "the toolbar's Tray, reached with Tab, hides the window" poll 10 hidden
 
     echo old >"$drop/Texts/clash.txt"
     echo new >"$drop/clash.txt"
@@ -248,6 +258,17 @@ if [[ -n "$window" ]]; then
     fi
 fi
 
+if [[ -n "$window" ]] && main_window "$pid" >/dev/null; then
+    # The Delete key in the list removes the selected group (the newest is the first row).
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --delay 100 alt+f Home space Delete
+    no_txt_group() { ! grep -q '^txt,' "$settings"; }
+    check "the Delete key in the list deletes the selected group" poll 10 no_txt_group
+    # The close box (Alt+F4 in openbox) hides the window into the tray.
+    xdotool key --delay 100 alt+F4
+    check "the close box hides the window" poll 10 hidden
+fi
+
 before=$(sha256sum "$settings")
 second_ended() { ! alive "$second"; }
 "$app" >"$run/second.log" 2>&1 &
@@ -257,17 +278,31 @@ check "a second start ends at once" poll 10 second_ended
 second_status=0
 wait "$second" || second_status=$?
 check "the second start exits with status 0" test "$second_status" -eq 0
+check "the second start shows the window of the first" poll 10 main_window "$pid"
 check "the second start changes nothing" test "$before" = "$(sha256sum "$settings")"
 check "the first copy still runs" alive "$pid"
 
+autostart=$HOME/.config/autostart/io.github.sortwick.Sortwick.desktop
 if [[ -n "$icon" ]]; then
-    click_at "$icon" 8 8 3
-    check "a right click on the icon opens the tray menu" poll 5 tray_menu "$pid"
+    open_tray_menu "$pid" "$icon" && xdotool key l
+    check "Start at Login writes the autostart entry" poll 5 test -f "$autostart"
+    check "the entry starts this program" grep -qxF "Exec=\"$app\"" "$autostart"
+    if command -v desktop-file-validate >/dev/null; then
+        check "the entry is a valid desktop entry" desktop-file-validate "$autostart"
+    fi
+    open_tray_menu "$pid" "$icon" && xdotool key l
+    no_entry() { [[ ! -e $autostart ]]; }
+    check "Start at Login again removes it" poll 5 no_entry
+fi
+
+if [[ -n "$icon" ]]; then
+    check "a right click on the icon opens the tray menu" open_tray_menu "$pid" "$icon"
     import -window root "$shots/tray-menu.png" 2>/dev/null || true
     xdotool key x
 fi
 ended() { ! alive "$pid"; }
 check "E&xit ends the program" poll 10 ended
+ended || kill -KILL "$pid"  # never wait for ever on a program that did not end
 status=0
 wait "$pid" || status=$?
 check "the program exits with status 0" test "$status" -eq 0
@@ -280,6 +315,9 @@ pid=$!
 pids+=("$pid")
 check "a new start after the exit runs again" poll 20 tray_icon "$pid"
 icon=$(tray_icon "$pid" || true)
+# Hosts that report no double-click (StatusNotifierItem) send one activation per click.
+[[ -n "$icon" ]] && click_at "$icon" 8 8
+check "a single click on the icon shows the window" poll 10 main_window "$pid"
 kill -TERM "$pid"
 check "SIGTERM ends the program" poll 10 ended
 status=0

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace sortwick::qt {
+
+// Carries a second start's request to the copy that runs: the copy that holds the
+// single-instance lock listens on a local socket beside the lock, and a second start asks
+// it there to show its window. The lock alone decides which copy runs; the socket is only
+// the messenger, so a lost message never starts a second copy.
+class InstanceMessenger : public QObject {
+    Q_OBJECT
+
+public:
+    // Listens, once listen() is called, at `socketPath`.
+    explicit InstanceMessenger(QString socketPath, QObject* parent = nullptr);
+    ~InstanceMessenger() override;
+
+    // The socket beside the lock file at `lockPath`, in the same per-user folder.
+    static QString socketPathFor(const QString& lockPath);
+
+    // For the holder of the lock only: removes a socket file an ended copy left behind and
+    // listens, readable and writable by this user alone. False when it cannot listen (a
+    // second start then ends without showing the window); the program runs all the same.
+    bool listen();
+
+    // For a second start: asks the copy listening at `socketPath` to show its window, and
+    // waits up to `timeoutMs` for it to confirm (retrying while that copy is still starting
+    // and not yet listening). True when it confirmed. Touches nothing on disk.
+    static bool requestShow(const QString& socketPath, int timeoutMs);
+
+signals:
+    // A second start asked for the window.
+    void showRequested();
+
+private:
+    void onNewConnection();
+
+    QString m_socketPath;
+    QLocalServer* m_server = nullptr;
+};
+
+}  // namespace sortwick::qt

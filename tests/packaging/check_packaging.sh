@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Checks the program as a packager and a new user meet it: the command line without a
+# display, the .desktop and metainfo files against their validators, one application id and
+# one version everywhere, the German translation embedded, and the Debian package that
+# `cpack -G DEB` makes: its contents, its dependencies, and its program running.
+# Usage: tests/packaging/check_packaging.sh BUILD-FOLDER   (a configured and built folder)
+set -euo pipefail
+
+build=$(realpath "$1")
+source=$(cd "$(dirname "$0")/../.." && pwd)
+"$source/scripts/install-deps.sh" packaging
+program=$build/src/sortwick
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sortwick-packaging.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+check() {  # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@" >"$work/last.log" 2>&1; then
+        passed=$((passed + 1))
+        echo "ok: $what"
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $what"
+        sed 's/^/    /' "$work/last.log"
+    fi
+}
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+app_id=$(sed -n 's/.*kAppId\[\] = "\(.*\)";/\1/p' "$build/src/qt/build_info.h")
+[[ -n $version && -n $app_id ]] || { echo "no version or application id in $build"; exit 1; }
+desktop=$source/resources/$app_id.desktop
+metainfo=$source/resources/$app_id.metainfo.xml
+
+# The command line, where no display is: runs RUN [ARGUMENTS...] and keeps its status and
+# its two outputs.
+run() {
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY LANG=C.UTF-8 LC_ALL= LANGUAGE= QT_QPA_PLATFORM= \
+        "$@" >"$work/out" 2>"$work/err" || status=$?
+}
+expect() {  # expect STATUS PATTERN-ON-STDOUT PATTERN-ON-STDERR (an empty pattern: any)
+    [[ $status == "$1" ]] || { echo "status $status, wanted $1"; cat "$work/out" "$work/err"; return 1; }
+    [[ -z $2 ]] || grep -q -- "$2" "$work/out" || { echo "stdout:"; cat "$work/out"; return 1; }
+    [[ -z $3 ]] || grep -q -- "$3" "$work/err" || { echo "stderr:"; cat "$work/err"; return 1; }
+}
+run "$program" --help
+check "--help without a display: status 0 and the options" expect 0 '--version' ''
+run "$program" -h
+check "-h is --help" expect 0 'Usage:' ''
+run "$program" --version
+check "--version prints the project's version" expect 0 "^Sortwick $version\$" ''
+run "$program" --no-such-option
+check "an unknown option: status 2, named on stderr with a hint" \
+    expect 2 '' "Unknown option 'no-such-option'"
+check "and the hint at --help" grep -q -- "Try 'sortwick --help'" "$work/err"
+run "$program" stray-argument
+check "an argument: status 2" expect 2 '' "unexpected argument 'stray-argument'"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= "$program" --help \
+    >"$work/out" 2>&1 || status=$?
+check "the German translation is embedded and follows the system's language" \
+    expect 0 'Hält den Ordner' ''
+
+check "desktop-file-validate accepts the .desktop file" desktop-file-validate "$desktop"
+check "appstreamcli accepts the metainfo" appstreamcli validate --no-net "$metainfo"
+check "the .desktop file names the icon by the application id" grep -qx "Icon=$app_id" "$desktop"
+check "the metainfo's id is the application id" grep -q "<id>$app_id</id>" "$metainfo"
+check "the metainfo launches the .desktop file" \
+    grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+check "the metainfo names this release" grep -q "<release version=\"$version\"" "$metainfo"
+check "the man page names this version" grep -q "^\.TH SORTWICK 1 .*\"Sortwick $version\"" \
+    "$source/man/sortwick.1"
+check "the man page formats without warnings" \
+    bash -c "! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$source/man/sortwick.1' 2>&1 >/dev/null | grep ."
+check "the changelog has this version" grep -q "^## $version " "$source/CHANGELOG.md"
+
+check "cpack -G DEB makes a package" cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake"
+deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n1 || true)
+if [[ -n $deb ]]; then
+    dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$work/contents"
+    echo "--- package contents ($(basename "$deb"))"
+    grep -v '/$' "$work/contents" | sed 's/^/    /'
+    expected=(/usr/bin/sortwick
+        "/usr/share/applications/$app_id.desktop"
+        "/usr/share/metainfo/$app_id.metainfo.xml"
+        "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+        "/usr/share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg"
+        /usr/share/man/man1/sortwick.1
+        /usr/share/doc/sortwick/LICENSE
+        /usr/share/doc/sortwick/CHANGELOG.md)
+    for size in 16 22 24 32 48 64 128 256; do
+        expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
+    done
+    missing() {
+        local path
+        for path in "${expected[@]}"; do
+            grep -qxF "$path" "$work/contents" || { echo "missing: $path"; return 1; }
+        done
+    }
+    check "the package holds the program, its desktop files, icons and man page" missing
+    depends=$(dpkg-deb -f "$deb" Depends)
+    echo "--- Depends: $depends"
+    check "the package depends on the SVG icon engine and Qt's X11 platform plugin" \
+        bash -c "grep -q 'libqt6svg6' <<<'$depends' && grep -q 'qt6-qpa-plugins' <<<'$depends'"
+    check "and on the Qt libraries the program links (dpkg-shlibdeps)" \
+        grep -q 'libqt6widgets6' <<<"$depends"
+    dpkg -x "$deb" "$work/root"
+    run "$work/root/usr/bin/sortwick" --version
+    check "the packaged sortwick --version runs" expect 0 "^Sortwick $version\$" ''
+fi
+
+echo "packaging: $passed passed, $failed failed"
+((failed == 0))
