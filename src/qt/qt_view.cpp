@@ -146,6 +146,8 @@ void QtView::askClash(const engine::Clash& clash) {
     m_clash = dialog;
     connect(dialog, &ClashDialog::answered, this,
             [this](engine::ClashAnswer answer, bool forEveryClash) {
+                // Answered, the question is done with, though it is deleted a moment later.
+                m_clash = nullptr;
                 m_tray->setToolTip(m_trayTip);
                 m_app->answerClash(answer, forEveryClash);
             });
