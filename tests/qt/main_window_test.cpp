@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "common/groups.h"
 #include "elided_label.h"
@@ -88,9 +91,13 @@ private slots:
             }
         }
         QCOMPARE(captions,
-                 (QStringList{"Recheck Every", "Seconds", "User Desktop", "File Extension",
-                              "Folder Name", "File types to automatically move"}));
+                 (QStringList{"&Recheck Every", "Seconds", "User Desktop", "File E&xtension",
+                              "Folder &Name", "&File types to automatically move"}));
         QVERIFY(child<QToolBar>(window, "toolBar"));
+        for (const char* name :
+             {"saveButton", "deleteButton", "moveButton", "trayButton", "exitButton"}) {
+            QVERIFY2(child<QWidget>(window, name), name);
+        }
         QVERIFY(child<QTreeView>(window, "groupView"));
         QCOMPARE(field(window, "intervalEdit")->text(), QString("30"));
         QVERIFY(field(window, "extensionEdit")->text().isEmpty());
@@ -157,42 +164,74 @@ private slots:
         QVERIFY(!entry->icon().pixmap(32).isNull());
         QWidget* button = toolBar->widgetForAction(entry);
         QVERIFY(button);
+        QCOMPARE(button->objectName(), QString(name).replace("Action", "Button"));
         QCOMPARE(button->accessibleName(), text);
         QCOMPARE(button->accessibleDescription(), tip);
     }
 
-    void fixedSizeWithoutMinimiseOrMaximise() {
+    void sizeOfTheLayoutWithoutMinimiseOrMaximise() {
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.size(), QSize(295, 458));
+        QCOMPARE(window.size(), window.sizeHint());
+        QVERIFY(window.screen()->availableGeometry().size().expandedTo(window.size()) ==
+                window.screen()->availableGeometry().size());
         QCOMPARE(window.minimumSize(), window.size());
         QCOMPARE(window.maximumSize(), window.size());
-        window.resize(400, 600);
-        QCOMPARE(window.size(), QSize(295, 458));
+        const QSize shown = window.size();
+        window.resize(shown + QSize(100, 150));
+        QCOMPARE(window.size(), shown);
         QVERIFY(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        // The toolbar ends above the first row; the interval field lies over the end of its
-        // caption.
+        // The toolbar ends above the first row; the interval's caption stands on the row of
+        // its field, before it.
         const QRect interval = field(window, "intervalEdit")->geometry();
         QVERIFY(child<QToolBar>(window, "toolBar")->geometry().bottom() < interval.top());
         QLabel* caption = nullptr;
         for (QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (label->text() == QStringLiteral("Recheck Every")) {
+            if (label->buddy() == field(window, "intervalEdit")) {
                 caption = label;
             }
         }
         QVERIFY(caption);
-        QVERIFY(caption->geometry().intersects(interval));
+        QVERIFY(caption->geometry().right() < interval.left());
+        QVERIFY(caption->geometry().top() < interval.bottom());
+        QVERIFY(interval.top() < caption->geometry().bottom());
+    }
+
+    void aScreenTooSmallForTheLayoutShrinksTheListFirst() {
+        // A large font asks for more height than the screen has, as a large scale does.
+        const QFont usual = QApplication::font();
+        const auto fontBack = qScopeGuard([usual] { QApplication::setFont(usual); });
+        QFont large = usual;
+        large.setPixelSize(30);
+        QApplication::setFont(large);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QSize room = window.screen()->availableGeometry().size();
+        QVERIFY2(window.sizeHint().height() > room.height(),
+                 "the layout must ask for more than the screen has");
+        QVERIFY(window.minimumSizeHint().height() < room.height());
+        QVERIFY(window.height() < room.height());
+        QVERIFY(window.width() <= room.width());
+        QCOMPARE(window.maximumSize(), window.size());
+        // The fields keep their height; the list gives up rows.
+        QLineEdit* extension = field(window, "extensionEdit");
+        QCOMPARE(extension->height(), extension->sizeHint().height());
+        auto* list = child<QTreeView>(window, "groupView");
+        QVERIFY(list->height() < list->sizeHint().height());
+        QVERIFY(list->height() >= list->minimumSizeHint().height());
     }
 
     void tabOrder() {
         MainWindow window;
         showActive(window);
         // The focus chain, reduced to the controls that take part in it.
-        const QStringList controls{"groupView", "extensionEdit", "folderEdit", "toolBar",
-                                   "intervalEdit"};
+        const QStringList controls{"groupView",  "extensionEdit", "folderEdit",
+                                   "saveButton", "deleteButton",  "moveButton",
+                                   "trayButton", "exitButton",    "intervalEdit"};
         QStringList chain;
         QWidget* widget = child<QTreeView>(window, "groupView");
         do {
@@ -203,15 +242,45 @@ private slots:
         } while (widget != child<QTreeView>(window, "groupView"));
         QCOMPARE(chain, controls);
 
-        // The toolbar's buttons take no focus, as a toolbar's never do.
+        // Tab visits every control once, the toolbar's buttons included, and comes back;
+        // Shift+Tab goes the other way.
         QCOMPARE(QApplication::focusWidget(), child<QTreeView>(window, "groupView"));
         QStringList order{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 4; ++i) {
+        for (qsizetype i = 0; i < controls.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(order, (QStringList{"groupView", "extensionEdit", "folderEdit", "intervalEdit",
-                                     "groupView"}));
+        QCOMPARE(order, controls + QStringList{"groupView"});
+        QStringList back{QApplication::focusWidget()->objectName()};
+        for (qsizetype i = 0; i < controls.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            back.prepend(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(back, controls + QStringList{"groupView"});
+    }
+
+    void accessKeyOfACaptionFocusesItsControl_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Alt+R: Recheck Every") << Qt::Key_R << "intervalEdit";
+        QTest::newRow("Alt+X: File Extension") << Qt::Key_X << "extensionEdit";
+        QTest::newRow("Alt+N: Folder Name") << Qt::Key_N << "folderEdit";
+        QTest::newRow("Alt+F: File types to automatically move") << Qt::Key_F << "groupView";
+    }
+    void accessKeyOfACaptionFocusesItsControl() {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, control);
+        MainWindow window;
+        showActive(window);
+        // Start from a control that none of the keys names.
+        QWidget* start = child<QWidget>(window, "moveButton");
+        start->setFocus();
+        QCOMPARE(QApplication::focusWidget(), start);
+        WindowSignals signals_(window);
+        QTest::keyClick(start, key, Qt::AltModifier);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), control);
+        QVERIFY(signals_.fired().isEmpty());
     }
 
     void toolbarButtonEmitsItsSignal_data() {
@@ -239,6 +308,11 @@ private slots:
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(signals_.fired(), QStringList{signal});
+        // With the keyboard: the button holds the focus, and Space presses it.
+        button->setFocus();
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+        QCOMPARE(signals_.fired(), (QStringList{signal, signal}));
     }
 
     void doubleClickEmitsTheRow_data() {
@@ -264,15 +338,23 @@ private slots:
         QCOMPARE(window.selectedRow(), row);
     }
 
-    void returnInAFieldEndsEditingOnlyInTheInterval_data() {
+    void returnSavesInTheGroupFieldsAndEndsEditingInTheInterval_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QStringList>("fired");
-        QTest::newRow("interval") << "intervalEdit" << QStringList{"intervalEditingFinished"};
-        QTest::newRow("extension") << "extensionEdit" << QStringList();
-        QTest::newRow("folder") << "folderEdit" << QStringList();
+        for (const auto& [keyName, key] :
+             {std::pair{"Return", Qt::Key_Return}, std::pair{"keypad Enter", Qt::Key_Enter}}) {
+            QTest::addRow("interval, %s", keyName)
+                << "intervalEdit" << key << QStringList{"intervalEditingFinished"};
+            QTest::addRow("extension, %s", keyName)
+                << "extensionEdit" << key << QStringList{"saveTriggered"};
+            QTest::addRow("folder, %s", keyName)
+                << "folderEdit" << key << QStringList{"saveTriggered"};
+        }
     }
-    void returnInAFieldEndsEditingOnlyInTheInterval() {
+    void returnSavesInTheGroupFieldsAndEndsEditingInTheInterval() {
         QFETCH(QString, name);
+        QFETCH(Qt::Key, key);
         QFETCH(QStringList, fired);
         MainWindow window;
         showActive(window);
@@ -280,8 +362,47 @@ private slots:
         QLineEdit* edit = field(window, qPrintable(name));
         edit->setFocus();
         QTest::keyClicks(edit, "45");
-        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QCOMPARE(signals_.fired(), fired);
+    }
+
+    void deleteKeyDeletesOnlyInTheList_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("fired");
+        QTest::newRow("list") << "groupView" << QStringList{"deleteTriggered"};
+        // In a field the key deletes a character, never a group.
+        QTest::newRow("extension") << "extensionEdit" << QStringList();
+        QTest::newRow("folder") << "folderEdit" << QStringList();
+        QTest::newRow("interval") << "intervalEdit" << QStringList();
+    }
+    void deleteKeyDeletesOnlyInTheList() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, fired);
+        const GroupList groups{{"txt", "Texts"}, {"pdf", "Docs"}};
+        GroupTableModel model(groups);
+        model.reset();
+        MainWindow window;
+        window.setGroupModel(&model);
+        window.setGroupFields("txt", "Texts");
+        showActive(window);
+        auto* view = child<QTreeView>(window, "groupView");
+        view->selectionModel()->select(
+            model.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        auto* control = child<QWidget>(window, qPrintable(name));
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->setCursorPosition(0);
+        }
+        const QString textBefore =
+            qobject_cast<QLineEdit*>(control) ? qobject_cast<QLineEdit*>(control)->text() : "";
+        WindowSignals signals_(window);
+        QTest::keyClick(control, Qt::Key_Delete);
+        QCOMPARE(signals_.fired(), fired);
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            QCOMPARE(edit->text(), textBefore.mid(1));
+        }
+        QCOMPARE(window.selectedRow(), 1);
     }
 
     void intervalLosingTheFocusEndsEditing() {

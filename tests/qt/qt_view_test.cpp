@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -176,8 +179,22 @@ int runUntilQuit(const std::function<void()>& action) {
 class QtViewTest : public QObject {
     Q_OBJECT
 
+    // The user's folders of this run: "Start at Login" writes below them, never below the
+    // real home.
+    sortwick::test::TempDir m_home;
+
+    QString autostartEntry() const {
+        return QString::fromStdString(m_home.folder()) +
+               "config/autostart/io.github.sortwick.Sortwick.desktop";
+    }
+
 private slots:
     void initTestCase() {
+        m_home.mkdir("config");
+        qputenv("HOME", QFile::encodeName(QString::fromStdString(m_home.path().string())));
+        qputenv("XDG_CONFIG_HOME",
+                QFile::encodeName(QString::fromStdString(m_home.folder()) + "config"));
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
         TrayIcon::setTrayAvailableForTesting(true);
         // As in the program: only the application ends the event loop.
         QApplication::setQuitOnLastWindowClosed(false);
@@ -405,6 +422,11 @@ private slots:
                                                                     << "double-click";
         QTest::newRow("minimised by the window manager, then Settings") << "minimise"
                                                                         << "settings";
+        QTest::newRow("Tray button, then a click on the icon") << "tray"
+                                                               << "click";
+        // An XEmbed host reports a double-click as a click and then the double-click.
+        QTest::newRow("close box, then a click and a double-click") << "close"
+                                                                    << "click, double-click";
     }
     void hidesIntoTheTrayAndComesBack() {
         QFETCH(QString, hide);
@@ -428,9 +450,15 @@ private slots:
 
         if (restore == "settings") {
             s.view.tray().menu()->actions().first()->trigger();
+        } else if (restore == "double-click") {
+            s.view.tray().onActivated(QSystemTrayIcon::DoubleClick);
+        } else if (restore == "click") {
+            s.view.tray().onActivated(QSystemTrayIcon::Trigger);
         } else {
+            s.view.tray().onActivated(QSystemTrayIcon::Trigger);
             s.view.tray().onActivated(QSystemTrayIcon::DoubleClick);
         }
+        QCoreApplication::processEvents();
         QVERIFY(s.view.window().isVisible());
         QVERIFY(!s.view.window().isMinimized());
         QVERIFY(s.view.tray().isShown());
@@ -451,6 +479,50 @@ private slots:
         s.view.tray().menu()->actions().first()->trigger();
         QVERIFY(s.view.window().isVisible());
         QVERIFY(!s.view.window().isMinimized());
+    }
+
+    void startAtLoginWritesTheUsersAutostartEntry() {
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QAction* item = s.view.tray().menu()->findChild<QAction*>("autostartAction");
+        QVERIFY(item);
+        QVERIFY(!item->isChecked());
+        const std::string settings = s.settingsText();
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QFile entry(autostartEntry());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(entry.readAll())
+                    .contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
+        entry.close();
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
+        QVERIFY(openBoxes("autostartBox").isEmpty());
+        // The settings are none of its business.
+        QCOMPARE(s.settingsText(), settings);
+    }
+
+    void startAtLoginThatFailsIsTold() {
+        // A file where the autostart folder belongs.
+        const QString folder = QFileInfo(autostartEntry()).path();
+        QDir().rmdir(folder);
+        m_home.write("config/autostart");
+        const auto unblock = qScopeGuard([folder] { QFile::remove(folder); });
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QAction* item = s.view.tray().menu()->findChild<QAction*>("autostartAction");
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        const QList<QMessageBox*> boxes = openBoxes("autostartBox");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.front()->text().contains(autostartEntry()),
+                 qPrintable(boxes.front()->text()));
+        boxes.front()->button(QMessageBox::Ok)->click();
+        QVERIFY(openBoxes("autostartBox").isEmpty());
+        QVERIFY(!s.view.quitStatus());
     }
 
     void exitEndsWithZero_data() {

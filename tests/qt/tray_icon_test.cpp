@@ -2,17 +2,29 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QtTest>
+#include <string>
+#include <vector>
 
+#include "autostart.h"
 #include "main_window.h"
+#include "temp_dir.h"
 
+using sortwick::qt::Autostart;
 using sortwick::qt::TrayIcon;
+using sortwick::test::TempDir;
 
 namespace {
+
+// Where the tests' program would start from at login.
+const QString kProgram = QStringLiteral("/opt/sortwick/bin/sortwick");
 
 QString tipOf(const TrayIcon& tray) {
     const auto* icon = tray.findChild<QSystemTrayIcon*>();
@@ -24,10 +36,25 @@ QString tipOf(const TrayIcon& tray) {
 class TrayIconTest : public QObject {
     Q_OBJECT
 
+    // The autostart entry of the tests: in a folder of their own, never the user's.
+    Autostart autostart() const {
+        return Autostart(QString::fromStdString(m_config.folder()) + "autostart", kProgram);
+    }
+    QAction* autostartItem(const TrayIcon& tray) const {
+        return tray.menu()->findChild<QAction*>("autostartAction");
+    }
+
+    TempDir m_config;
+
 private slots:
     void initTestCase() {
         // As in the program: every window, and so the icon, shows the program's icon.
         QApplication::setWindowIcon(sortwick::qt::MainWindow::programIcon());
+    }
+
+    void cleanup() {
+        // Every case starts without an entry.
+        QVERIFY(!autostart().setEnabled(false));
     }
 
     void withoutANotificationAreaTheWindowIsMinimisedNotHidden_data() {
@@ -39,7 +66,7 @@ private slots:
     void withoutANotificationAreaTheWindowIsMinimisedNotHidden() {
         QFETCH(bool, shownBefore);
         TrayIcon::setTrayAvailableForTesting(false);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         QWidget window;
         if (shownBefore) {
             window.show();
@@ -55,7 +82,7 @@ private slots:
 
     void aTrayThatAppearsLaterTakesTheMinimisedWindow() {
         TrayIcon::setTrayAvailableForTesting(false);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         QWidget window;
         tray.hideIntoTray(window);
         tray.checkForTray();
@@ -69,7 +96,7 @@ private slots:
 
     void theTrayIsLookedForWhileTheWindowWaits() {
         TrayIcon::setTrayAvailableForTesting(false);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         QWidget window;
         tray.hideIntoTray(window);
         TrayIcon::setTrayAvailableForTesting(true);
@@ -80,7 +107,7 @@ private slots:
 
     void aWindowRestoredMeanwhileStaysShown() {
         TrayIcon::setTrayAvailableForTesting(false);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         QWidget window;
         tray.hideIntoTray(window);
         tray.restore(window);
@@ -92,43 +119,143 @@ private slots:
     }
 
     void menuTexts() {
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         const QList<QAction*> items = tray.menu()->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 4);
         QCOMPARE(items[0]->text(), QString("&Settings"));
-        QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2]->text(), QString("E&xit"));
+        QVERIFY(!items[0]->isCheckable());
+        QCOMPARE(items[1]->text(), QString("Start at &Login"));
+        QCOMPARE(items[1], autostartItem(tray));
+        QVERIFY(items[1]->isCheckable());
+        QVERIFY(!items[1]->isChecked());
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3]->text(), QString("E&xit"));
 
         QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
         QSignalSpy exit(&tray, &TrayIcon::exitRequested);
         items[0]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 0);
-        items[2]->trigger();
+        items[3]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 1);
     }
 
-    void onlyADoubleClickRestores_data() {
+    void clicksRestore_data() {
         QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
         QTest::addColumn<int>("restores");
         QTest::newRow("double-click") << QSystemTrayIcon::DoubleClick << 1;
-        QTest::newRow("click") << QSystemTrayIcon::Trigger << 0;
+        QTest::newRow("click") << QSystemTrayIcon::Trigger << 1;
         QTest::newRow("menu") << QSystemTrayIcon::Context << 0;
         QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << 0;
     }
-    void onlyADoubleClickRestores() {
+    void clicksRestore() {
         QFETCH(QSystemTrayIcon::ActivationReason, reason);
         QFETCH(int, restores);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
         tray.onActivated(reason);
         QCOMPARE(restore.size(), restores);
     }
 
+    void aDoubleClickAfterItsClickLeavesTheWindowShown() {
+        TrayIcon::setTrayAvailableForTesting(true);
+        TrayIcon tray(autostart());
+        QWidget window;
+        window.resize(200, 100);
+        connect(&tray, &TrayIcon::restoreRequested, &window, [&] { tray.restore(window); });
+        window.show();
+        tray.hideIntoTray(window);
+        QVERIFY(!window.isVisible());
+        // An XEmbed host reports the click of a double-click first.
+        tray.onActivated(QSystemTrayIcon::Trigger);
+        QVERIFY(window.isVisible());
+        tray.onActivated(QSystemTrayIcon::DoubleClick);
+        QCoreApplication::processEvents();
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.isMinimized());
+        QCOMPARE(window.windowState(), Qt::WindowNoState);
+        QCOMPARE(window.size(), QSize(200, 100));
+        QVERIFY(tray.isShown());
+    }
+
+    void startAtLoginWritesAndRemovesTheEntry() {
+        TrayIcon tray(autostart());
+        QSignalSpy failed(&tray, &TrayIcon::autostartFailed);
+        QAction* item = autostartItem(tray);
+        const QString entry = autostart().entryPath();
+        QCOMPARE(entry, QString::fromStdString(m_config.folder()) +
+                            "autostart/io.github.sortwick.Sortwick.desktop");
+        // The autostart folder does not exist yet.
+        QVERIFY(!QFileInfo::exists(QFileInfo(entry).path()));
+
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        file.close();
+        QCOMPARE(lines.first(), QString("[Desktop Entry]"));
+        QVERIFY(lines.contains("Type=Application"));
+        QVERIFY(lines.contains("Exec=\"" + kProgram + "\""));
+        // Nothing but the entry is left in the folder.
+        QCOMPARE(QDir(QFileInfo(entry).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"io.github.sortwick.Sortwick.desktop"});
+
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!QFileInfo::exists(entry));
+        QCOMPARE(failed.size(), 0);
+    }
+
+    void theCheckFollowsTheEntryOnDisk() {
+        QVERIFY(!autostart().setEnabled(true));
+        TrayIcon tray(autostart());
+        QAction* item = autostartItem(tray);
+        QVERIFY(item->isChecked());
+        // Changed behind the program's back, the entry shows when the menu next opens.
+        QVERIFY(!autostart().setEnabled(false));
+        QVERIFY(item->isChecked());
+        emit tray.menu()->aboutToShow();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!autostart().setEnabled(true));
+        emit tray.menu()->aboutToShow();
+        QVERIFY(item->isChecked());
+    }
+
+    void aFailureIsToldAndTheCheckStaysWithTheDisk_data() {
+        QTest::addColumn<QString>("blocker");
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::addColumn<QString>("told");
+        // A file where the folder belongs: neither folder nor entry can be made.
+        QTest::newRow("cannot write") << "autostart" << false << "cannot be written";
+        // A folder with content where the entry belongs cannot be removed.
+        QTest::newRow("cannot remove") << "autostart/io.github.sortwick.Sortwick.desktop/inside"
+                                       << true << "cannot be removed";
+    }
+    void aFailureIsToldAndTheCheckStaysWithTheDisk() {
+        QFETCH(QString, blocker);
+        QFETCH(bool, enabledBefore);
+        QFETCH(QString, told);
+        TempDir config;
+        config.write(blocker.toStdString());
+        const Autostart blocked(QString::fromStdString(config.folder()) + "autostart", kProgram);
+        TrayIcon tray(blocked);
+        QAction* item = autostartItem(tray);
+        QCOMPARE(item->isChecked(), enabledBefore);
+        QSignalSpy failed(&tray, &TrayIcon::autostartFailed);
+        item->trigger();
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.at(0).at(0).toString();
+        QVERIFY2(message.contains(told), qPrintable(message));
+        QVERIFY2(message.contains(blocked.entryPath()), qPrintable(message));
+        QCOMPARE(item->isChecked(), enabledBefore);
+        QCOMPARE(config.files(), std::vector<std::string>{blocker.toStdString()});
+    }
+
     void iconTakesTheWindowCaptionAsItsTip() {
         TrayIcon::setTrayAvailableForTesting(true);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         QWidget window;
         window.setWindowTitle("Sortwick");
         window.show();
@@ -153,7 +280,7 @@ private slots:
 
     void tipSetBeforeTheIconIsKept() {
         TrayIcon::setTrayAvailableForTesting(true);
-        TrayIcon tray;
+        TrayIcon tray(autostart());
         tray.setToolTip("Sortwick: a question waits");
         QWidget window;
         window.setWindowTitle("Sortwick");
