@@ -4,17 +4,21 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 #include <optional>
 
 #include "desktop_folder.h"
+#include "instance_messenger.h"
 #include "settings_folder.h"
 #include "single_instance.h"
 #include "startup.h"
 #include "temp_dir.h"
 
+using sortwick::qt::InstanceMessenger;
 using sortwick::qt::SingleInstance;
 using sortwick::test::TempDir;
 
@@ -220,6 +224,44 @@ private slots:
         QCOMPARE(sortwick::qt::runProgram(*qApp), 0);
         // Touching nothing: no drop folder, no settings folder.
         QCOMPARE(dir.files(), std::vector<std::string>{"cache/sortwick/instance.lock"});
+        QVERIFY(!dir.exists("home/Desktop"));
+        QVERIFY(!dir.exists("config"));
+    }
+
+    void aSecondStartShowsTheWindowOfTheCopyThatRuns() {
+        TempDir dir;
+        dir.mkdir("home");
+        const ScopedEnv home("HOME", pathOf(dir) + "/home");
+        const ScopedEnv cache("XDG_CACHE_HOME", pathOf(dir) + "/cache");
+        const ScopedEnv config("XDG_CONFIG_HOME", pathOf(dir) + "/config");
+        SingleInstance running;
+        QVERIFY(running.tryAcquire());
+        // The copy that runs listens in a thread of its own, as it would in its own process,
+        // while the second start below blocks this one waiting for the answer.
+        QThread listener;
+        auto* messenger =
+            new InstanceMessenger(InstanceMessenger::socketPathFor(running.lockPath()));
+        messenger->moveToThread(&listener);
+        std::atomic<int> shown = 0;
+        QObject::connect(
+            messenger, &InstanceMessenger::showRequested, messenger, [&shown] { ++shown; },
+            Qt::DirectConnection);
+        listener.start();
+        const auto stop = qScopeGuard([&] {
+            QMetaObject::invokeMethod(
+                messenger, [messenger] { delete messenger; }, Qt::BlockingQueuedConnection);
+            listener.quit();
+            listener.wait();
+        });
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            messenger, [&] { listening = messenger->listen(); }, Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+
+        // Should the request go astray, the second start says so, and the case fails.
+        QTest::failOnWarning(QRegularExpression("did not answer"));
+        QCOMPARE(sortwick::qt::runProgram(*qApp), 0);
+        QTRY_COMPARE(shown.load(), 1);
         QVERIFY(!dir.exists("home/Desktop"));
         QVERIFY(!dir.exists("config"));
     }
