@@ -9,7 +9,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTWICK_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 scripts/test-sanitizers.sh address
+scripts/test-sanitizers.sh thread
 scripts/test-fuzz.sh
 tests/packaging/check_packaging.sh "$build"
 tests/e2e/e2e_test.sh "$build/src/sortwick"
 scripts/test-windows.sh
+tests/e2e/e2e_win32.sh "$(scripts/build-windows.sh | tail -n1)"

@@ -137,18 +137,19 @@ prompt_window() {  # the clash question: a window of the role "clash"
     done
     return 1
 }
-# Clicks the question's button 0, 1 or 2 (they share its width equally), once its input
-# guard of half a second is over.
+# Clicks the question's button 0, 1 or 2 (they share its width equally, in the row above
+# the box for every clash), once its input guard of half a second is over.
 answer() {  # answer WINDOW INDEX
     eval "$(xdotool getwindowgeometry --shell "$1")"
     sleep 0.7
-    click_at "$1" $((WIDTH * (2 * $2 + 1) / 6)) $((HEIGHT - 28))
+    click_at "$1" $((WIDTH * (2 * $2 + 1) / 6)) $((HEIGHT - 56))
 }
 tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the question
     local id
     for id in $(visible_windows "$1"); do
         eval "$(xdotool getwindowgeometry --shell "$id")"
-        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200)) && ! has_role "$id" clash; then
+        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200)) && ! has_role "$id" clash &&
+            ! xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP; then
             echo "$id"
             return 0
         fi
@@ -268,6 +269,34 @@ if [[ -n "$window" ]] && main_window "$pid" >/dev/null; then
     xdotool key --delay 100 alt+F4
     check "the close box hides the window" poll 10 hidden
 fi
+
+# A backup of twenty files sorted once before: one answer, given from the keyboard with the
+# box for every clash checked (Alt+D, then Alt+R), settles them all.
+mkdir -p "$run/backup"
+for i in $(seq 1 20); do
+    echo "old $i" >"$drop/Misc/dup$i.txt"
+    echo "new $i" >"$run/backup/dup$i.txt"
+done
+mv "$run/backup" "$drop/Backup"
+check "twenty clashes bring a question" poll 20 prompt_window "$pid"
+question=$(prompt_window "$pid" || true)
+if [[ -n "$question" ]]; then
+    xdotool windowactivate --sync "$question" 2>/dev/null || true
+    sleep 0.7
+    xdotool key --delay 200 alt+d alt+r
+fi
+renamed_all() { (($(find "$drop/Misc" -name 'dup*(1).txt' | wc -l) == 20)); }
+check "one answer for every clash renames all twenty" poll 20 renamed_all
+kept_all() {
+    local i
+    for i in $(seq 1 20); do
+        grep -qx "old $i" "$drop/Misc/dup$i.txt" && grep -qx "new $i" "$drop/Misc/dup$i(1).txt" ||
+            return 1
+    done
+}
+check "nothing was replaced" kept_all
+no_more_questions() { ! poll 3 prompt_window "$pid"; }
+check "and no second question came" no_more_questions
 
 before=$(sha256sum "$settings")
 second_ended() { ! alive "$second"; }
