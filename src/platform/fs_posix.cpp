@@ -276,10 +276,13 @@ public:
         }
         result.outcome = ReplaceOutcome::Replaced;
         // The replaced file now has the incoming file's old name; it goes to the trash, or,
-        // where no trash on its volume takes it, it is deleted as the user asked.
-        if (auto kept = posix::moveToTrash(fdOf(from), source, left.st_dev, to.path() + waiting)) {
-            result.keptAt = std::move(*kept);
-        } else {
+        // only where no trash on its volume takes it, it is deleted as the user asked. An
+        // entry that is no longer that file (moved or swapped meanwhile) is left alone.
+        const posix::TrashResult trashed =
+            posix::moveToTrash(fdOf(from), source, left.st_dev, to.path() + waiting);
+        if (trashed.outcome == posix::TrashResult::Trashed) {
+            result.keptAt = trashed.path;
+        } else if (trashed.outcome == posix::TrashResult::NoTrash) {
             struct stat still {};
             if (::fstatat(fdOf(from), source.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
                 sameIdentity(still, left)) {

@@ -182,11 +182,11 @@ std::string trashInfoPath(const std::string& path) {
     return encoded;
 }
 
-std::optional<std::string> moveToTrash(int folderFd, const std::string& name, dev_t device,
-                                       const std::string& originalPath) {
+TrashResult moveToTrash(int folderFd, const std::string& name, dev_t device,
+                        const std::string& originalPath) {
     std::optional<TrashFolders> trash = trashFor(device, originalPath);
     if (!trash) {
-        return std::nullopt;
+        return TrashResult{TrashResult::NoTrash, {}};
     }
     const std::string info = "[Trash Info]\nPath=" + trashInfoPath(originalPath) +
                              "\nDeletionDate=" + deletionDate() + "\n";
@@ -199,23 +199,26 @@ std::optional<std::string> moveToTrash(int folderFd, const std::string& name, de
             if (errno == EEXIST) {
                 continue;
             }
-            return std::nullopt;
+            return TrashResult{TrashResult::NoTrash, {}};
         }
         if (!writeAll(infoFile.get(), info) || !infoFile.close()) {
             ::unlinkat(trash->infoFd.get(), infoName.c_str(), 0);
-            return std::nullopt;
+            return TrashResult{TrashResult::NoTrash, {}};
         }
         if (::renameat2(folderFd, name.c_str(), trash->filesFd.get(), candidate.c_str(),
                         RENAME_NOREPLACE) == 0) {
-            return trash->files + candidate;
+            return TrashResult{TrashResult::Trashed, trash->files + candidate};
         }
         const int error = errno;
         ::unlinkat(trash->infoFd.get(), infoName.c_str(), 0);
+        if (error == EXDEV) {
+            return TrashResult{TrashResult::NoTrash, {}};
+        }
         if (error != EEXIST) {
-            return std::nullopt;
+            return TrashResult{TrashResult::Failed, {}};
         }
     }
-    return std::nullopt;
+    return TrashResult{TrashResult::NoTrash, {}};
 }
 
 }  // namespace sortwick::platform::posix
