@@ -113,7 +113,12 @@ std::optional<TrashFolders> trashFor(dev_t device, const std::string& originalPa
         if (top.empty()) {
             return std::nullopt;
         }
-        trash = (top == "/" ? std::string() : top) + "/.Trash-" + std::to_string(::getuid());
+        trash = top;
+        if (trash.back() != '/') {
+            trash += '/';
+        }
+        trash += ".Trash-";
+        trash += std::to_string(::getuid());
         // The specification's per-user trash at the top of a volume: a real folder of ours.
         Fd topTrash = openOrMake(trash);
         if (!topTrash.valid() || ::fstat(topTrash.get(), &info) != 0 || info.st_uid != ::getuid() ||

@@ -13,6 +13,7 @@
 #include "held_open.h"
 #include "hidden.h"
 #include "platform/file_system.h"
+#include "platform/text_case.h"
 #include "scripted_observer.h"
 #include "temp_dir.h"
 
@@ -233,7 +234,8 @@ TEST_F(EnginePass, RecheckMovesMiscFilesOnToNewGroups) {
     EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(),
               (Contents{{"Misc/u.xyz", "u"}, {"Misc/p.pdf", "p"}, {"Misc/q.pdf", "q"}}));
-    EXPECT_EQ(observer.scanned.front(), at("Misc/"));
+    // On disk "Misc"; where the system ignores case itself, the name as the pass asked.
+    EXPECT_TRUE(platform::equalsIgnoreCase(observer.scanned.front(), at("Misc/")));
 
     useGroups({{"PDF", "Docs"}});
     recheck();

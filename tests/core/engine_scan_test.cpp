@@ -11,6 +11,7 @@
 #include "faulty_file_system.h"
 #include "hidden.h"
 #include "platform/file_system.h"
+#include "platform/text_case.h"
 #include "scripted_observer.h"
 #include "sorter.h"
 #include "temp_dir.h"
@@ -160,10 +161,18 @@ TEST_F(EngineScan, MiscScanEntersEveryFolderButAGroupsOwn) {
     put("Misc/Err/e.pdf");
     put("Misc/Old/o.old");
 
-    std::vector<std::string> found = scan(PassKind::RecheckMisc);
+    // On disk "Misc"; where the system ignores case itself, the name as the pass asked.
+    std::vector<std::string> found;
+    for (const std::string& path : scan(PassKind::RecheckMisc)) {
+        found.push_back(platform::upperCase(path));
+    }
+    std::vector<std::string> expected;
+    for (const char* file : {"Misc/Err/e.pdf", "Misc/S/s.pdf", "Misc/a.xyz"}) {
+        expected.push_back(platform::upperCase(at(file)));
+    }
     std::sort(found.begin(), found.end());
-    EXPECT_EQ(found, (std::vector<std::string>{at("Misc/Err/e.pdf"), at("Misc/S/s.pdf"),
-                                               at("Misc/a.xyz")}));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
     EXPECT_FALSE(has("Misc/Empty"));
     EXPECT_TRUE(has("Misc/Old/o.old"));
 }
