@@ -134,7 +134,7 @@ const platform::Folder* Sorter::destinationFolder(std::string_view name, bool to
 }
 
 const platform::Folder* Sorter::makePath(std::string_view relative) {
-    if (const auto known = m_folders.find(std::string(relative)); known != m_folders.end()) {
+    if (const auto known = m_folders.find(relative); known != m_folders.end()) {
         return known->second.isOpen() ? &known->second : nullptr;
     }
     const platform::Folder* parent = heldDropFolder();

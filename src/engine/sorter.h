@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,14 @@
 namespace sortwick::engine {
 
 class GroupIndex;
+
+// Lets a map keyed by std::string be searched with a std::string_view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>()(text);
+    }
+};
 
 // A folder the scan listed files in: its levels below the drop folder as they are spelled
 // on disk, and its full path for reports.
@@ -140,7 +149,7 @@ private:
     // Held for the pass: the drop folder; destination folders by their relative text (a
     // closed Folder when unusable); the source folder of the files being sorted.
     platform::Folder m_drop;
-    std::unordered_map<std::string, platform::Folder> m_folders;
+    std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_folders;
     platform::Folder m_source;
     std::optional<std::uint32_t> m_sourceIndex;
     // For each clashing destination the next number tried, so many clashes of one name
