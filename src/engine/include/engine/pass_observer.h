@@ -56,8 +56,8 @@ struct PassSummary {
     std::size_t renamed = 0;     // moved under a numbered name after a clash
     std::size_t movedToErr = 0;  // moved to the ERR folder after a clash
     std::size_t overwritten = 0;
-    std::size_t clashes = 0;     // clashes with a regular file waiting at the destination
-    std::size_t busy = 0;       // left because another program has them open or downloads them
+    std::size_t clashes = 0;  // clashes with a regular file waiting at the destination
+    std::size_t busy = 0;     // left because another program has them open or downloads them
     std::vector<ReplacedFile> replaced;  // one for each overwritten
     bool noDropFolder = false;           // the drop folder was missing and could not be made
     bool stopped = false;                // ended early because a stop was asked for
