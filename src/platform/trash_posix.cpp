@@ -119,7 +119,7 @@ std::optional<TrashFolders> trashFor(dev_t device, const std::string& originalPa
         }
         trash += ".Trash-";
         trash += std::to_string(::getuid());
-        // The specification's per-user trash at the top of a volume: a real folder of ours.
+        // The per-user trash at the top of a volume (.Trash-$uid): a real folder of ours.
         Fd topTrash = openOrMake(trash);
         if (!topTrash.valid() || ::fstat(topTrash.get(), &info) != 0 || info.st_uid != ::getuid() ||
             info.st_dev != device) {

@@ -7,7 +7,7 @@
 
 namespace sortwick::platform::posix {
 
-// The desktop's trash as the freedesktop.org Trash specification lays it out: the home
+// The desktop's trash as freedesktop.org lays it out for every desktop: the home
 // trash ($XDG_DATA_HOME/Trash, by default ~/.local/share/Trash) for files on its volume,
 // else $topdir/.Trash-$uid at the top of the file's own volume. A file is only ever renamed
 // into a trash on its own volume, never copied.
