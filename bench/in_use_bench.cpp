@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "open_files_posix.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -96,8 +96,10 @@ int main(int argc, char** argv) {
     }
 
     auto fs = sortwick::platform::makeNativeFileSystem();
+    sortwick::platform::OpenResult opened = fs->openFolder(folder);
+    const sortwick::platform::Folder& root = opened.folder;
     std::vector<Entry> entries;
-    if (!fs->listFolder(folder, entries)) {
+    if (opened.outcome != sortwick::platform::OpenOutcome::Opened || !fs->list(root, entries)) {
         std::perror(folder.c_str());
         return 1;
     }
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     start = Clock::now();
     std::size_t byId = 0;
     for (const Entry& entry : entries) {
-        byId += fs->inUse(folder + entry.name, entry.id) ? 1 : 0;
+        byId += fs->inUse(root, entry.name, entry.id) ? 1 : 0;
     }
     const double idMs = msSince(start);
 
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
     start = Clock::now();
     std::size_t byPath = 0;
     for (const Entry& entry : entries) {
-        byPath += withoutIds->inUse(folder + entry.name, 0) ? 1 : 0;
+        byPath += withoutIds->inUse(root, entry.name, 0) ? 1 : 0;
     }
     const double pathMs = msSince(start);
 
@@ -138,29 +140,28 @@ int main(int argc, char** argv) {
     // the moves' time. Each way moves the files that are free into a folder of its own.
     const auto movePass = [&](const char* target, auto&& test) {
         auto passFs = sortwick::platform::makeNativeFileSystem();
-        const std::string into = folder + target + "/";
-        std::filesystem::create_directory(into);
+        sortwick::platform::OpenResult made = passFs->makeFolder(root, target);
+        const sortwick::platform::Folder& into = made.folder;
         const auto passStart = Clock::now();
         for (const Entry& entry : entries) {
-            const std::string from = folder + entry.name;
-            if (!test(*passFs, from, entry)) {
-                passFs->moveNoReplace(from, into + entry.name);
+            if (!test(*passFs, entry)) {
+                passFs->move(root, entry.name, entry.id, into, entry.name);
             }
         }
         const double ms = msSince(passStart);
         for (const Entry& entry : entries) {
-            passFs->moveNoReplace(into + entry.name, folder + entry.name);
+            passFs->move(into, entry.name, 0, root, entry.name);
         }
         return ms;
     };
-    const double bareMs =
-        movePass("bare", [](auto&, const std::string&, const Entry&) { return false; });
-    const double leaseMoveMs = movePass("lease", [](auto&, const std::string& path, const Entry&) {
-        return posix::writeLeaseRefused(path).value_or(false);
+    const double bareMs = movePass("bare", [](auto&, const Entry&) { return false; });
+    const double leaseMoveMs = movePass("lease", [&](auto&, const Entry& entry) {
+        return posix::writeLeaseRefused(folder + entry.name).value_or(false);
     });
     const double lookMoveMs =
-        movePass("look", [](sortwick::platform::FileSystem& passFs, const std::string& path,
-                            const Entry& entry) { return passFs.inUse(path, entry.id); });
+        movePass("look", [&](sortwick::platform::FileSystem& passFs, const Entry& entry) {
+            return passFs.inUse(root, entry.name, entry.id);
+        });
 
     std::printf("write lease a file:        %8.1f ms  (%zu in use)\n", leaseMs, byLease);
     std::printf("open-file look, by id:     %8.1f ms  (%zu in use)\n", idMs, byId);

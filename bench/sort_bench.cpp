@@ -23,12 +23,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/application.h"
 #include "app/view.h"
 #include "engine/engine.h"
 #include "platform/file_system.h"
+#include "sorter.h"
 
 namespace {
 
@@ -129,32 +131,48 @@ public:
     explicit CountingFileSystem(platform::FileSystem& real) : m_real(real) {}
     long entryTests = 0;
 
-    void setCaseFoldRoot(const std::string& root) override { m_real.setCaseFoldRoot(root); }
-    std::string resolveFolder(const std::string& f) override { return m_real.resolveFolder(f); }
+    platform::OpenResult openFolder(const std::string& p) override { return m_real.openFolder(p); }
+    platform::OpenResult openFolder(const platform::Folder& f, std::string_view n) override {
+        return m_real.openFolder(f, n);
+    }
+    platform::OpenResult makeFolder(const platform::Folder& f, std::string_view n) override {
+        return m_real.makeFolder(f, n);
+    }
+    bool list(const platform::Folder& f, std::vector<platform::Entry>& e) override {
+        return m_real.list(f, e);
+    }
+    bool fileExists(const platform::Folder& f, std::string_view n) override {
+        return m_real.fileExists(f, n);
+    }
+    bool entryExists(const platform::Folder& f, std::string_view n) override {
+        ++entryTests;
+        return m_real.entryExists(f, n);
+    }
+    std::optional<platform::FileInfo> fileInfo(const platform::Folder& f,
+                                               std::string_view n) override {
+        return m_real.fileInfo(f, n);
+    }
+    platform::MoveResult move(const platform::Folder& f, std::string_view n, std::uint64_t id,
+                              const platform::Folder& t, std::string_view m) override {
+        return m_real.move(f, n, id, t, m);
+    }
+    platform::ReplaceResult replace(const platform::Folder& f, std::string_view n, std::uint64_t id,
+                                    const platform::Folder& t, std::string_view m) override {
+        return m_real.replace(f, n, id, t, m);
+    }
+    platform::RemoveResult removeFolder(const platform::Folder& f, std::string_view n) override {
+        return m_real.removeFolder(f, n);
+    }
+    bool inUse(const platform::Folder& f, std::string_view n, std::uint64_t id) override {
+        return m_real.inUse(f, n, id);
+    }
     bool listFolder(const std::string& f, std::vector<platform::Entry>& e) override {
         return m_real.listFolder(f, e);
     }
     bool fileExists(const std::string& p) override { return m_real.fileExists(p); }
-    bool entryExists(const std::string& p) override {
-        ++entryTests;
-        return m_real.entryExists(p);
-    }
+    bool entryExists(const std::string& p) override { return m_real.entryExists(p); }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
     platform::Status createFolder(const std::string& p) override { return m_real.createFolder(p); }
-    platform::Status removeFolder(const std::string& p) override { return m_real.removeFolder(p); }
-    platform::MoveResult moveNoReplace(const std::string& s, const std::string& d) override {
-        return m_real.moveNoReplace(s, d);
-    }
-    platform::Status moveReplace(const std::string& s, const std::string& d) override {
-        return m_real.moveReplace(s, d);
-    }
-    std::optional<platform::FileInfo> fileInfo(const std::string& p) override {
-        return m_real.fileInfo(p);
-    }
-    bool sameFile(const std::string& a, const std::string& b) override {
-        return m_real.sameFile(a, b);
-    }
-    bool inUse(const std::string& p, std::uint64_t id) override { return m_real.inUse(p, id); }
     platform::Status readFile(const std::string& p, std::string& b) override {
         return m_real.readFile(p, b);
     }
@@ -285,20 +303,21 @@ void passAgainstFloors(const std::string& base, int count, bool nested) {
     if (nested && count == 100000) {
         auto fs = platform::makeNativeFileSystem();
         QuietObserver observer;
-        engine::Engine engine(*fs, observer);
-        engine.setDropFolder(desk);
+        engine::Sorter sorter(*fs, observer);
+        sorter.setDropFolder(desk);
         std::size_t before = heapInUse();
         engine::FileList list;
-        engine.collectFiles(drop, list);
+        sorter.collectFiles(engine::PassKind::Normal, list);
         std::size_t used = heapInUse() - before;
         std::size_t text = 0;
-        for (const engine::FoundFile& file : list) {
-            text += file.path.size();
+        for (const engine::FoundFile& file : list.files) {
+            text += file.name.size();
         }
         std::printf(
-            "  file list: %zu files, %.1f bytes a file beyond the path text "
+            "  file list: %zu files, %.1f bytes a file beyond the name text "
             "(%zu B an entry, %zu B of heap in all)\n",
-            list.size(), static_cast<double>(used - text) / static_cast<double>(list.size()),
+            list.files.size(),
+            static_cast<double>(used - text) / static_cast<double>(list.files.size()),
             sizeof(engine::FoundFile), used);
     }
 

@@ -1,23 +1,21 @@
-#include <algorithm>
 #include <string_view>
 
-#include "engine/engine.h"
 #include "group_index.h"
-#include "path_text.h"
 #include "platform/text_case.h"
+#include "sorter.h"
 
 namespace sortwick::engine {
 
 using platform::kSeparator;
 
-Engine::Engine(platform::FileSystem& fs, PassObserver& observer)
+Sorter::Sorter(platform::FileSystem& fs, PassObserver& observer)
     : m_fs(fs), m_observer(observer), m_groupIndex(std::make_unique<GroupIndex>()) {
     m_groupIndex->rebuild({});
 }
 
-Engine::~Engine() = default;
+Sorter::~Sorter() = default;
 
-DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder) {
+DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder) {
     m_dropFolder.clear();
     m_dropFolderReady = false;
     clearPassCaches();
@@ -41,14 +39,16 @@ DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder) {
     return status;
 }
 
-void Engine::makeDropFolder(DropFolderStatus& status) {
+void Sorter::makeDropFolder(DropFolderStatus& status) {
     status.path = m_dropFolder;
     // Levels at and above the drop folder may be links (a desktop on another disk); only
     // missing ones are created, top down, and the first that cannot be made is the cause.
-    for (std::size_t at = m_dropFolder.find(kSeparator); at != std::string::npos;
+    // The root (a drive, a network share) is never created.
+    const std::size_t root = platform::rootLength(m_dropFolder);
+    for (std::size_t at = m_dropFolder.find(kSeparator, root); at != std::string::npos;
          at = m_dropFolder.find(kSeparator, at + 1)) {
-        if (at == 0 || m_dropFolder[at - 1] == kSeparator || m_dropFolder[at - 1] == ':') {
-            continue;  // the root, a drive or a network prefix: never created
+        if (at == 0 || m_dropFolder[at - 1] == kSeparator) {
+            continue;
         }
         std::string level = m_dropFolder.substr(0, at);
         if (m_fs.entryExists(level)) {
@@ -62,19 +62,18 @@ void Engine::makeDropFolder(DropFolderStatus& status) {
             return;
         }
     }
-    const std::string entry(entryPath(m_dropFolder));
+    const std::string entry = m_dropFolder.substr(0, m_dropFolder.size() - 1);
     if (!m_fs.folderExists(entry)) {
         // A link or a file named like the drop folder is never used: files would leave it.
         status.failedLevel = entry;
         status.error = std::make_error_code(std::errc::not_a_directory);
         return;
     }
-    m_fs.setCaseFoldRoot(m_dropFolder);
     m_dropFolderReady = true;
     status.ready = true;
 }
 
-void Engine::setGroups(std::shared_ptr<const common::GroupList> groups) {
+void Sorter::setGroups(std::shared_ptr<const common::GroupList> groups) {
     {
         std::lock_guard lock(m_groupsMutex);
         m_pendingGroups = std::move(groups);
@@ -82,7 +81,7 @@ void Engine::setGroups(std::shared_ptr<const common::GroupList> groups) {
     m_groupsVersion.fetch_add(1, std::memory_order_release);
 }
 
-void Engine::refreshGroups() {
+void Sorter::refreshGroups() {
     const std::uint64_t version = m_groupsVersion.load(std::memory_order_acquire);
     if (version == m_usedGroupsVersion) {
         return;
@@ -96,103 +95,90 @@ void Engine::refreshGroups() {
     m_groupIndex->rebuild(groups ? *groups : common::GroupList{});
 }
 
-std::string Engine::destinationFor(const std::string& path, bool toErr) {
-    refreshGroups();
+const platform::Folder* Sorter::heldDropFolder() {
     if (!m_dropFolderReady) {
-        return {};
+        return nullptr;
     }
-    std::string_view name = fileName(path);
-    const std::string* folder = nullptr;
-    if (toErr) {
-        folder = &usableFolder(m_dropFolder + "ERR" + kSeparator);
-    } else {
-        std::size_t dot = name.rfind('.');
-        // A name without "." has no extension and matches no group.
-        std::string upperExtension;
-        if (dot != std::string_view::npos) {
-            upperExtension = platform::upperCase(name.substr(dot + 1));
+    if (!m_drop.isOpen()) {
+        platform::OpenResult opened = m_fs.openFolder(m_dropFolder);
+        if (opened.outcome != platform::OpenOutcome::Opened) {
+            return nullptr;
         }
-        folder = &groupFolder(dot != std::string_view::npos ? &upperExtension : nullptr);
+        m_drop = std::move(opened.folder);
     }
-    if (folder->empty()) {
+    return &m_drop;
+}
+
+std::string Sorter::destinationFor(std::string_view name, bool toErr) {
+    const platform::Folder* folder = destinationFolder(name, toErr);
+    if (folder == nullptr) {
         return {};
     }
-    std::string destination;
-    destination.reserve(folder->size() + name.size());
-    destination += *folder;
+    std::string destination = folder->path();
     destination += name;
     return destination;
 }
 
-const std::string& Engine::groupFolder(const std::string* upperExtension) {
-    const std::string* relative =
-        upperExtension != nullptr ? m_groupIndex->folderFor(*upperExtension) : nullptr;
-    std::string folder = m_dropFolder;
-    folder += relative != nullptr ? std::string_view(*relative) : std::string_view("Misc");
-    folder += kSeparator;
-    return usableFolder(folder);
+const platform::Folder* Sorter::destinationFolder(std::string_view name, bool toErr) {
+    refreshGroups();
+    if (toErr) {
+        return makePath("ERR");
+    }
+    const std::size_t dot = name.rfind('.');
+    // A name without "." has no extension and matches no group.
+    const std::string* folder = nullptr;
+    if (dot != std::string_view::npos) {
+        folder = m_groupIndex->folderFor(platform::upperCase(name.substr(dot + 1)));
+    }
+    return makePath(folder != nullptr ? std::string_view(*folder) : std::string_view("Misc"));
 }
 
-std::string Engine::makePath(const std::string& path) {
-    if (path.empty() || path.back() != kSeparator) {
-        // The text after the last separator names no folder to create.
-        std::size_t last = path.rfind(kSeparator);
-        return last == std::string::npos ? std::string() : makePath(path.substr(0, last + 1));
+const platform::Folder* Sorter::makePath(std::string_view relative) {
+    if (const auto known = m_folders.find(relative); known != m_folders.end()) {
+        return known->second.isOpen() ? &known->second : nullptr;
     }
-    return usableFolder(path);
-}
-
-const std::string& Engine::usableFolder(const std::string& folder) {
-    static const std::string kUnusable;
-    if (auto known = m_folders.find(folder); known != m_folders.end()) {
-        return known->second;
+    const platform::Folder* parent = heldDropFolder();
+    if (parent == nullptr) {
+        return nullptr;
     }
-    bool usable = false;
-    const bool inside = m_dropFolderReady && folder.size() > m_dropFolder.size() &&
-                        folder.starts_with(m_dropFolder);
-    if (inside) {
-        // Each level below the drop folder is made usable only once its parent is, so a
-        // link or a file anywhere along the way stops the whole path.
-        std::size_t parentEnd = folder.rfind(kSeparator, folder.size() - 2) + 1;
-        const std::string& parent = usableFolder(folder.substr(0, parentEnd));
-        usable = !parent.empty() && makeLevelInside(folder);
-    } else {
-        // At and above the drop folder nothing is created here: only the drop folder itself
-        // is made, by makeDropFolder.
-        usable = m_fs.folderExists(std::string(entryPath(folder)));
+    // Each level is made and held only once its parent is, so a link or a file anywhere
+    // along the way stops the whole path; held levels never follow a later swap.
+    const std::size_t last = relative.rfind(kSeparator);
+    std::string_view name = relative;
+    if (last != std::string_view::npos) {
+        parent = makePath(relative.substr(0, last));
+        name = relative.substr(last + 1);
     }
-    auto [slot, inserted] =
-        m_folders.try_emplace(folder, usable ? m_fs.resolveFolder(folder) : std::string());
+    platform::Folder made;
+    if (parent != nullptr) {
+        platform::OpenResult opened = m_fs.makeFolder(*parent, name);
+        if (opened.outcome == platform::OpenOutcome::Opened) {
+            made = std::move(opened.folder);
+        }
+    }
+    auto [slot, inserted] = m_folders.try_emplace(std::string(relative), std::move(made));
     (void)inserted;
-    return usable ? slot->second : kUnusable;
+    return slot->second.isOpen() ? &slot->second : nullptr;
 }
 
-bool Engine::makeLevelInside(const std::string& level) {
-    std::string entry(entryPath(level));
-    if (m_fs.folderExists(entry)) {
-        return true;
+std::string Sorter::uniqueName(const platform::Folder& folder, std::string_view name) {
+    if (!m_fs.fileExists(folder, name)) {
+        return std::string(name);
     }
-    if (m_fs.entryExists(entry)) {
-        return false;  // a file or a link has the name: never follow it out of the drop folder
-    }
-    // Creation may lose a race with another program creating the same folder; what counts
-    // is whether a real folder is there afterwards.
-    return m_fs.createFolder(entry).ok() || m_fs.folderExists(entry);
+    return numberedName(folder, name);
 }
 
-std::string Engine::uniqueName(const std::string& path) {
-    if (!m_fs.fileExists(path)) {
-        return path;
-    }
-    std::size_t nameStart = path.size() - fileName(path).size();
-    std::size_t dot = path.rfind('.');
-    bool hasDot = dot != std::string::npos && dot >= nameStart;
-    std::string_view stem(path.data(), hasDot ? dot : path.size());
-    std::string_view extension = hasDot ? std::string_view(path).substr(dot) : std::string_view();
+std::string Sorter::numberedName(const platform::Folder& folder, std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const bool hasDot = dot != std::string_view::npos;
+    const std::string_view stem = hasDot ? name.substr(0, dot) : name;
+    const std::string_view extension = hasDot ? name.substr(dot) : std::string_view();
 
     // The numbers below the one remembered were taken when this pass last looked; the one
     // remembered is tried again, since the move to it may have failed.
-    std::uint64_t& next = m_nextNumber.try_emplace(path, 1).first->second;
+    std::string key = folder.path();
+    key += name;
+    std::uint64_t& next = m_nextNumber.try_emplace(std::move(key), 1).first->second;
     std::string candidate;
     for (std::uint64_t n = next;; ++n) {
         candidate.assign(stem);
@@ -202,21 +188,24 @@ std::string Engine::uniqueName(const std::string& path) {
         candidate += extension;
         // Any entry at all takes a numbered name, or a folder of that name would make the
         // renamed move fail on every pass.
-        if (!m_fs.entryExists(candidate)) {
+        if (!m_fs.entryExists(folder, candidate)) {
             next = n;
             return candidate;
         }
     }
 }
 
-bool Engine::isKeptFolder(const std::string& name) {
+bool Sorter::isKeptFolder(std::string_view relative) {
     refreshGroups();
-    return m_groupIndex->keeps(platform::upperCase(name));
+    return m_groupIndex->keeps(platform::upperCase(relative));
 }
 
-void Engine::clearPassCaches() {
+void Sorter::clearPassCaches() {
     m_folders.clear();
     m_nextNumber.clear();
+    m_source = platform::Folder();
+    m_sourceIndex.reset();
+    m_drop = platform::Folder();
 }
 
 }  // namespace sortwick::engine

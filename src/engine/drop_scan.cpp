@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "common/download_names.h"
-#include "engine/engine.h"
-#include "path_text.h"
+#include "sorter.h"
 
 namespace sortwick::engine {
 
@@ -17,41 +16,56 @@ namespace {
 // allow trees deep enough to exhaust it; no one sorts by hand hundreds of levels down.
 constexpr int kMaxStrayDepth = 200;
 
-}  // namespace
-
-void Engine::collectFiles(const std::string& folder, FileList& files) {
-    std::string scanned = folder;
-    if (scanned.empty() || scanned.back() != kSeparator) {
-        scanned += kSeparator;
+// The levels joined by the native separator.
+std::string joined(const std::vector<std::string>& levels) {
+    std::string text;
+    for (const std::string& level : levels) {
+        if (!text.empty()) {
+            text += kSeparator;
+        }
+        text += level;
     }
-    while (scanned.size() > 1 && scanned[scanned.size() - 2] == kSeparator) {
-        scanned.pop_back();
-    }
-
-    // Only a real folder is listed: a link given by name (the Misc folder of a recheck pass)
-    // would bring in files from elsewhere. Paths keep the spelling given, unless a link or
-    // file has that very spelling beside the real folder: every path through it would follow.
-    const std::string resolved = m_fs.resolveFolder(scanned);
-    if (!m_fs.folderExists(std::string(entryPath(resolved)))) {
-        return;
-    }
-    std::string_view resolvedEntry = entryPath(resolved);
-    std::string besideReal(
-        resolvedEntry.substr(0, resolvedEntry.size() - fileName(resolvedEntry).size()));
-    besideReal += fileName(entryPath(scanned));
-    const std::string& listed =
-        besideReal != resolvedEntry && m_fs.entryExists(besideReal) ? resolved : scanned;
-    collectFolder(listed, files, 0);
+    return text;
 }
 
-void Engine::collectFolder(const std::string& folder, FileList& files, int depth) {
+// The last level of a held folder's path, as it is spelled on disk.
+std::string lastLevel(const std::string& folderPath) {
+    const std::size_t end = folderPath.size() - 1;  // the final separator
+    const std::size_t start = folderPath.rfind(kSeparator, end - 1) + 1;
+    return folderPath.substr(start, end - start);
+}
+
+}  // namespace
+
+void Sorter::collectFiles(PassKind kind, FileList& files) {
+    const platform::Folder* drop = heldDropFolder();
+    if (drop == nullptr) {
+        return;
+    }
+    std::vector<std::string> levels;
+    if (kind == PassKind::Normal) {
+        collectFolder(*drop, levels, files, 0);
+        return;
+    }
+    // Only a real folder is listed: a link named like the Misc folder would bring in files
+    // from elsewhere. A missing one lists nothing.
+    platform::OpenResult misc = m_fs.openFolder(*drop, "MISC");
+    if (misc.outcome != platform::OpenOutcome::Opened) {
+        return;
+    }
+    levels.push_back(lastLevel(misc.folder.path()));
+    collectFolder(misc.folder, levels, files, 0);
+}
+
+void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::string>& levels,
+                           FileList& files, int depth) {
     std::vector<std::string> subFolders;
     {
         std::vector<platform::Entry> entries;
-        if (!m_fs.listFolder(folder, entries)) {
-            return;  // missing, vanished or unreadable: nothing waits there for this pass
+        if (!m_fs.list(folder, entries)) {
+            return;  // vanished or unreadable: nothing waits there for this pass
         }
-        m_observer.scanning(folder);
+        m_observer.scanning(folder.path());
 
         // Names a browser's placeholder stands for: such a file is still being written.
         // Copies, since the names of sub-folders are moved out of the listing below.
@@ -63,17 +77,24 @@ void Engine::collectFolder(const std::string& folder, FileList& files, int depth
         }
         std::sort(downloads.begin(), downloads.end());
 
+        const auto index = static_cast<std::uint32_t>(files.folders.size());
+        bool anyFile = false;
         for (platform::Entry& entry : entries) {
             if (!entry.system && entry.kind == platform::EntryKind::File) {
                 bool downloading =
                     common::isDownloadPlaceholder(entry.name) ||
                     (!downloads.empty() &&
                      std::binary_search(downloads.begin(), downloads.end(), entry.name));
-                files.push_back(FoundFile{folder + entry.name, entry.id, downloading});
+                files.files.push_back(
+                    FoundFile{index, std::move(entry.name), entry.id, downloading});
+                anyFile = true;
             } else if (!entry.system && !entry.hidden &&
                        entry.kind == platform::EntryKind::Folder) {
                 subFolders.push_back(std::move(entry.name));
             }
+        }
+        if (anyFile) {
+            files.folders.push_back(ScannedFolder{levels, folder.path()});
         }
     }
 
@@ -81,31 +102,44 @@ void Engine::collectFolder(const std::string& folder, FileList& files, int depth
         if (stopRequested()) {
             return;
         }
-        if (isKeptFolder(name) || depth >= kMaxStrayDepth) {
+        if (depth >= kMaxStrayDepth) {
             continue;
         }
-        std::string stray = folder + name + kSeparator;
-        // Listed as a folder, but it may have become a link since; one look at it alone, as
-        // resolving the whole path again at every depth would cost the cube of the depth.
-        if (!m_fs.folderExists(std::string(entryPath(stray)))) {
+        levels.push_back(name);
+        if (isKeptFolder(joined(levels))) {
+            levels.pop_back();
             continue;
         }
-        collectFolder(stray, files, depth + 1);
+        {
+            // Listed as a folder, but it may be a link by now: such a level is left alone,
+            // quietly, and nothing below it is touched.
+            platform::OpenResult stray = m_fs.openFolder(folder, name);
+            if (stray.outcome != platform::OpenOutcome::Opened) {
+                levels.pop_back();
+                continue;
+            }
+            levels.back() = lastLevel(stray.folder.path());
+            collectFolder(stray.folder, levels, files, depth + 1);
+        }  // let go before the removal: a folder held open cannot be removed on Windows
         if (stopRequested()) {
             return;
         }
-        removeFolderQuietly(stray);
+        removeFolderQuietly(folder, levels.back());
+        levels.pop_back();
     }
 }
 
-void Engine::removeFolderQuietly(const std::string& path) {
-    platform::Status status = m_fs.removeFolder(path);
-    // Still holding entries, not removable or already gone: the normal fate of a stray
-    // folder that was not emptied yet, met again on the next pass.
-    if (status.ok() || status.code == platform::kErrorPathAccess) {
+void Sorter::removeFolderQuietly(const platform::Folder& parent, std::string_view name) {
+    const platform::RemoveResult result = m_fs.removeFolder(parent, name);
+    // Still holding entries, busy, not ours or gone: the normal fate of a stray folder that
+    // was not emptied yet, met again on the next pass.
+    if (result.outcome != platform::RemoveOutcome::Failed) {
         return;
     }
-    m_observer.folderError(FolderError{path, status.error()});
+    std::string path = parent.path();
+    path += name;
+    path += kSeparator;
+    m_observer.folderError(FolderError{std::move(path), result.error});
 }
 
 }  // namespace sortwick::engine

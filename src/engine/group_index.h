@@ -11,7 +11,7 @@
 
 namespace sortwick::engine {
 
-// The group list prepared for lookups: upper-cased extensions and kept-folder names and
+// The group list prepared for lookups: upper-cased extensions and kept-folder paths and
 // each group's folder made safe. Built once for each list the engine is handed.
 class GroupIndex {
 public:
@@ -23,9 +23,14 @@ public:
     // upper-cased). Null when no group matches or that group's folder is refused.
     const std::string* folderFor(const std::string& upperExtension) const;
 
-    // True for "ERR", "MISC" and every group folder that is a single level; `upperName` is
-    // the upper-cased folder name.
-    bool keeps(const std::string& upperName) const;
+    // True for "ERR", "MISC" and every group's folder path that is not refused;
+    // `upperRelative` is the upper-cased path below the drop folder, levels joined by the
+    // native separator.
+    bool keeps(const std::string& upperRelative) const;
+
+    // The folder of `folder` text relative to the drop folder, levels joined by the native
+    // separator; nothing when it is refused (see GroupProblem::FolderRefused).
+    static std::optional<std::string> safeFolder(std::string_view folder);
 
 private:
     // Upper-cased extension -> the normalised folder of its first group (nullopt: refused).

@@ -1,17 +1,18 @@
-#include "engine/engine.h"
-#include "path_text.h"
-#include "platform/text_case.h"
+#include "sorter.h"
 
 namespace sortwick::engine {
 
-using platform::kSeparator;
-
 namespace {
 
-FileFacts factsOf(platform::FileSystem& fs, const std::string& path) {
+// Destination folders held at once; beyond this the cache starts afresh between two files,
+// so a group list of thousands of folders cannot run out of descriptors.
+constexpr std::size_t kMaxHeldFolders = 256;
+
+FileFacts factsOf(platform::FileSystem& fs, const platform::Folder& folder,
+                  const std::string& name) {
     FileFacts facts;
-    facts.path = path;
-    if (const std::optional<platform::FileInfo> info = fs.fileInfo(path)) {
+    facts.path = folder.path() + name;
+    if (const std::optional<platform::FileInfo> info = fs.fileInfo(folder, name)) {
         facts.size = info->size;
         facts.modified = info->modified;
     }
@@ -20,7 +21,7 @@ FileFacts factsOf(platform::FileSystem& fs, const std::string& path) {
 
 }  // namespace
 
-PassSummary Engine::runPass(PassKind kind) {
+PassSummary Sorter::runPass(PassKind kind) {
     PassSummary summary;
     summary.kind = kind;
     if (stopRequested()) {
@@ -28,23 +29,22 @@ PassSummary Engine::runPass(PassKind kind) {
         return summary;
     }
     m_observer.passStarted(kind);
+    clearPassCaches();
     if (!m_dropFolderReady && !m_dropFolder.empty()) {
         // It could not be made before; it may be possible now (a disk mounted, a right given).
         DropFolderStatus status;
         makeDropFolder(status);
     }
-    if (!m_dropFolderReady) {
+    if (heldDropFolder() == nullptr) {
         summary.noDropFolder = true;
         m_observer.passFinished(summary);
         return summary;
     }
-    clearPassCaches();
     FileList files;
-    collectFiles(kind == PassKind::RecheckMisc ? m_dropFolder + "MISC" + kSeparator : m_dropFolder,
-                 files);
-    summary.found = files.size();
-    for (const FoundFile& file : files) {
-        if (stopRequested() || !sortOne(file, summary)) {
+    collectFiles(kind, files);
+    summary.found = files.files.size();
+    for (const FoundFile& file : files.files) {
+        if (stopRequested() || !sortOne(files, file, summary)) {
             break;
         }
     }
@@ -54,75 +54,115 @@ PassSummary Engine::runPass(PassKind kind) {
     return summary;
 }
 
-bool Engine::sortOne(const FoundFile& file, PassSummary& summary) {
-    const std::string& source = file.path;
-    std::string destination = destinationFor(source, false);
-    if (destination.empty()) {
+const platform::Folder* Sorter::sourceFolder(const FileList& files, std::uint32_t index) {
+    const std::vector<std::string>& levels = files.folders[index].levels;
+    if (levels.empty()) {
+        return heldDropFolder();
+    }
+    if (m_sourceIndex == index) {
+        return m_source.isOpen() ? &m_source : nullptr;
+    }
+    m_sourceIndex = index;
+    m_source = platform::Folder();
+    const platform::Folder* drop = heldDropFolder();
+    if (drop == nullptr) {
+        return nullptr;
+    }
+    // Level by level from the held drop folder, never following a link: a level swapped
+    // since the scan leaves its files where they are.
+    platform::Folder folder;
+    const platform::Folder* parent = drop;
+    for (const std::string& level : levels) {
+        platform::OpenResult opened = m_fs.openFolder(*parent, level);
+        if (opened.outcome != platform::OpenOutcome::Opened) {
+            return nullptr;
+        }
+        folder = std::move(opened.folder);
+        parent = &folder;
+    }
+    m_source = std::move(folder);
+    return &m_source;
+}
+
+bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& summary) {
+    if (m_folders.size() > kMaxHeldFolders) {
+        m_folders.clear();
+    }
+    const platform::Folder* to = destinationFolder(file.name, false);
+    if (to == nullptr) {
         return true;  // its folder cannot be made here: the file stays where it is
     }
-    // Both paths end in the same name, so their folders decide.
-    std::size_t nameSize = fileName(source).size();
-    std::string_view sourceFolder(source.data(), source.size() - nameSize);
-    std::string_view destinationFolder(destination.data(), destination.size() - nameSize);
-    if (sourceFolder == destinationFolder ||
-        platform::equalsIgnoreCase(sourceFolder, destinationFolder)) {
-        return true;
+    const platform::Folder* from = sourceFolder(files, file.folder);
+    if (from == nullptr || from->sameAs(*to)) {
+        return true;  // gone, swapped, or already where it belongs
     }
-    if (file.downloading || m_fs.inUse(source, file.id)) {
+    if (file.downloading || m_fs.inUse(*from, file.name, file.id)) {
         ++summary.busy;
         return true;  // met again on the next pass, once it is free
     }
     // The no-replace move reports a clash itself, so only a clash costs a second look.
-    switch (m_fs.moveNoReplace(source, destination)) {
+    switch (m_fs.move(*from, file.name, file.id, *to, file.name)) {
         case platform::MoveResult::Moved:
             ++summary.moved;
             return true;
-        case platform::MoveResult::Failed:  // vanished or unreadable: quiet, as every move
+        case platform::MoveResult::SourceChanged:  // no longer the listed file: left alone
+        case platform::MoveResult::Failed:         // vanished or unreadable: quiet, as every move
             return true;
         case platform::MoveResult::DestinationTaken:
             break;
     }
-    if (!m_fs.fileExists(destination)) {
+    if (!m_fs.fileExists(*to, file.name)) {
         return true;  // a folder, link or hidden file has the name: no question, the file stays
     }
     ++summary.clashes;
-    const ClashAnswer answer =
-        m_observer.askClash(Clash{factsOf(m_fs, source), factsOf(m_fs, destination), 0});
+    const ClashAnswer answer = m_observer.askClash(
+        Clash{factsOf(m_fs, *from, file.name), factsOf(m_fs, *to, file.name), 0});
     if (stopRequested()) {
         return false;
     }
-    resolveClash(file, destination, answer, summary);
+    resolveClash(*from, file, *to, answer, summary);
     return true;
 }
 
-void Engine::resolveClash(const FoundFile& file, const std::string& destination, ClashAnswer answer,
-                          PassSummary& summary) {
-    const std::string& source = file.path;
-    if (m_fs.inUse(source, file.id)) {
+void Sorter::resolveClash(const platform::Folder& from, const FoundFile& file,
+                          const platform::Folder& to, ClashAnswer answer, PassSummary& summary) {
+    if (m_fs.inUse(from, file.name, file.id)) {
         return;  // opened while the question was open: asked again on a later pass
     }
     switch (answer) {
         case ClashAnswer::Overwrite: {
-            if (m_fs.sameFile(source, destination)) {
-                return;  // one file under two names: replacing one by the other would lose it
-            }
-            if (m_fs.inUse(destination, 0)) {
+            if (m_fs.inUse(to, file.name, 0)) {
                 return;  // an open file cannot be replaced on Windows either; asked next pass
             }
-            // A failed replace leaves both files as they were; the next pass asks again.
-            if (m_fs.moveReplace(source, destination).ok()) {
+            // Anything but a replace of the listed file by the listed file leaves both as
+            // they are; the next pass asks again.
+            platform::ReplaceResult replaced =
+                m_fs.replace(from, file.name, file.id, to, file.name);
+            if (replaced.outcome == platform::ReplaceOutcome::Replaced) {
                 ++summary.overwritten;
+                summary.replaced.push_back(
+                    ReplacedFile{to.path() + file.name, std::move(replaced.keptAt)});
             }
             return;
         }
         case ClashAnswer::Rename:
-            if (moveQuietly(source, uniqueName(destination))) {
+            if (m_fs.move(from, file.name, file.id, to, numberedName(to, file.name)) ==
+                platform::MoveResult::Moved) {
                 ++summary.renamed;
             }
             return;
         case ClashAnswer::MoveToErr: {
-            std::string errDestination = destinationFor(source, true);
-            if (!errDestination.empty() && moveQuietly(source, errDestination)) {
+            const platform::Folder* err = destinationFolder(file.name, true);
+            if (err == nullptr) {
+                return;
+            }
+            platform::MoveResult moved = m_fs.move(from, file.name, file.id, *err, file.name);
+            // ERR holds that name already: the next free numbered name there, as for Rename,
+            // so the question does not come back on every pass.
+            if (moved == platform::MoveResult::DestinationTaken) {
+                moved = m_fs.move(from, file.name, file.id, *err, numberedName(*err, file.name));
+            }
+            if (moved == platform::MoveResult::Moved) {
                 ++summary.movedToErr;
             }
             return;
@@ -132,12 +172,5 @@ void Engine::resolveClash(const FoundFile& file, const std::string& destination,
     }
     // Any other value is no answer either.
 }
-
-bool Engine::moveQuietly(const std::string& source, const std::string& destination) {
-    // Whatever the failure, the file stays where it was and the next pass meets it again.
-    return m_fs.moveNoReplace(source, destination) == platform::MoveResult::Moved;
-}
-
-void Engine::requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
 
 }  // namespace sortwick::engine

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "fd_posix.h"
 #include "platform/text_case.h"
 
 namespace sortwick::platform::posix {
@@ -23,9 +24,10 @@ constexpr std::time_t kRacySeconds = 2;
 constexpr std::chrono::milliseconds kSmallScan{1};
 constexpr int kScanCostFactor = 10;
 
-bool isRealFolder(const std::string& path) {
+bool isRealFolderAt(int parentFd, const std::string& name) {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::fstatat(parentFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 bool sameTime(const timespec& a, const timespec& b) {
@@ -34,131 +36,80 @@ bool sameTime(const timespec& a, const timespec& b) {
 
 }  // namespace
 
-void CaseFolder::setRoot(std::string root) {
-    if (!root.empty() && root.back() != '/') {
-        root += '/';
+std::string CaseFolder::keyOf(dev_t device, ino_t inode) {
+    std::string key = std::to_string(device);
+    key += ':';
+    key += std::to_string(inode);
+    key += '/';
+    return key;
+}
+
+void CaseFolder::noteCreated(int parentFd, std::string_view name) {
+    struct stat parent {};
+    if (::fstat(parentFd, &parent) == 0) {
+        m_found.insert_or_assign(keyOf(parent.st_dev, parent.st_ino) + upperCase(name),
+                                 std::string(name));
     }
-    m_root = std::move(root);
-    m_scans.clear();
-    m_found.clear();
 }
 
-bool CaseFolder::below(const std::string& path) const {
-    return !m_root.empty() && path.size() > m_root.size() && path.starts_with(m_root);
-}
-
-std::string CaseFolder::resolve(const std::string& path, Levels levels) {
-    if (!below(path)) {
-        return path;
-    }
-    // Only the part before the last separator holds folder levels; a folder path ends
-    // in one, so for it that is every level.
-    const std::size_t lastSeparator = path.rfind('/');
-    const std::size_t foldersEnd =
-        levels == Levels::All && path.back() != '/' ? path.size() : lastSeparator;
-    std::string resolved = m_root;
-    std::size_t at = m_root.size();
-    while (at < foldersEnd) {
-        std::size_t end = path.find('/', at);
-        if (end == std::string::npos || end > foldersEnd) {
-            end = foldersEnd;
-        }
-        const std::string_view level = std::string_view(path).substr(at, end - at);
-        if (!level.empty()) {
-            const auto found = findLevel(resolved, level);
-            if (!found) {
-                break;  // nothing further down can exist in any spelling
-            }
-            resolved += *found;
-        }
-        at = end;
-        if (at < path.size() && path[at] == '/') {
-            resolved += '/';
-            ++at;
-        }
-    }
-    resolved.append(path, at, std::string::npos);
-    return resolved;
-}
-
-void CaseFolder::noteCreated(const std::string& parent, std::string_view name) {
-    m_found.insert_or_assign(parent + upperCase(name), std::string(name));
-}
-
-std::optional<std::string> CaseFolder::retryPath(const std::string& path, Levels levels,
-                                                 int error) {
-    if ((error != ENOENT && error != ENOTDIR) || !below(path)) {
+std::optional<std::string> CaseFolder::findOther(int parentFd, std::string_view name) {
+    struct stat parent {};
+    if (::fstat(parentFd, &parent) != 0) {
         return std::nullopt;
     }
-    std::string resolved = resolve(path, levels);
-    if (resolved == path) {
-        return std::nullopt;
-    }
-    return resolved;
-}
-
-std::optional<std::string> CaseFolder::findLevel(const std::string& parent,
-                                                 std::string_view level) {
-    std::string exact = parent;
-    exact += level;
-    if (isRealFolder(exact)) {
-        return std::string(level);
-    }
-    std::string key = parent;
-    key += upperCase(level);
+    const std::string folderKey = keyOf(parent.st_dev, parent.st_ino);
+    const std::string upper = upperCase(name);
+    const std::string key = folderKey + upper;
     if (const auto known = m_found.find(key); known != m_found.end()) {
-        if (isRealFolder(parent + known->second)) {
+        if (known->second != name && isRealFolderAt(parentFd, known->second)) {
             return known->second;
         }
         m_found.erase(known);
     }
-    const Scan* scan = scanOf(parent);
+    const Scan* scan = scanOf(parentFd, parent, folderKey);
     if (scan == nullptr) {
         return std::nullopt;
     }
-    const auto match = scan->folders.find(key.substr(parent.size()));
+    const auto match = scan->folders.find(upper);
     // A scan kept for a changing folder may be out of date: what it found is checked too.
-    if (match == scan->folders.end() || !isRealFolder(parent + match->second)) {
+    if (match == scan->folders.end() || match->second == name ||
+        !isRealFolderAt(parentFd, match->second)) {
         return std::nullopt;
     }
-    std::string name = match->second;
-    m_found.emplace(std::move(key), name);
-    return name;
+    std::string found = match->second;
+    m_found.emplace(key, found);
+    return found;
 }
 
-const CaseFolder::Scan* CaseFolder::scanOf(const std::string& parent) {
-    struct stat info {};
-    if (::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        m_scans.erase(parent);
-        return nullptr;
-    }
+const CaseFolder::Scan* CaseFolder::scanOf(int parentFd, const struct stat& parent,
+                                           const std::string& key) {
     const auto now = std::chrono::steady_clock::now();
-    auto known = m_scans.find(parent);
-    if (known != m_scans.end() && known->second.device == info.st_dev &&
-        known->second.inode == info.st_ino) {
+    auto known = m_scans.find(key);
+    if (known != m_scans.end()) {
         const Scan& last = known->second;
-        if (!last.racy && sameTime(last.changed, info.st_ctim)) {
+        if (!last.racy && sameTime(last.changed, parent.st_ctim)) {
             return &last;
         }
         // A large folder whose files come and go (a pass moving them out) would be scanned
         // for every lookup that finds nothing; its scan is reused for a while instead.
-        // Found levels never depend on it: they are checked by lstat first.
+        // Found names never depend on it: they are checked first.
         if (last.cost > kSmallScan && now - last.scannedAt < last.cost * kScanCostFactor) {
             return &last;
         }
     }
     timespec started{};
     ::clock_gettime(CLOCK_REALTIME, &started);
-    DIR* dir = ::opendir(parent.c_str());
+    // A descriptor of its own, so the listing's position is not shared with the held one.
+    Fd listed(::openat(parentFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* dir = listed.valid() ? ::fdopendir(listed.get()) : nullptr;
     if (dir == nullptr) {
-        m_scans.erase(parent);
+        m_scans.erase(key);
         return nullptr;
     }
+    listed.release();  // the stream owns it now
     Scan scan;
-    scan.device = info.st_dev;
-    scan.inode = info.st_ino;
-    scan.changed = info.st_ctim;
-    scan.racy = info.st_ctim.tv_sec + kRacySeconds >= started.tv_sec;
+    scan.changed = parent.st_ctim;
+    scan.racy = parent.st_ctim.tv_sec + kRacySeconds >= started.tv_sec;
     for (;;) {
         errno = 0;
         const dirent* item = ::readdir(dir);
@@ -167,25 +118,25 @@ const CaseFolder::Scan* CaseFolder::scanOf(const std::string& parent) {
             scan.racy = scan.racy || errno != 0;
             break;
         }
-        const std::string_view name(item->d_name);
-        if (name == "." || name == "..") {
+        const std::string_view entry(item->d_name);
+        if (entry == "." || entry == "..") {
             continue;
         }
         bool folder = item->d_type == DT_DIR;
         if (item->d_type == DT_UNKNOWN) {
-            struct stat entry {};
-            folder = ::fstatat(::dirfd(dir), item->d_name, &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-                     S_ISDIR(entry.st_mode);
+            struct stat info {};
+            folder = ::fstatat(::dirfd(dir), item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                     S_ISDIR(info.st_mode);
         }
         if (folder) {
             // emplace keeps the first folder in listing order when several match.
-            scan.folders.emplace(upperCase(name), std::string(name));
+            scan.folders.emplace(upperCase(entry), std::string(entry));
         }
     }
     ::closedir(dir);
     scan.scannedAt = now;
     scan.cost = std::chrono::steady_clock::now() - now;
-    return &(m_scans[parent] = std::move(scan));
+    return &(m_scans[key] = std::move(scan));
 }
 
 }  // namespace sortwick::platform::posix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -11,46 +12,27 @@
 
 namespace sortwick::platform::posix {
 
-// Finds folder levels whatever their letter case below one root folder, on a file system
-// that tells case apart. A folder is scanned at most once while it is unchanged: its
-// real sub-folders are kept by upper-case name, and the scan is reused while the folder's
-// identity and change time stay the same; a large folder that keeps changing is scanned
-// again only once ten times its scan cost has passed. Levels once found are remembered
-// and checked by one lstat, so a folder whose files come and go is not scanned for them.
+// Finds folders by name whatever their letter case, inside folders held open, on a file
+// system that tells case apart. A folder is scanned at most once while it is unchanged:
+// its real sub-folders are kept by upper-case name, and the scan is reused while the
+// folder's identity and change time stay the same; a large folder that keeps changing is
+// scanned again only once ten times its scan cost has passed. Names once found are
+// remembered and checked by one fstatat, so a folder whose files come and go is not
+// scanned for them. Every answer is a real folder (no link) when it is given; the caller
+// opens it without following links, so an answer out of date can never lead elsewhere.
 class CaseFolder {
 public:
-    // Which levels of a path are folder levels: all of them (a folder path), or all but
-    // the last, which is a file's name and keeps the file system's own rule.
-    enum class Levels { All, Parents };
+    // The on-disk name of a real sub-folder of the folder open at `parentFd` whose name
+    // equals `name` ignoring case, other than `name` itself: the first such folder in
+    // listing order. Nothing when there is none.
+    std::optional<std::string> findOther(int parentFd, std::string_view name);
 
-    // `root` is a folder path; an empty root turns folding off. Forgets every scan.
-    void setRoot(std::string root);
-
-    // `path` with every existing folder level strictly below the root spelled as it is
-    // on disk. Levels from the first one that exists in no spelling on are kept as given,
-    // and so is a path outside the root.
-    std::string resolve(const std::string& path, Levels levels);
-
-    // The resolved path when an operation on `path` failed with `error` because a level
-    // was not found (ENOENT, ENOTDIR) and resolving spells it differently; else nothing.
-    std::optional<std::string> retryPath(const std::string& path, Levels levels, int error);
-
-    // The on-disk name of a real sub-folder (no link) of `parent`, itself an on-disk
-    // folder path, whose name equals `level` ignoring case: `level` itself when it is one,
-    // else the first such folder in listing order. Nothing when there is none.
-    std::optional<std::string> findLevel(const std::string& parent, std::string_view level);
-
-    // Tells that this process has just made the folder `name` in `parent` (an on-disk
-    // folder path), so that lookups in any case find it before a scan shows it.
-    void noteCreated(const std::string& parent, std::string_view name);
-
-    // True when `path` lies strictly below the root.
-    bool below(const std::string& path) const;
+    // Tells that this process has just made the folder `name` in the folder open at
+    // `parentFd`, so that lookups in any case find it before a scan shows it.
+    void noteCreated(int parentFd, std::string_view name);
 
 private:
     struct Scan {
-        dev_t device = 0;
-        ino_t inode = 0;
         timespec changed{};
         // The folder changed so close to the scan that its time may not show a later change.
         bool racy = false;
@@ -59,12 +41,13 @@ private:
         std::unordered_map<std::string, std::string> folders;  // upper-case name -> on-disk name
     };
 
-    const Scan* scanOf(const std::string& parent);
+    // A folder's identity as the key of its scan and of the names found in it.
+    static std::string keyOf(dev_t device, ino_t inode);
 
-    std::string m_root;
+    const Scan* scanOf(int parentFd, const struct stat& parent, const std::string& key);
+
     std::unordered_map<std::string, Scan> m_scans;
-    // Earlier answers (parent + upper-case level -> on-disk name), each checked by one
-    // lstat before use.
+    // Earlier answers (folder key + upper-case name -> on-disk name), each checked before use.
     std::unordered_map<std::string, std::string> m_found;
 };
 

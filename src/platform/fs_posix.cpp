@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,15 +16,31 @@
 
 #include "case_fold_posix.h"
 #include "errno_posix.h"
+#include "fd_posix.h"
 #include "open_files_posix.h"
 #include "platform/file_system.h"
+#include "trash_posix.h"
 #include "write_temporary.h"
 
 namespace sortwick::platform {
 
+void Folder::close() {
+    if (m_native != kClosed) {
+        ::close(static_cast<int>(m_native));  // only read through: a failed close loses nothing
+        m_native = kClosed;
+    }
+}
+
 namespace {
 
 using posix::errnoStatus;
+using posix::Fd;
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+std::error_code errnoCode(int error) { return {error, systemErrorCategory()}; }
+
+int fdOf(const Folder& folder) { return static_cast<int>(folder.native()); }
 
 // A path without its trailing separators (except the root itself), so that lstat looks
 // at a link named by a folder path instead of following it.
@@ -63,6 +78,25 @@ EntryKind kindOfMode(mode_t mode) {
     return EntryKind::System;
 }
 
+OpenOutcome outcomeOf(int error) {
+    switch (error) {
+        case 0:
+            return OpenOutcome::Opened;
+        case ENOENT:
+            return OpenOutcome::Missing;
+        case ENOTDIR:  // a file has the name
+        case ELOOP:    // a link has the name (O_NOFOLLOW)
+            return OpenOutcome::NotAFolder;
+        default:
+            return OpenOutcome::Failed;
+    }
+}
+
+OpenResult openResult(Folder folder, int error) {
+    return OpenResult{std::move(folder), outcomeOf(error),
+                      error == 0 ? std::error_code{} : errnoCode(error)};
+}
+
 // Writes all of `bytes`, going on after short writes and interruptions.
 bool writeAll(int fd, const std::string& bytes) {
     const char* data = bytes.data();
@@ -85,240 +119,352 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-int renameNoReplace(const char* source, const char* destination) {
-#if defined(RENAME_NOREPLACE)
-    return ::renameat2(AT_FDCWD, source, AT_FDCWD, destination, RENAME_NOREPLACE);
-#else
-    return static_cast<int>(
-        ::syscall(SYS_renameat2, AT_FDCWD, source, AT_FDCWD, destination, 1u /* NOREPLACE */));
-#endif
+int renameAt(int fromFd, const char* from, int toFd, const char* to, unsigned flags) {
+    return ::renameat2(fromFd, from, toFd, to, flags);
 }
 
-// Each operation is tried on the path as given first; only when a level of it is not
-// found (ENOENT, ENOTDIR) are its folder levels looked up whatever their case, and the
-// operation is tried once more on the on-disk spelling.
+bool sameIdentity(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 class PosixFileSystem final : public FileSystem {
-    using Levels = posix::CaseFolder::Levels;
-
 public:
-    void setCaseFoldRoot(const std::string& root) override { m_case.setRoot(root); }
-
-    std::string resolveFolder(const std::string& folder) override {
-        return m_case.resolve(folder, Levels::All);
-    }
-
-    bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
-        if (listExact(folder, entries)) {
-            return true;
-        }
-        const auto other = m_case.retryPath(folder, Levels::All, errno);
-        return other && listExact(*other, entries);
-    }
-
-    bool fileExists(const std::string& path) override {
-        if (isHiddenName(nameOf(path))) {
-            return false;
-        }
-        struct stat info {};
-        return lstatFolded(path, Levels::Parents, info) && S_ISREG(info.st_mode);
-    }
-
-    bool entryExists(const std::string& path) override {
-        struct stat info {};
-        // A trailing separator says the last level is a folder, found whatever its case.
-        return lstatFolded(withoutTrailingSeparator(path),
-                           path.ends_with('/') ? Levels::All : Levels::Parents, info);
-    }
-
-    bool folderExists(const std::string& path) override {
+    OpenResult openFolder(const std::string& path) override {
         const std::string exact = withoutTrailingSeparator(path);
+        Fd fd(::open(exact.c_str(), kFolderFlags));
+        if (!fd.valid()) {
+            return openResult({}, errno);
+        }
         struct stat info {};
-        if (::lstat(exact.c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode)) {
-                return true;
+        if (::fstat(fd.get(), &info) != 0) {
+            return openResult({}, errno);
+        }
+        std::string held = exact == "/" ? exact : exact + '/';
+        return openResult(Folder(fd.release(), std::move(held), info.st_dev, info.st_ino), 0);
+    }
+
+    OpenResult openFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name)) {
+            return openResult({}, EINVAL);
+        }
+        Folder folder;
+        const int error = withFoldedRetry(
+            parent, name, [&](const std::string& n) { return openAt(parent, n, folder); });
+        return openResult(std::move(folder), error);
+    }
+
+    OpenResult makeFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name)) {
+            return openResult({}, EINVAL);
+        }
+        Folder folder;
+        int error = withFoldedRetry(
+            parent, name, [&](const std::string& n) { return openAt(parent, n, folder); });
+        if (error == ENOENT) {
+            const std::string exact(name);
+            // Another program may make it meanwhile; what counts is a folder being there.
+            if (::mkdirat(fdOf(parent), exact.c_str(), 0777) == 0 || errno == EEXIST) {
+                m_case.noteCreated(fdOf(parent), exact);
+                error = openAt(parent, exact, folder);
+            } else {
+                error = errno;
             }
-            // A file or link of that exact name may stand beside the folder itself.
-            errno = ENOTDIR;
         }
-        const auto other = m_case.retryPath(exact, Levels::All, errno);
-        return other && ::lstat(other->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        return openResult(std::move(folder), error);
     }
 
-    Status createFolder(const std::string& path) override {
-        const std::string exact = withoutTrailingSeparator(path);
-        if (!m_case.below(exact)) {
-            return ::mkdir(path.c_str(), 0777) == 0 ? Status{} : errnoStatus(errno);
-        }
-        // Folder levels are one whatever their case: a folder that exists in another
-        // spelling is this folder, and a second one beside it would split its files.
-        const std::string parent = m_case.resolve(folderOf(exact), Levels::All);
-        const std::string_view name = nameOf(exact);
-        if (m_case.findLevel(parent, name)) {
-            return errnoStatus(EEXIST);
-        }
-        if (::mkdir((parent + std::string(name)).c_str(), 0777) != 0) {
-            return errnoStatus(errno);
-        }
-        m_case.noteCreated(parent, name);
-        return Status{};
+    bool list(const Folder& folder, std::vector<Entry>& entries) override {
+        // A descriptor of its own, so the listing's position is not shared with the held one.
+        return listAt(Fd(::openat(fdOf(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);
     }
 
-    Status removeFolder(const std::string& path) override {
-        if (::rmdir(path.c_str()) == 0) {
-            return Status{};
-        }
-        int error = errno;
-        if (const auto other = m_case.retryPath(path, Levels::All, error)) {
-            if (::rmdir(other->c_str()) == 0) {
-                return Status{};
-            }
-            error = errno;
-        }
-        switch (error) {
-            case ENOTEMPTY:
-            case EEXIST:
-            case EACCES:
-            case EPERM:
-            case EBUSY:
-            case ENOENT:
-                return Status{kErrorPathAccess, posix::errnoText(error)};
-            default:
-                return errnoStatus(error);
-        }
-    }
-
-    MoveResult moveNoReplace(const std::string& source, const std::string& destination) override {
-        const MoveResult result = moveNoReplaceExact(source, destination);
-        if (result != MoveResult::Failed) {
-            return result;
-        }
-        const int error = errno;
-        const auto otherSource = m_case.retryPath(source, Levels::Parents, error);
-        const auto otherDestination = m_case.retryPath(destination, Levels::Parents, error);
-        if (!otherSource && !otherDestination) {
-            return result;
-        }
-        return moveNoReplaceExact(otherSource.value_or(source),
-                                  otherDestination.value_or(destination));
-    }
-
-    Status moveReplace(const std::string& source, const std::string& destination) override {
-        // rename() between two names of one file succeeds without doing anything, which
-        // would report a move that did not happen.
-        if (sameFile(source, destination)) {
-            return errnoStatus(EEXIST);
-        }
-        if (::rename(source.c_str(), destination.c_str()) == 0) {
-            return Status{};
-        }
-        const int error = errno;
-        const auto otherSource = m_case.retryPath(source, Levels::Parents, error);
-        const auto otherDestination = m_case.retryPath(destination, Levels::Parents, error);
-        if (!otherSource && !otherDestination) {
-            return errnoStatus(error);
-        }
-        if (::rename(otherSource.value_or(source).c_str(),
-                     otherDestination.value_or(destination).c_str()) != 0) {
-            return errnoStatus(errno);
-        }
-        return Status{};
-    }
-
-    std::optional<FileInfo> fileInfo(const std::string& path) override {
+    bool fileExists(const Folder& folder, std::string_view name) override {
         struct stat info {};
-        if (!lstatFolded(path, Levels::Parents, info) || !S_ISREG(info.st_mode)) {
+        return !isHiddenName(name) && statAt(folder, name, info) && S_ISREG(info.st_mode);
+    }
+
+    bool entryExists(const Folder& folder, std::string_view name) override {
+        struct stat info {};
+        return statAt(folder, name, info);
+    }
+
+    std::optional<FileInfo> fileInfo(const Folder& folder, std::string_view name) override {
+        struct stat info {};
+        if (!statAt(folder, name, info) || !S_ISREG(info.st_mode)) {
             return std::nullopt;
         }
         return FileInfo{static_cast<std::uint64_t>(info.st_size),
                         static_cast<std::int64_t>(info.st_mtim.tv_sec)};
     }
 
-    bool sameFile(const std::string& a, const std::string& b) override {
-        struct stat first {};
-        struct stat second {};
-        return lstatFolded(a, Levels::Parents, first) && lstatFolded(b, Levels::Parents, second) &&
-               first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    MoveResult move(const Folder& from, std::string_view name, std::uint64_t id, const Folder& to,
+                    std::string_view newName) override {
+        if (!isValidName(name) || !isValidName(newName)) {
+            return MoveResult::Failed;
+        }
+        const std::string source(name);
+        const std::string destination(newName);
+        // The entry itself, never what a link points to: only the listed regular file moves.
+        // A swap after this look moves the swapped-in entry by its name, inside the drop
+        // folder, and never follows it.
+        struct stat info {};
+        if (::fstatat(fdOf(from), source.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            return MoveResult::Failed;  // gone
+        }
+        if (!S_ISREG(info.st_mode) || (id != 0 && info.st_ino != id)) {
+            return MoveResult::SourceChanged;
+        }
+        if (renameAt(fdOf(from), source.c_str(), fdOf(to), destination.c_str(), RENAME_NOREPLACE) ==
+            0) {
+            return MoveResult::Moved;
+        }
+        if (errno == EINVAL || errno == ENOSYS) {
+            return moveByLink(fdOf(from), source, fdOf(to), destination);
+        }
+        return errno == EEXIST || errno == ENOTEMPTY ? MoveResult::DestinationTaken
+                                                     : MoveResult::Failed;
     }
 
-    bool inUse(const std::string& path, std::uint64_t id) override {
+    ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
+                          const Folder& to, std::string_view waitingName) override {
+        ReplaceResult result;
+        if (!isValidName(name) || !isValidName(waitingName)) {
+            result.error = errnoCode(EINVAL);
+            return result;
+        }
+        const std::string source(name);
+        const std::string waiting(waitingName);
+        struct stat incoming {};
+        struct stat old {};
+        if (::fstatat(fdOf(from), source.c_str(), &incoming, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(incoming.st_mode) || (id != 0 && incoming.st_ino != id)) {
+            result.outcome = ReplaceOutcome::SourceChanged;
+            return result;
+        }
+        if (::fstatat(fdOf(to), waiting.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(old.st_mode)) {
+            result.outcome = ReplaceOutcome::WaitingGone;
+            return result;
+        }
+        // rename() between two names of one file succeeds without doing anything.
+        if (sameIdentity(incoming, old)) {
+            result.outcome = ReplaceOutcome::SameFile;
+            return result;
+        }
+        // The exchange is atomic: the waiting name always has a file. What each name holds
+        // afterwards is checked, since either may have been swapped after the looks above;
+        // anything but the listed file at the waiting name is exchanged back.
+        if (renameAt(fdOf(from), source.c_str(), fdOf(to), waiting.c_str(), RENAME_EXCHANGE) != 0) {
+            result.error = errnoCode(errno);
+            return result;
+        }
+        struct stat arrived {};
+        struct stat left {};
+        const bool asListed =
+            ::fstatat(fdOf(to), waiting.c_str(), &arrived, AT_SYMLINK_NOFOLLOW) == 0 &&
+            sameIdentity(arrived, incoming) &&
+            ::fstatat(fdOf(from), source.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(left.st_mode);
+        if (!asListed) {
+            if (renameAt(fdOf(from), source.c_str(), fdOf(to), waiting.c_str(), RENAME_EXCHANGE) !=
+                0) {
+                result.error = errnoCode(errno);
+                return result;  // both entries are still there, each under the other's name
+            }
+            result.outcome = ReplaceOutcome::SourceChanged;
+            return result;
+        }
+        result.outcome = ReplaceOutcome::Replaced;
+        // The replaced file now has the incoming file's old name; it goes to the trash, or,
+        // only where no trash on its volume takes it, it is deleted as the user asked. An
+        // entry that is no longer that file (moved or swapped meanwhile) is left alone.
+        const posix::TrashResult trashed =
+            posix::moveToTrash(fdOf(from), source, left.st_dev, to.path() + waiting);
+        if (trashed.outcome == posix::TrashResult::Trashed) {
+            result.keptAt = trashed.path;
+        } else if (trashed.outcome == posix::TrashResult::NoTrash) {
+            struct stat still {};
+            if (::fstatat(fdOf(from), source.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+                sameIdentity(still, left)) {
+                ::unlinkat(fdOf(from), source.c_str(), 0);
+            }
+        }
+        return result;
+    }
+
+    RemoveResult removeFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name)) {
+            return RemoveResult{RemoveOutcome::Failed, errnoCode(EINVAL)};
+        }
+        const std::string exact(name);
+        // A link of that name fails with ENOTDIR: it is left alone like a busy folder.
+        if (::unlinkat(fdOf(parent), exact.c_str(), AT_REMOVEDIR) == 0) {
+            return RemoveResult{RemoveOutcome::Removed, {}};
+        }
+        const int error = errno;
+        switch (error) {
+            case ENOTEMPTY:
+            case EEXIST:
+                return RemoveResult{RemoveOutcome::NotEmpty, errnoCode(error)};
+            case EACCES:
+            case EPERM:
+            case EBUSY:
+            case ENOENT:
+            case ENOTDIR:
+            case ELOOP:
+                return RemoveResult{RemoveOutcome::Busy, errnoCode(error)};
+            default:
+                return RemoveResult{RemoveOutcome::Failed, errnoCode(error)};
+        }
+    }
+
+    bool inUse(const Folder& folder, std::string_view name, std::uint64_t id) override {
+        if (!isValidName(name)) {
+            return false;
+        }
+        const std::string exact(name);
         if (!m_openFiles.ready()) {
             const auto started = std::chrono::steady_clock::now();
-            auto refused = posix::writeLeaseRefused(path);
-            if (!refused) {
-                if (const auto other = m_case.retryPath(path, Levels::Parents, errno)) {
-                    refused = posix::writeLeaseRefused(*other);
-                }
-            }
+            const auto refused = posix::writeLeaseRefusedAt(fdOf(folder), exact.c_str());
             m_openFiles.spentOnLease(std::chrono::steady_clock::now() - started);
             return refused.value_or(false);  // gone: nothing of it is being written
         }
         // The listing's id settles most files without a system call: only an id that some
-        // open file carries needs the lstat that tells devices apart.
+        // open file carries needs the fstatat that tells devices apart.
         if (id != 0 && !m_openFiles.mayBeOpen(id)) {
             return false;
         }
         struct stat info {};
-        return lstatFolded(path, Levels::Parents, info) && S_ISREG(info.st_mode) &&
-               m_openFiles.isOpen(info.st_dev, info.st_ino);
+        return ::fstatat(fdOf(folder), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+               S_ISREG(info.st_mode) && m_openFiles.isOpen(info.st_dev, info.st_ino);
+    }
+
+    bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
+        return listAt(Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);
+    }
+
+    bool fileExists(const std::string& path) override {
+        struct stat info {};
+        return !isHiddenName(nameOf(path)) && ::lstat(path.c_str(), &info) == 0 &&
+               S_ISREG(info.st_mode);
+    }
+
+    bool entryExists(const std::string& path) override {
+        struct stat info {};
+        return ::lstat(withoutTrailingSeparator(path).c_str(), &info) == 0;
+    }
+
+    bool folderExists(const std::string& path) override {
+        struct stat info {};
+        return ::lstat(withoutTrailingSeparator(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    Status createFolder(const std::string& path) override {
+        return ::mkdir(withoutTrailingSeparator(path).c_str(), 0777) == 0 ? Status{}
+                                                                          : errnoStatus(errno);
     }
 
     Status readFile(const std::string& path, std::string& bytes) override {
-        constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
-        Status status = readExact(path, kWhole, bytes);
-        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
-            status = readExact(*other, kWhole, bytes);
-        }
-        return status;
-    }
-
-    Status createEmptyFile(const std::string& path) override {
-        Status status = createEmptyExact(path);
-        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
-            status = createEmptyExact(*other);
-        }
-        return status;
-    }
-
-    Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
-        Status status = writeAtomicExact(path, bytes);
-        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
-            status = writeAtomicExact(*other, bytes);
-        }
-        return status;
+        return readExact(path, std::numeric_limits<std::size_t>::max(), bytes);
     }
 
     Status readFileStart(const std::string& path, std::size_t limit, std::string& bytes) override {
-        Status status = readExact(path, limit, bytes);
-        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
-            status = readExact(*other, limit, bytes);
-        }
-        return status;
+        return readExact(path, limit, bytes);
     }
 
+    // unlink() removes a link itself and refuses a folder (EISDIR, or EPERM on some systems).
     Status removeFile(const std::string& path) override {
-        Status status = removeFileExact(path);
-        if (const auto other = m_case.retryPath(path, Levels::Parents, status.code)) {
-            status = removeFileExact(*other);
+        return ::unlink(path.c_str()) == 0 ? Status{} : errnoStatus(errno);
+    }
+
+    Status createEmptyFile(const std::string& path) override {
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.valid() || !fd.close()) {
+            return errnoStatus(errno);
         }
-        return status;
+        return Status{};
+    }
+
+    Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
+        std::string temporary;
+        Fd fd;
+        for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+            temporary = temporaryNameFor(path);
+            fd.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!fd.valid() && errno != EEXIST) {
+                return errnoStatus(errno);
+            }
+        }
+        if (!fd.valid()) {
+            return errnoStatus(EEXIST);
+        }
+        const auto fail = [&](int error) {
+            fd.reset();
+            ::unlink(temporary.c_str());
+            return errnoStatus(error);
+        };
+        struct stat old {};
+        if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+            ::fchmod(fd.get(), old.st_mode & 07777) != 0) {
+            return fail(errno);
+        }
+        if (!writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
+            return fail(errno);
+        }
+        if (!fd.close()) {
+            return fail(errno);
+        }
+        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+            return fail(errno);
+        }
+        syncFolder(folderOf(path));
+        return Status{};
     }
 
 private:
-    // lstat of `path`, and of its on-disk spelling when a level was not found.
-    bool lstatFolded(const std::string& path, Levels levels, struct stat& info) {
-        if (::lstat(path.c_str(), &info) == 0) {
-            return true;
+    // Reads at most `limit` bytes of the file at `path`.
+    static Status readExact(const std::string& path, std::size_t limit, std::string& bytes) {
+        // Non-blocking, so that a FIFO of that name cannot hang the program.
+        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!fd.valid()) {
+            return errnoStatus(errno);
         }
-        const auto other = m_case.retryPath(path, levels, errno);
-        return other && ::lstat(other->c_str(), &info) == 0;
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) {
+            return errnoStatus(errno);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        }
+        std::string content;
+        content.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
+        char buffer[65536];
+        while (content.size() < limit) {
+            const ssize_t got =
+                ::read(fd.get(), buffer, std::min(sizeof buffer, limit - content.size()));
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errnoStatus(errno);
+            }
+            if (got == 0) {
+                break;
+            }
+            content.append(buffer, static_cast<std::size_t>(got));
+        }
+        bytes = std::move(content);
+        return Status{};
     }
 
-    // Leaves errno as opendir or readdir set it on failure.
-    static bool listExact(const std::string& folder, std::vector<Entry>& entries) {
-        DIR* dir = ::opendir(folder.c_str());
+    // Lists the folder open at `listed` (which it takes over); false, appending nothing,
+    // when it is not open or its listing fails.
+    static bool listAt(Fd listed, std::vector<Entry>& entries) {
+        DIR* dir = listed.valid() ? ::fdopendir(listed.get()) : nullptr;
         if (dir == nullptr) {
             return false;
         }
+        listed.release();  // the stream owns it now
         const std::size_t before = entries.size();
         int error = 0;
         for (;;) {
@@ -358,138 +504,63 @@ private:
         if (error != 0) {
             // A listing cut short would look like a folder that lost entries.
             entries.resize(before);
-            errno = error;
             return false;
         }
         return true;
     }
 
-    // Leaves errno set on failure.
-    static MoveResult moveNoReplaceExact(const std::string& source,
-                                         const std::string& destination) {
-        if (renameNoReplace(source.c_str(), destination.c_str()) == 0) {
-            return MoveResult::Moved;
+    // Runs `op` (which returns 0 or an errno value) on `name` as given; when no folder of
+    // exactly that name is found, once more on the first real folder whose name matches
+    // in another case. The one place where folder names are found whatever their case.
+    template <typename Op>
+    int withFoldedRetry(const Folder& parent, std::string_view name, Op op) {
+        const int error = op(std::string(name));
+        if (error != ENOENT && error != ENOTDIR && error != ELOOP) {
+            return error;
         }
-        if (errno == EINVAL || errno == ENOSYS) {
-            return moveByLink(source, destination);
+        // A file or link of that exact name may stand beside the folder itself.
+        if (const auto other = m_case.findOther(fdOf(parent), name)) {
+            const int retried = op(*other);
+            return retried == ENOENT ? error : retried;
         }
-        return errno == EEXIST || errno == ENOTEMPTY ? MoveResult::DestinationTaken
-                                                     : MoveResult::Failed;
+        return error;
+    }
+
+    // Opens the sub-folder `name` of `parent` into `folder`; 0 or the errno value.
+    static int openAt(const Folder& parent, const std::string& name, Folder& folder) {
+        Fd fd(::openat(fdOf(parent), name.c_str(), kFolderFlags));
+        if (!fd.valid()) {
+            return errno;
+        }
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) {
+            return errno;
+        }
+        folder = Folder(fd.release(), parent.path() + name + '/', info.st_dev, info.st_ino);
+        return 0;
+    }
+
+    static bool statAt(const Folder& folder, std::string_view name, struct stat& info) {
+        if (!isValidName(name)) {
+            return false;
+        }
+        const std::string exact(name);
+        return ::fstatat(fdOf(folder), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     }
 
     // The link and unlink pair for file systems without a no-replace rename: link fails
     // with EEXIST by itself when the destination is taken.
-    static MoveResult moveByLink(const std::string& source, const std::string& destination) {
-        if (::link(source.c_str(), destination.c_str()) != 0) {
+    static MoveResult moveByLink(int fromFd, const std::string& source, int toFd,
+                                 const std::string& destination) {
+        if (::linkat(fromFd, source.c_str(), toFd, destination.c_str(), 0) != 0) {
             return errno == EEXIST ? MoveResult::DestinationTaken : MoveResult::Failed;
         }
-        if (::unlink(source.c_str()) != 0) {
-            const int error = errno;
+        if (::unlinkat(fromFd, source.c_str(), 0) != 0) {
             // Two names for one file would not be a move; take the new name back.
-            ::unlink(destination.c_str());
-            errno = error;
+            ::unlinkat(toFd, destination.c_str(), 0);
             return MoveResult::Failed;
         }
         return MoveResult::Moved;
-    }
-
-    // Reads at most `limit` bytes.
-    static Status readExact(const std::string& path, std::size_t limit, std::string& bytes) {
-        // Non-blocking, so that a FIFO of that name cannot hang the program.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            return errnoStatus(errno);
-        }
-        struct stat info {};
-        if (::fstat(fd, &info) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return errnoStatus(error);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            ::close(fd);
-            return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-        }
-        std::string content;
-        content.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
-        char buffer[65536];
-        while (content.size() < limit) {
-            const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                const int error = errno;
-                ::close(fd);
-                return errnoStatus(error);
-            }
-            if (got == 0) {
-                break;
-            }
-            content.append(buffer, static_cast<std::size_t>(got));
-        }
-        ::close(fd);
-        bytes = std::move(content);
-        return Status{};
-    }
-
-    // unlink() removes a link itself and refuses a folder (EISDIR, or EPERM on some systems).
-    static Status removeFileExact(const std::string& path) {
-        if (::unlink(path.c_str()) != 0) {
-            return errnoStatus(errno);
-        }
-        return Status{};
-    }
-
-    static Status createEmptyExact(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            return errnoStatus(errno);
-        }
-        if (::close(fd) != 0) {
-            return errnoStatus(errno);
-        }
-        return Status{};
-    }
-
-    static Status writeAtomicExact(const std::string& path, const std::string& bytes) {
-        std::string temporary;
-        int fd = -1;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temporary = temporaryNameFor(path);
-            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) {
-                return errnoStatus(errno);
-            }
-        }
-        if (fd < 0) {
-            return errnoStatus(EEXIST);
-        }
-        const auto fail = [&](int error) {
-            if (fd >= 0) {
-                ::close(fd);
-            }
-            ::unlink(temporary.c_str());
-            return errnoStatus(error);
-        };
-        struct stat old {};
-        if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-            ::fchmod(fd, old.st_mode & 07777) != 0) {
-            return fail(errno);
-        }
-        if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
-            return fail(errno);
-        }
-        const int closed = ::close(fd);
-        fd = -1;
-        if (closed != 0) {
-            return fail(errno);
-        }
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            return fail(errno);
-        }
-        syncFolder(folderOf(path));
-        return Status{};
     }
 
     // Hidden (leading ".") and unique to this process and call, beside the target so the
@@ -505,10 +576,9 @@ private:
     // new content is already what every reader sees, so "old file left whole" would be
     // false.
     static void syncFolder(const std::string& folder) {
-        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
+        Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (fd.valid()) {
+            ::fsync(fd.get());
         }
     }
 
@@ -521,5 +591,12 @@ private:
 std::unique_ptr<FileSystem> makeNativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
 
 bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::size_t rootLength(const std::string& path) { return isAbsolutePath(path) ? 1 : 0; }
+
+bool isValidName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
 
 }  // namespace sortwick::platform

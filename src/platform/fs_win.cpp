@@ -1,4 +1,6 @@
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -6,12 +8,20 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "wide_text.h"
 #include "write_temporary.h"
 
 namespace sortwick::platform {
+
+void Folder::close() {
+    if (m_native != kClosed) {
+        CloseHandle(reinterpret_cast<HANDLE>(m_native));  // only read through
+        m_native = kClosed;
+    }
+}
 
 namespace {
 
@@ -31,11 +41,19 @@ public:
             CloseHandle(m_handle);
         }
     }
+    Handle(Handle&& other) noexcept : m_handle(other.release()) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
     bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return m_handle; }
+
+    // Gives the handle up without closing it.
+    HANDLE release() {
+        HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
 
     // Closes now, so that the file can be renamed; false when the close fails.
     bool close() {
@@ -128,41 +146,301 @@ bool isDotEntry(const wchar_t* name) {
            (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
 
+std::error_code winCode(DWORD error) { return {static_cast<int>(error), systemErrorCategory()}; }
+
+HANDLE handleOf(const Folder& folder) { return reinterpret_cast<HANDLE>(folder.native()); }
+
+bool isFolderInfo(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool isRegularInfo(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+std::uint64_t fileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+bool sameFileInfo(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && fileIndexOf(a) == fileIndexOf(b);
+}
+
+// Opens the entry at `path` itself (a link or junction is opened, never followed) with
+// `access`; its information goes to `info`.
+Handle openEntry(const std::string& path, DWORD access, DWORD share,
+                 BY_HANDLE_FILE_INFORMATION& info) {
+    Handle entry(CreateFileW(fileCallPath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (entry.valid() && GetFileInformationByHandle(entry.get(), &info) == 0) {
+        const DWORD error = GetLastError();
+        entry.close();
+        SetLastError(error);
+        return Handle(INVALID_HANDLE_VALUE);
+    }
+    return entry;
+}
+
+// Holds the folder at `path`. Shared for reading and writing but not for deletion, so that
+// no program can rename it, remove it or put a junction in its place while it is held.
+OpenResult holdFolder(const std::string& path) {
+    BY_HANDLE_FILE_INFORMATION info;
+    Handle folder = openEntry(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, info);
+    if (!folder.valid()) {
+        const DWORD error = GetLastError();
+        const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return OpenResult{{}, missing ? OpenOutcome::Missing : OpenOutcome::Failed, winCode(error)};
+    }
+    if (!isFolderInfo(info)) {
+        return OpenResult{{}, OpenOutcome::NotAFolder, winCode(ERROR_DIRECTORY)};
+    }
+    std::string held = path;
+    while (!held.empty() && (held.back() == '\\' || held.back() == '/')) {
+        held.pop_back();
+    }
+    held += '\\';
+    const HANDLE native = folder.get();
+    folder.release();
+    return OpenResult{Folder(reinterpret_cast<std::intptr_t>(native), std::move(held),
+                             info.dwVolumeSerialNumber, fileIndexOf(info)),
+                      OpenOutcome::Opened,
+                      {}};
+}
+
+// Sets FILE_RENAME_INFO for `file` to `target`, relative to `root` when it is given.
+DWORD setRenameInfo(HANDLE file, HANDLE root, const std::wstring& target, bool replace) {
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = root;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::copy(target.begin(), target.end(), info->FileName);
+    if (SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) !=
+        0) {
+        return ERROR_SUCCESS;
+    }
+    return GetLastError();
+}
+
+// Renames the open file `file` to `name` inside the held folder `to`. Windows resolves the
+// name against the folder's handle, so the move lands in that very folder. Where the system
+// takes no folder handle (Wine answers ERROR_INVALID_PARAMETER), the folder's full path is
+// used: the held folder is shared without delete access, so it cannot be renamed away or
+// replaced by a junction while it is held.
+DWORD renameByHandle(HANDLE file, const Folder& to, std::string_view name, bool replace) {
+    static std::atomic<bool> relativeRefused{false};
+    if (!relativeRefused.load(std::memory_order_relaxed)) {
+        const DWORD error = setRenameInfo(file, handleOf(to), win::widen(name), replace);
+        if (error != ERROR_INVALID_PARAMETER) {
+            return error;
+        }
+        relativeRefused.store(true, std::memory_order_relaxed);
+    }
+    // The native form of the "\\?\" path: "\\??\".
+    std::wstring full = fileCallPath(to.path() + std::string(name));
+    if (full.starts_with(L"\\\\?\\")) {
+        full[1] = L'?';
+    } else {
+        full.insert(0, L"\\??\\");
+    }
+    return setRenameInfo(file, nullptr, full, replace);
+}
+
 class WinFileSystem final : public FileSystem {
 public:
-    // The file system ignores case itself.
-    void setCaseFoldRoot(const std::string&) override {}
-    std::string resolveFolder(const std::string& folder) override { return folder; }
+    OpenResult openFolder(const std::string& path) override { return holdFolder(path); }
+
+    OpenResult openFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name)) {
+            return OpenResult{{}, OpenOutcome::Failed, winCode(ERROR_INVALID_NAME)};
+        }
+        return holdFolder(parent.path() + std::string(name));
+    }
+
+    OpenResult makeFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name) || !isOrdinaryName(name)) {
+            return OpenResult{{}, OpenOutcome::Failed, winCode(ERROR_INVALID_NAME)};
+        }
+        const std::string path = parent.path() + std::string(name);
+        OpenResult held = holdFolder(path);
+        if (held.outcome != OpenOutcome::Missing) {
+            return held;
+        }
+        // Another program may make it meanwhile; what counts is a folder being there.
+        if (CreateDirectoryW(fileCallPath(path).c_str(), nullptr) == 0 &&
+            GetLastError() != ERROR_ALREADY_EXISTS) {
+            return OpenResult{{}, OpenOutcome::Failed, winCode(GetLastError())};
+        }
+        return holdFolder(path);
+    }
+
+    bool list(const Folder& folder, std::vector<Entry>& entries) override {
+        return listPath(folder.path(), entries);
+    }
+
+    bool fileExists(const Folder& folder, std::string_view name) override {
+        if (!isValidName(name)) {
+            return false;
+        }
+        const DWORD attributes = attributesOf(folder.path() + std::string(name));
+        constexpr DWORD kNotAPlainFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                         FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_REPARSE_POINT;
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotAPlainFile) == 0;
+    }
+
+    bool entryExists(const Folder& folder, std::string_view name) override {
+        return isValidName(name) && entryExists(folder.path() + std::string(name));
+    }
+
+    std::optional<FileInfo> fileInfo(const Folder& folder, std::string_view name) override {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (!isValidName(name) ||
+            GetFileAttributesExW(fileCallPath(folder.path() + std::string(name)).c_str(),
+                                 GetFileExInfoStandard, &data) == 0 ||
+            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
+                0) {
+            return std::nullopt;
+        }
+        const std::uint64_t size =
+            (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        // FILETIME counts 100 ns steps since 1601-01-01.
+        const std::uint64_t ticks =
+            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+            data.ftLastWriteTime.dwLowDateTime;
+        constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+        return FileInfo{size, static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970};
+    }
+
+    MoveResult move(const Folder& from, std::string_view name, std::uint64_t id, const Folder& to,
+                    std::string_view newName) override {
+        if (!isValidName(name) || !isValidName(newName)) {
+            return MoveResult::Failed;
+        }
+        // The source is opened as itself and checked to be the listed regular file; the move
+        // then renames that very handle, so nothing else can take its place in between. A
+        // file open elsewhere without delete sharing fails here and stays.
+        BY_HANDLE_FILE_INFORMATION info;
+        Handle source = openEntry(from.path() + std::string(name), DELETE | FILE_READ_ATTRIBUTES,
+                                  kShareAll, info);
+        if (!source.valid()) {
+            return MoveResult::Failed;
+        }
+        if (!isRegularInfo(info) || (id != 0 && fileIndexOf(info) != id)) {
+            return MoveResult::SourceChanged;
+        }
+        const DWORD error = renameByHandle(source.get(), to, newName, false);
+        if (error == ERROR_SUCCESS) {
+            return MoveResult::Moved;
+        }
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                   ? MoveResult::DestinationTaken
+                   : MoveResult::Failed;
+    }
+
+    ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
+                          const Folder& to, std::string_view waitingName) override {
+        ReplaceResult result;
+        if (!isValidName(name) || !isValidName(waitingName)) {
+            result.error = winCode(ERROR_INVALID_NAME);
+            return result;
+        }
+        BY_HANDLE_FILE_INFORMATION incoming;
+        Handle source = openEntry(from.path() + std::string(name), DELETE | FILE_READ_ATTRIBUTES,
+                                  kShareAll, incoming);
+        if (!source.valid() || !isRegularInfo(incoming) ||
+            (id != 0 && fileIndexOf(incoming) != id)) {
+            result.outcome = ReplaceOutcome::SourceChanged;
+            return result;
+        }
+        const std::string waitingPath = to.path() + std::string(waitingName);
+        // Opened for deletion, so that a file another program holds open without delete
+        // sharing (which no rename could replace) fails here, before anything is made.
+        BY_HANDLE_FILE_INFORMATION old;
+        Handle waiting = openEntry(waitingPath, DELETE | FILE_READ_ATTRIBUTES, kShareAll, old);
+        if (!waiting.valid()) {
+            const DWORD error = GetLastError();
+            result.outcome =
+                isNotFound(error) ? ReplaceOutcome::WaitingGone : ReplaceOutcome::Failed;
+            result.error = winCode(error);
+            return result;
+        }
+        if (!isRegularInfo(old)) {
+            result.outcome = ReplaceOutcome::WaitingGone;
+            return result;
+        }
+        waiting.close();
+        // Between two names of one file the system would drop one name, which is no move.
+        if (sameFileInfo(incoming, old)) {
+            result.outcome = ReplaceOutcome::SameFile;
+            return result;
+        }
+        // A second name for the waiting file keeps it while the incoming file takes its
+        // place in one atomic rename; that name then goes to the Recycle Bin.
+        const std::string keeper = keeperFolder(to);
+        const std::string kept = keeper + std::string(waitingName);
+        const bool keeping =
+            !keeper.empty() && CreateHardLinkW(fileCallPath(kept).c_str(),
+                                               fileCallPath(waitingPath).c_str(), nullptr) != 0;
+        const DWORD error = renameByHandle(source.get(), to, waitingName, true);
+        if (error != ERROR_SUCCESS) {
+            if (keeping) {
+                DeleteFileW(fileCallPath(kept).c_str());
+            }
+            RemoveDirectoryW(fileCallPath(keeper).c_str());
+            result.error = winCode(error);
+            return result;
+        }
+        result.outcome = ReplaceOutcome::Replaced;
+        if (keeping) {
+            if (recycle(kept)) {
+                result.keptAt = kept;
+            } else {
+                DeleteFileW(fileCallPath(kept).c_str());  // no bin here: deleted as asked
+            }
+        }
+        RemoveDirectoryW(fileCallPath(keeper).c_str());
+        return result;
+    }
+
+    RemoveResult removeFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name)) {
+            return RemoveResult{RemoveOutcome::Failed, winCode(ERROR_INVALID_NAME)};
+        }
+        const std::string path = parent.path() + std::string(name);
+        // A junction, a link or a file of that name is left alone: removing a junction would
+        // act on the link, and it is no stray folder of the drop folder.
+        const DWORD attributes = attributesOf(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ||
+             (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)) {
+            return RemoveResult{RemoveOutcome::Busy, winCode(ERROR_DIRECTORY)};
+        }
+        if (RemoveDirectoryW(fileCallPath(path).c_str()) != 0) {
+            return RemoveResult{RemoveOutcome::Removed, {}};
+        }
+        const DWORD error = GetLastError();
+        switch (error) {
+            case ERROR_DIR_NOT_EMPTY:
+                return RemoveResult{RemoveOutcome::NotEmpty, winCode(error)};
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_FILE_NOT_FOUND:
+            case ERROR_PATH_NOT_FOUND:
+            case ERROR_DIRECTORY:
+                return RemoveResult{RemoveOutcome::Busy, winCode(error)};
+            default:
+                return RemoveResult{RemoveOutcome::Failed, winCode(error)};
+        }
+    }
+
+    // A file that another program holds open cannot be moved on Windows: its move fails
+    // with a sharing violation and the file stays, so no test of ours is needed.
+    bool inUse(const Folder&, std::string_view, std::uint64_t) override { return false; }
 
     bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
-        std::wstring pattern = fileCallPath(folder);
-        if (!pattern.empty() && pattern.back() != L'\\') {
-            pattern.push_back(L'\\');
-        }
-        pattern.push_back(L'*');
-
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (find == INVALID_HANDLE_VALUE) {
-            // A drive's empty root has no "." entry, so "nothing found" can be an empty folder.
-            return GetLastError() == ERROR_FILE_NOT_FOUND && folderExists(folder);
-        }
-        const std::size_t start = entries.size();
-        bool complete = true;
-        do {
-            if (!isDotEntry(data.cFileName)) {
-                entries.push_back(entryFrom(data));
-            }
-        } while (FindNextFileW(find, &data) != 0);
-        if (GetLastError() != ERROR_NO_MORE_FILES) {
-            complete = false;
-        }
-        FindClose(find);
-        if (!complete) {
-            entries.resize(start);
-        }
-        return complete;
+        return listPath(folder, entries);
     }
 
     bool fileExists(const std::string& path) override {
@@ -197,81 +475,6 @@ public:
         }
         return {};
     }
-
-    Status removeFolder(const std::string& path) override {
-        if (RemoveDirectoryW(fileCallPath(path).c_str()) != 0) {
-            return {};
-        }
-        const DWORD error = GetLastError();
-        switch (error) {
-            case ERROR_DIR_NOT_EMPTY:
-            case ERROR_ACCESS_DENIED:
-            case ERROR_SHARING_VIOLATION:
-            case ERROR_FILE_NOT_FOUND:
-            case ERROR_PATH_NOT_FOUND:
-                return {kErrorPathAccess, "Path/File access error"};
-            default:
-                return failure(error);
-        }
-    }
-
-    MoveResult moveNoReplace(const std::string& source, const std::string& destination) override {
-        // Without MOVEFILE_REPLACE_EXISTING the system refuses a taken name in the same
-        // step as the move; without MOVEFILE_COPY_ALLOWED nothing is copied across volumes.
-        if (MoveFileExW(fileCallPath(source).c_str(), fileCallPath(destination).c_str(), 0) != 0) {
-            return MoveResult::Moved;
-        }
-        const DWORD error = GetLastError();
-        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-            return MoveResult::DestinationTaken;
-        }
-        return MoveResult::Failed;
-    }
-
-    Status moveReplace(const std::string& source, const std::string& destination) override {
-        // Between two names of one file the system would drop one name (or only change the
-        // letter case), which is no move at all.
-        if (sameFile(source, destination)) {
-            return failure(ERROR_ALREADY_EXISTS);
-        }
-        if (MoveFileExW(fileCallPath(source).c_str(), fileCallPath(destination).c_str(),
-                        MOVEFILE_REPLACE_EXISTING) == 0) {
-            return lastFailure();
-        }
-        return {};
-    }
-
-    std::optional<FileInfo> fileInfo(const std::string& path) override {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (GetFileAttributesExW(fileCallPath(path).c_str(), GetFileExInfoStandard, &data) == 0 ||
-            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
-                0) {
-            return std::nullopt;
-        }
-        const std::uint64_t size =
-            (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        // FILETIME counts 100 ns steps since 1601-01-01.
-        const std::uint64_t ticks =
-            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-            data.ftLastWriteTime.dwLowDateTime;
-        constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-        return FileInfo{size, static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970};
-    }
-
-    bool sameFile(const std::string& a, const std::string& b) override {
-        BY_HANDLE_FILE_INFORMATION first;
-        BY_HANDLE_FILE_INFORMATION second;
-        if (!identify(a, first) || !identify(b, second)) {
-            return false;
-        }
-        return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-               first.nFileIndexHigh == second.nFileIndexHigh &&
-               first.nFileIndexLow == second.nFileIndexLow;
-    }
-
-    // A file that another program holds open cannot be moved on Windows: its move fails
-    // with a sharing violation and the file stays, so no test of ours is needed.
-    bool inUse(const std::string&, std::uint64_t) override { return false; }
 
     Status readFile(const std::string& path, std::string& bytes) override {
         return readStart(path, std::numeric_limits<std::size_t>::max(), bytes);
@@ -328,6 +531,44 @@ public:
     }
 
 private:
+    // A listing of `folder` by its path.
+    static bool listPath(const std::string& folder, std::vector<Entry>& entries) {
+        std::wstring pattern = fileCallPath(folder);
+        if (!pattern.empty() && pattern.back() != L'\\') {
+            pattern.push_back(L'\\');
+        }
+        pattern.push_back(L'*');
+
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+        if (find == INVALID_HANDLE_VALUE) {
+            // A drive's empty root has no "." entry, so "nothing found" can be an empty folder.
+            return GetLastError() == ERROR_FILE_NOT_FOUND && isFolderPath(folder);
+        }
+        const std::size_t start = entries.size();
+        bool complete = true;
+        do {
+            if (!isDotEntry(data.cFileName)) {
+                entries.push_back(entryFrom(data));
+            }
+        } while (FindNextFileW(find, &data) != 0);
+        if (GetLastError() != ERROR_NO_MORE_FILES) {
+            complete = false;
+        }
+        FindClose(find);
+        if (!complete) {
+            entries.resize(start);
+        }
+        return complete;
+    }
+
+    static bool isFolderPath(const std::string& path) {
+        const DWORD attributes = attributesOf(path);
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    }
+
     // Reads at most `limit` bytes.
     static Status readStart(const std::string& path, std::size_t limit, std::string& bytes) {
         Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
@@ -361,13 +602,41 @@ private:
         return {};
     }
 
-    static bool identify(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        // No access rights and full sharing: this open neither conflicts with another
-        // program's nor follows a link.
-        Handle file(CreateFileW(
-            fileCallPath(path).c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        return file.valid() && GetFileInformationByHandle(file.get(), &info) != 0;
+    // A fresh hidden folder in `to` for the second name of a replaced file (ending in a
+    // separator); empty when none can be made.
+    static std::string keeperFolder(const Folder& to) {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string folder = to.path() + ".sortwick-replaced-" +
+                                       std::to_string(GetCurrentProcessId()) + "-" +
+                                       std::to_string(counter++);
+            if (CreateDirectoryW(fileCallPath(folder).c_str(), nullptr) != 0) {
+                SetFileAttributesW(fileCallPath(folder).c_str(), FILE_ATTRIBUTE_HIDDEN);
+                return folder + '\\';
+            }
+            if (GetLastError() != ERROR_ALREADY_EXISTS) {
+                return {};
+            }
+        }
+        return {};
+    }
+
+    // Sends the file at `path` to the Recycle Bin; false when the bin did not take it.
+    static bool recycle(const std::string& path) {
+        // The shell's call takes no "\\?\" paths, so this works for paths of ordinary
+        // length only; a longer one is deleted as asked.
+        std::wstring from = win::widen(path);
+        std::replace(from.begin(), from.end(), L'/', L'\\');
+        if (from.size() >= MAX_PATH) {
+            return false;
+        }
+        from.push_back(L'\0');  // the list ends in two NULs
+        SHFILEOPSTRUCTW operation{};
+        operation.wFunc = FO_DELETE;
+        operation.pFrom = from.c_str();
+        operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+        return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted &&
+               GetFileAttributesW(fileCallPath(path).c_str()) == INVALID_FILE_ATTRIBUTES;
     }
 
     // Beside the target, so that the final move stays on one volume.
@@ -402,6 +671,33 @@ constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 std::unique_ptr<FileSystem> makeNativeFileSystem() { return std::make_unique<WinFileSystem>(); }
+
+std::size_t rootLength(const std::string& path) {
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && isSeparator(path[2])) {
+        return 3;
+    }
+    if (!isAbsolutePath(path)) {
+        return 0;
+    }
+    // "\\server\share" and the separator after it.
+    const std::size_t serverEnd = path.find_first_of("\\/", 2);
+    const std::size_t shareEnd = path.find_first_of("\\/", serverEnd + 1);
+    return shareEnd == std::string::npos ? path.size() : shareEnd + 1;
+}
+
+bool isValidName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 32 ||
+            std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isAbsolutePath(const std::string& path) {
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "fd_posix.h"
+
 namespace sortwick::platform::posix {
 
 namespace {
@@ -61,11 +63,8 @@ bool OpenFiles::take() {
     m_inodes.clear();
     // Without our own descriptor table /proc is missing or hidden here; then the look
     // would miss every holder, so the caller must ask the file system instead.
-    const int self = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* processes = self < 0 ? nullptr : ::opendir("/proc");
-    if (self >= 0) {
-        ::close(self);
-    }
+    const bool ownTable = Fd(::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC)).valid();
+    DIR* processes = ownTable ? ::opendir("/proc") : nullptr;
     if (processes == nullptr) {
         return false;
     }
@@ -104,21 +103,24 @@ bool takeWriteLease(int fd) {
 }
 
 std::optional<bool> writeLeaseRefused(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
+    return writeLeaseRefusedAt(AT_FDCWD, path.c_str());
+}
+
+std::optional<bool> writeLeaseRefusedAt(int folderFd, const char* name) {
+    Fd fd(::openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) {
         if (errno == EWOULDBLOCK) {
             return true;  // another process holds a lease on it and so is busy with it
         }
         return std::nullopt;
     }
     bool refused = false;
-    if (takeWriteLease(fd)) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    if (takeWriteLease(fd.get())) {
+        ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
     } else {
         // Any other refusal (no lease support, not the file's owner) leaves it free.
         refused = errno == EAGAIN || errno == EBUSY;
     }
-    ::close(fd);
     return refused;
 }
 

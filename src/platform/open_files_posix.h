@@ -77,4 +77,7 @@ bool takeWriteLease(int fd);
 // why).
 std::optional<bool> writeLeaseRefused(const std::string& path);
 
+// The same for the entry `name` of the folder open at `folderFd`; a link is not followed.
+std::optional<bool> writeLeaseRefusedAt(int folderFd, const char* name);
+
 }  // namespace sortwick::platform::posix

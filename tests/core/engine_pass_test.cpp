@@ -13,6 +13,7 @@
 #include "held_open.h"
 #include "hidden.h"
 #include "platform/file_system.h"
+#include "platform/text_case.h"
 #include "scripted_observer.h"
 #include "temp_dir.h"
 
@@ -125,11 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"Misc/report.txt", "old"}, {"ERR/report.txt", "new"}},
                   0},
-        ClashCase{"MoveToErrTaken",
+        ClashCase{"MoveToErrTakenGetsTheNextNumber",
                   ClashAnswer::MoveToErr,
-                  {{"ERR/report.txt", "err"}},
-                  {{"Misc/report.txt", "old"}, {"ERR/report.txt", "err"}, {"X/report.txt", "new"}},
-                  1},
+                  {{"ERR/report.txt", "err"}, {"ERR/report(1).txt", "one"}},
+                  {{"Misc/report.txt", "old"},
+                   {"ERR/report.txt", "err"},
+                   {"ERR/report(1).txt", "one"},
+                   {"ERR/report(2).txt", "new"}},
+                  0},
         ClashCase{"ClosedKeepsBoth",
                   ClashAnswer::Closed,
                   {},
@@ -181,15 +185,11 @@ TEST_F(EnginePass, OverwriteOfTheSameFileDeletesNothing) {
     desk.mkdir("Sortwick/X");
     std::filesystem::create_hard_link(desk.path() / "Sortwick/Misc/h.txt",
                                       desk.path() / "Sortwick/X/h.txt");
-    int replaces = 0;
-    fs.onMoveReplace = [&](const std::string&) -> std::optional<platform::Status> {
-        ++replaces;
-        return std::nullopt;
-    };
     observer.answers = {ClashAnswer::Overwrite};
-    sort();  // asked where the system reports the clash (POSIX does)
-    EXPECT_EQ(replaces, 0);
+    const engine::PassSummary summary = sort();  // asked where the system reports the clash
+    EXPECT_EQ(summary.overwritten, 0u);
     EXPECT_EQ(contents(), (Contents{{"Misc/h.txt", "one file"}, {"X/h.txt", "one file"}}));
+    EXPECT_TRUE(trashHome.files().empty());
 }
 
 TEST_F(EnginePass, OverwriteOfAFileInUseWaits) {
@@ -234,7 +234,8 @@ TEST_F(EnginePass, RecheckMovesMiscFilesOnToNewGroups) {
     EXPECT_TRUE(observer.clashes.empty());
     EXPECT_EQ(contents(),
               (Contents{{"Misc/u.xyz", "u"}, {"Misc/p.pdf", "p"}, {"Misc/q.pdf", "q"}}));
-    EXPECT_EQ(observer.scanned.front(), at("MISC/"));
+    // On disk "Misc"; where the system ignores case itself, the name as the pass asked.
+    EXPECT_TRUE(platform::equalsIgnoreCase(observer.scanned.front(), at("Misc/")));
 
     useGroups({{"PDF", "Docs"}});
     recheck();
@@ -291,6 +292,84 @@ TEST_F(EnginePass, NothingLeavesThroughALinkedFolder) {
     recheck();
     EXPECT_EQ(elsewhere.files(), std::vector<std::string>{"o.pdf"});
     EXPECT_EQ(contents(), (Contents{{"p.jpg", "p"}, {"X/q.png", "q"}}));
+}
+
+// Levels swapped for links while a pass runs: the pass works through the folders it holds,
+// so nothing outside comes in, nothing inside goes out, and a link is left alone quietly.
+class SwappedLevels : public EnginePass {
+protected:
+    void SetUp() override {
+        EnginePass::SetUp();
+        outside.write("sentinel.txt", "outside");
+        outside.mkdir("Sub");
+        if (!linkTo(outside.path(), desk.path() / "probe")) {
+            GTEST_SKIP() << "no symbolic links here";
+        }
+        std::filesystem::remove(desk.path() / "probe");
+    }
+
+    // Parks the drop folder's `relative` under a hidden name inside it and puts a link to
+    // the outside folder in its place.
+    void swapForLink(const std::string& relative) const {
+        const std::filesystem::path level = desk.path() / "Sortwick" / native(relative);
+        std::filesystem::rename(level, level.parent_path() / ".parked");
+        ASSERT_TRUE(linkTo(outside.path(), level));
+    }
+    void expectOutsideUntouched() const {
+        EXPECT_EQ(outside.files(), std::vector<std::string>{"sentinel.txt"});
+        EXPECT_EQ(outside.read("sentinel.txt"), "outside");
+        EXPECT_TRUE(std::filesystem::is_directory(outside.path() / "Sub"));
+    }
+
+    TempDir outside;
+};
+
+TEST_F(SwappedLevels, StrayFolderSwappedAfterItWasOpenedBringsNothingIn) {
+    put("X/b.txt", "b");
+    fs.beforeList = [&](const std::string& folder) {
+        if (folder == at("X/")) {
+            fs.beforeList = nullptr;
+            swapForLink("X");
+        }
+    };
+    sort();
+    expectOutsideUntouched();
+    EXPECT_TRUE(std::filesystem::is_symlink(desk.path() / "Sortwick/X"));
+    EXPECT_EQ(contents(), (Contents{{".parked/b.txt", "b"}}));
+    EXPECT_TRUE(observer.errors.empty());
+}
+
+TEST_F(SwappedLevels, DestinationSwappedDuringAPassTakesNothingOut) {
+    useGroups({{"pdf", "Texts"}});
+    put("a.pdf", "a");
+    put("b.pdf", "b");
+    int asked = 0;
+    fs.onInUse = [&](const std::string&) -> std::optional<bool> {
+        if (++asked == 2) {  // the first file is in Texts: its folder is known to the pass
+            swapForLink("Texts");
+        }
+        return std::nullopt;
+    };
+    sort();
+    expectOutsideUntouched();
+    EXPECT_EQ(contents(), (Contents{{".parked/a.pdf", "a"}, {".parked/b.pdf", "b"}}));
+    EXPECT_TRUE(observer.errors.empty());
+}
+
+TEST_F(SwappedLevels, SourceSwappedWhileTheQuestionIsOpenNeverReplacesTheWaitingFile) {
+    put("X/report.txt", "new");
+    put("Misc/report.txt", "old");
+    observer.answers = {ClashAnswer::Overwrite};
+    observer.onAsk = [&] {
+        std::filesystem::rename(desk.path() / "Sortwick/X/report.txt",
+                                desk.path() / "Sortwick/X/.new");
+        ASSERT_TRUE(linkTo(outside.path() / "sentinel.txt", desk.path() / "Sortwick/X/report.txt"));
+    };
+    const engine::PassSummary summary = sort();
+    EXPECT_EQ(summary.overwritten, 0u);
+    expectOutsideUntouched();
+    EXPECT_EQ(contents(), (Contents{{"Misc/report.txt", "old"}, {"X/.new", "new"}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(desk.path() / "Sortwick/X/report.txt"));
 }
 
 TEST_F(EnginePass, FolderThatCannotBeMadeLeavesTheFileQuietly) {

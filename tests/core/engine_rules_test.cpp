@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/text_case.h"
 #include "scripted_observer.h"
+#include "sorter.h"
 #include "temp_dir.h"
 
 namespace sortwick::engine {
@@ -49,11 +50,11 @@ TEST_F(EngineRules, DesktopThatIsNoAbsolutePathCreatesNothingAndPassesDoNothing)
     for (const std::string& desktop : {std::string("relative/desk/"), std::string()}) {
         TempDir other;
         ScriptedObserver otherObserver;
-        Engine lost(fs, otherObserver);
+        Sorter lost(fs, otherObserver);
         otherObserver.onScan = [&] { ADD_FAILURE() << "a pass scanned for " << desktop; };
         EXPECT_FALSE(lost.setDropFolder(desktop).ready) << desktop;
         EXPECT_TRUE(lost.runPass(engine::PassKind::Normal).noDropFolder);
-        EXPECT_EQ(lost.destinationFor(other.folder() + "a.txt", false), "");
+        EXPECT_EQ(lost.destinationFor("a.txt", false), "");
         EXPECT_TRUE(other.files().empty());
     }
     EXPECT_FALSE(std::filesystem::exists("relative"));
@@ -98,7 +99,8 @@ class Destinations : public EngineRules, public ::testing::WithParamInterface<De
 TEST_P(Destinations, NameTheFolderAndCreateIt) {
     const DestinationCase& c = GetParam();
     useGroups(c.groups);
-    std::string destination = engine.destinationFor(at(c.source), c.toErr);
+    const std::string source = c.source;
+    std::string destination = rules.destinationFor(source.substr(source.rfind('/') + 1), c.toErr);
     EXPECT_EQ(destination, at(c.expected));
     std::filesystem::path folder = std::filesystem::path(destination).parent_path();
     EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
@@ -160,7 +162,25 @@ INSTANTIATE_TEST_SUITE_P(
         DestinationCase{
             "DotLevelRefused", {{"pdf", "Docs/./Pdf"}}, "a.pdf", false, "Misc/a.pdf", {"Docs"}},
         DestinationCase{
-            "TooDeepRefused", {{"pdf", deepFolder(65)}}, "a.pdf", false, "Misc/a.pdf", {"d"}}),
+            "TooDeepRefused", {{"pdf", deepFolder(65)}}, "a.pdf", false, "Misc/a.pdf", {"d"}},
+        DestinationCase{"NulInAFolderRefused",
+                        {{"pdf", std::string("Te\0xt", 5)}},
+                        "a.pdf",
+                        false,
+                        "Misc/a.pdf",
+                        {"Te"}},
+        DestinationCase{"NulInALowerLevelRefused",
+                        {{"pdf", std::string("Docs/P\0df", 10)}},
+                        "a.pdf",
+                        false,
+                        "Misc/a.pdf",
+                        {"Docs", "P"}},
+        DestinationCase{"NulInAnExtensionMatchesNothing",
+                        {{std::string("pdf\0", 4), "Docs"}},
+                        "a.pdf",
+                        false,
+                        "Misc/a.pdf",
+                        {"Docs"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(EngineRules, ExistingFolderIsUsedWhateverItsCase) {
@@ -168,9 +188,11 @@ TEST_F(EngineRules, ExistingFolderIsUsedWhateverItsCase) {
     useGroups({{"jpg", "Images"}});
     // Where the system tells case apart, the texts even take the spelling on disk.
     EXPECT_TRUE(
-        platform::equalsIgnoreCase(engine.destinationFor(at("p.jpg"), false), at("images/p.jpg")));
-    EXPECT_EQ(engine.makePath(at("MISC/")), at("MISC/"));
-    EXPECT_TRUE(platform::equalsIgnoreCase(engine.makePath(at("misc/")), at("MISC/")));
+        platform::equalsIgnoreCase(rules.destinationFor("p.jpg", false), at("images/p.jpg")));
+    ASSERT_NE(rules.makePath("MISC"), nullptr);
+    EXPECT_EQ(rules.makePath("MISC")->path(), at("MISC/"));
+    ASSERT_NE(rules.makePath("misc"), nullptr);
+    EXPECT_TRUE(platform::equalsIgnoreCase(rules.makePath("misc")->path(), at("MISC/")));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(desk.path() / "Sortwick")) {
         names.push_back(entry.path().filename().string());
@@ -188,9 +210,9 @@ TEST_F(EngineRules, FolderLevelThatIsALinkOrAFileStopsTheDestination) {
     useGroups({{"jpg", "Out"}, {"png", "Out\\Sub"}, {"gif", "Plain/Sub"}});
 
     for (const char* source : {"a.jpg", "a.png", "a.gif"}) {
-        EXPECT_EQ(engine.destinationFor(at(source), false), "") << source;
+        EXPECT_EQ(rules.destinationFor(source, false), "") << source;
     }
-    EXPECT_EQ(engine.makePath(at("Out/Sub/")), "");
+    EXPECT_EQ(rules.makePath(native("Out/Sub")), nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
     EXPECT_EQ(desk.read("Sortwick/Plain"), "a file");
 }
@@ -216,8 +238,9 @@ TEST_P(UniqueNames, FindTheLowestFreeNumber) {
     for (const char* folder : c.folders) {
         desk.mkdir(std::string("Sortwick/Misc/") + folder);
     }
-    EXPECT_EQ(engine.uniqueName(at(std::string("Misc/") + c.path)),
-              at(std::string("Misc/") + c.expected));
+    const platform::Folder* misc = rules.makePath("Misc");
+    ASSERT_NE(misc, nullptr);
+    EXPECT_EQ(rules.uniqueName(*misc, c.path), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -238,13 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& c) { return std::string(c.param.name); });
 
 struct KeptCase {
-    const char* name;
+    const char* label;
+    const char* relative;  // below the drop folder, written with "/"
     bool kept;
 };
 
 class KeptFolders : public EngineRules, public ::testing::WithParamInterface<KeptCase> {};
 
-TEST_P(KeptFolders, AreTheLayoutsSingleLevelFolders) {
+TEST_P(KeptFolders, AreTheLayoutsFolderPaths) {
     useGroups({{"jpg", "Images"},
                {"pdf", "Docs\\Pdf"},
                {"doc", "Letters\\"},
@@ -252,25 +276,69 @@ TEST_P(KeptFolders, AreTheLayoutsSingleLevelFolders) {
                {"y", "/Root"},
                {"txt", "Ébauches"},
                {"jpg", "Second"}});
-    EXPECT_EQ(engine.isKeptFolder(GetParam().name), GetParam().kept) << GetParam().name;
+    EXPECT_EQ(rules.isKeptFolder(native(GetParam().relative)), GetParam().kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeptFolders,
-                         ::testing::Values(KeptCase{"err", true}, KeptCase{"ERR", true},
-                                           KeptCase{"Misc", true}, KeptCase{"MISC", true},
-                                           KeptCase{"images", true}, KeptCase{"IMAGES", true},
-                                           KeptCase{"Letters", true}, KeptCase{"ébauches", true},
-                                           KeptCase{"Second", true}, KeptCase{"Docs", false},
-                                           KeptCase{"Pdf", false}, KeptCase{"Up", false},
-                                           KeptCase{"..", false}, KeptCase{"Root", false},
-                                           KeptCase{"Errs", false}, KeptCase{"Image", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptFolders,
+    ::testing::Values(
+        KeptCase{"ErrLower", "err", true}, KeptCase{"ErrUpper", "ERR", true},
+        KeptCase{"Misc", "Misc", true}, KeptCase{"MiscUpper", "MISC", true},
+        KeptCase{"GroupFolder", "images", true}, KeptCase{"GroupFolderUpper", "IMAGES", true},
+        KeptCase{"TrailingSeparatorDropped", "Letters", true},
+        KeptCase{"UnicodeCase", "ébauches", true},
+        KeptCase{"LaterGroupOfAnExtension", "Second", true},
+        KeptCase{"NestedGroupFolder", "docs/PDF", true},
+        KeptCase{"TopOfANestedGroupIsStray", "Docs", false},
+        KeptCase{"LastLevelAloneIsStray", "Pdf", false}, KeptCase{"RefusedFolder", "Up", false},
+        KeptCase{"DotDot", "..", false}, KeptCase{"AbsoluteFolder", "Root", false},
+        KeptCase{"LongerName", "Errs", false}, KeptCase{"ShorterName", "Image", false},
+        KeptCase{"MiscInADroppedFolder", "Holiday/Misc", false},
+        KeptCase{"GroupInADroppedFolder", "Holiday/Images", false},
+        KeptCase{"ErrInsideMisc", "Misc/Err", false},
+        KeptCase{"GroupInsideMisc", "Misc/Images", false}),
+    [](const auto& c) { return std::string(c.param.label); });
 
 TEST_F(EngineRules, OnlyErrAndMiscAreKeptWithoutGroups) {
-    EXPECT_TRUE(engine.isKeptFolder("Err"));
-    EXPECT_TRUE(engine.isKeptFolder("misc"));
-    EXPECT_FALSE(engine.isKeptFolder("images"));
+    EXPECT_TRUE(rules.isKeptFolder("Err"));
+    EXPECT_TRUE(rules.isKeptFolder("misc"));
+    EXPECT_FALSE(rules.isKeptFolder("images"));
     useGroups({{"jpg", "Images"}});  // read afresh on every call
-    EXPECT_TRUE(engine.isKeptFolder("images"));
+    EXPECT_TRUE(rules.isKeptFolder("images"));
+}
+
+struct ProblemCase {
+    const char* name;
+    common::Group group;
+    GroupProblem problem;
+};
+
+class GroupProblems : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(GroupProblems, NameWhatIsRefused) {
+    EXPECT_EQ(groupProblem(GetParam().group), GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupProblems,
+    ::testing::Values(
+        ProblemCase{"Plain", {"pdf", "Docs\\Pdf"}, GroupProblem::None},
+        ProblemCase{"EmptyExtension", {"", "NoExtension"}, GroupProblem::None},
+        ProblemCase{"ParentLevel", {"pdf", "../Out"}, GroupProblem::FolderRefused},
+        ProblemCase{"EmptyFolder", {"pdf", ""}, GroupProblem::FolderRefused},
+        ProblemCase{"NulInFolder", {"txt", std::string("Te\0xt", 5)}, GroupProblem::FolderRefused},
+        ProblemCase{
+            "NulInExtension", {std::string("t\0xt", 4), "Texts"}, GroupProblem::ExtensionRefused}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(RefusedGroups, ArePositionsInListOrder) {
+    const GroupList groups{{"pdf", "Docs"},
+                           {"txt", std::string("Te\0xt", 5)},
+                           {"jpg", "Images"},
+                           {"x", ".."},
+                           {std::string("d\0c", 3), "Letters"}};
+    EXPECT_EQ(refusedGroups(groups), (std::vector<std::size_t>{1, 3, 4}));
+    EXPECT_TRUE(refusedGroups({}).empty());
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "faulty_file_system.h"
 #include "hidden.h"
 #include "platform/file_system.h"
+#include "platform/text_case.h"
 #include "scripted_observer.h"
+#include "sorter.h"
 #include "temp_dir.h"
 
 namespace sortwick::engine {
@@ -25,12 +27,12 @@ using test::TempDir;
 
 class EngineScan : public test::DropFolderTest {
 protected:
-    std::vector<std::string> scan(const std::string& folder) {
+    std::vector<std::string> scan(PassKind kind = PassKind::Normal) {
         FileList files;
-        engine.collectFiles(folder, files);
+        rules.collectFiles(kind, files);
         std::vector<std::string> paths;
-        for (const FoundFile& file : files) {
-            paths.push_back(file.path);
+        for (const FoundFile& file : files.files) {
+            paths.push_back(files.pathOf(file));
         }
         return paths;
     }
@@ -42,7 +44,7 @@ TEST_F(EngineScan, OwnFilesFirstThenStrayFoldersDepthFirst) {
     put("X/Y/c.txt");
     desk.mkdir("Sortwick/X/Y/E/F");
 
-    EXPECT_EQ(scan(drop), (std::vector<std::string>{at("a.txt"), at("X/b.txt"), at("X/Y/c.txt")}));
+    EXPECT_EQ(scan(), (std::vector<std::string>{at("a.txt"), at("X/b.txt"), at("X/Y/c.txt")}));
     EXPECT_EQ(observer.scanned,
               (std::vector<std::string>{drop, at("X/"), at("X/Y/"), at("X/Y/E/"), at("X/Y/E/F/")}));
     // The empty tree went innermost first; folders still holding files stay, quietly.
@@ -61,29 +63,43 @@ TEST_F(EngineScan, StrayFolderGoesOncePassMovedItsFiles) {
     EXPECT_TRUE(observer.errors.empty());
 }
 
-TEST_F(EngineScan, SurplusSeparatorsAreDropped) {
-    put("X/b.txt");
-    std::string sep(1, platform::kSeparator);
-    EXPECT_EQ(scan(drop + "X" + sep + sep + sep), std::vector<std::string>{at("X/b.txt")});
-    EXPECT_EQ(scan(drop + "X"), std::vector<std::string>{at("X/b.txt")});
-    EXPECT_EQ(observer.scanned, (std::vector<std::string>{at("X/"), at("X/")}));
-}
-
-TEST_F(EngineScan, KeptFoldersAreNeverEnteredNorRemovedAtAnyDepth) {
+TEST_F(EngineScan, KeptFoldersAreTheLayoutsOwnAndNeverEnteredNorRemoved) {
     useGroups({{"jpg", "Images"}, {"pdf", "Docs\\Pdf"}});
     put("misc/m.txt");
     put("Err/e.txt");
     put("images/i.jpg");
-    put("X/MISC/n.txt");
-    put("X/Y/IMAGES/j.jpg");
-    desk.mkdir("Sortwick/Z/err");
     put("Docs/Pdf/p.pdf");
+    put("Docs/d.pdf");
 
-    EXPECT_EQ(scan(drop), std::vector<std::string>{at("Docs/Pdf/p.pdf")});
-    for (const char* kept :
-         {"misc/m.txt", "Err/e.txt", "images/i.jpg", "X/MISC/n.txt", "X/Y/IMAGES/j.jpg", "Z/err"}) {
+    EXPECT_EQ(scan(), std::vector<std::string>{at("Docs/d.pdf")});
+    for (const char* kept : {"misc/m.txt", "Err/e.txt", "images/i.jpg", "Docs/Pdf/p.pdf"}) {
         EXPECT_TRUE(has(kept)) << kept;
     }
+}
+
+// A folder the user dropped is stray all through: sub-folders named like kept folders are
+// its own and are sorted out and removed like any other.
+TEST_F(EngineScan, FoldersNamedLikeKeptOnesInsideADroppedFolderAreStray) {
+    useGroups({{"pdf", "Texts"}});
+    put("Holiday/Misc/a.txt", "a");
+    put("Holiday/Texts/b.pdf", "b");
+    put("Holiday/err/c.txt", "c");
+    put("Holiday/Other/d.txt", "d");
+    desk.mkdir("Sortwick/Holiday/Y/IMAGES");
+
+    std::vector<std::string> found = scan();
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found,
+              (std::vector<std::string>{at("Holiday/Misc/a.txt"), at("Holiday/Other/d.txt"),
+                                        at("Holiday/Texts/b.pdf"), at("Holiday/err/c.txt")}));
+    EXPECT_FALSE(has("Holiday/Y"));
+    sort();
+    sort();
+    EXPECT_FALSE(has("Holiday"));
+    EXPECT_EQ(desk.files(),
+              (std::vector<std::string>{"Sortwick/Misc/a.txt", "Sortwick/Misc/c.txt",
+                                        "Sortwick/Misc/d.txt", "Sortwick/Texts/b.pdf"}));
+    EXPECT_TRUE(observer.errors.empty());
 }
 
 TEST_F(EngineScan, HiddenFilesAreListedHiddenFoldersNotEntered) {
@@ -91,7 +107,7 @@ TEST_F(EngineScan, HiddenFilesAreListedHiddenFoldersNotEntered) {
     put(".cache/inside.txt");
     ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/.hidden.txt"));
     ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/.cache"));
-    EXPECT_EQ(scan(drop), std::vector<std::string>{at(".hidden.txt")});
+    EXPECT_EQ(scan(), std::vector<std::string>{at(".hidden.txt")});
     sort();
     EXPECT_TRUE(has("Misc/.hidden.txt"));
     EXPECT_TRUE(has(".cache/inside.txt"));
@@ -106,7 +122,7 @@ TEST_F(EngineScan, LinksAreNeverListedEnteredNorMoved) {
         !linkTo(dropPath / "gone", dropPath / "dangling.txt")) {
         GTEST_SKIP() << "no symbolic links here";
     }
-    EXPECT_TRUE(scan(drop).empty());
+    EXPECT_TRUE(scan().empty());
     sort();
     for (const char* link : {"link.txt", "LinkedFolder", "dangling.txt"}) {
         EXPECT_TRUE(std::filesystem::is_symlink(dropPath / link)) << link;
@@ -122,10 +138,10 @@ TEST_F(EngineScan, DownloadsUnderWayAreMarked) {
     put("X/movie.mkv");  // the placeholder sits in another folder
 
     FileList files;
-    engine.collectFiles(drop, files);
+    rules.collectFiles(PassKind::Normal, files);
     std::vector<std::pair<std::string, bool>> marks;
-    for (const FoundFile& file : files) {
-        marks.emplace_back(file.path.substr(drop.size()), file.downloading);
+    for (const FoundFile& file : files.files) {
+        marks.emplace_back(files.pathOf(file).substr(drop.size()), file.downloading);
     }
     std::sort(marks.begin(), marks.end());
     EXPECT_EQ(marks, (std::vector<std::pair<std::string, bool>>{{native("X/movie.mkv"), false},
@@ -135,18 +151,30 @@ TEST_F(EngineScan, DownloadsUnderWayAreMarked) {
                                                                 {"setup.CRDOWNLOAD", true}}));
 }
 
-TEST_F(EngineScan, MiscScanEntersItsStrayFoldersOnly) {
-    useGroups({{"pdf", "Docs"}});
+// Inside the Misc folder only a group's folder path names a kept folder: everything else
+// there was put in by hand and is sorted like a dropped folder.
+TEST_F(EngineScan, MiscScanEntersEveryFolderButAGroupsOwn) {
+    useGroups({{"pdf", "Docs"}, {"old", "Misc/Old"}});
     put("Misc/a.xyz");
     put("Misc/S/s.pdf");
     desk.mkdir("Sortwick/Misc/Empty");
     put("Misc/Err/e.pdf");
-    put("Misc/docs/d.pdf");
+    put("Misc/Old/o.old");
 
-    EXPECT_EQ(scan(at("MISC/")), (std::vector<std::string>{at("MISC/a.xyz"), at("MISC/S/s.pdf")}));
+    // On disk "Misc"; where the system ignores case itself, the name as the pass asked.
+    std::vector<std::string> found;
+    for (const std::string& path : scan(PassKind::RecheckMisc)) {
+        found.push_back(platform::upperCase(path));
+    }
+    std::vector<std::string> expected;
+    for (const char* file : {"Misc/Err/e.pdf", "Misc/S/s.pdf", "Misc/a.xyz"}) {
+        expected.push_back(platform::upperCase(at(file)));
+    }
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
     EXPECT_FALSE(has("Misc/Empty"));
-    EXPECT_TRUE(has("Misc/Err/e.pdf"));
-    EXPECT_TRUE(has("Misc/docs/d.pdf"));
+    EXPECT_TRUE(has("Misc/Old/o.old"));
 }
 
 TEST_F(EngineScan, StrayTreesDeeperThanTwoHundredLevelsAreLeftAlone) {
@@ -157,7 +185,7 @@ TEST_F(EngineScan, StrayTreesDeeperThanTwoHundredLevelsAreLeftAlone) {
     put(level200 + "edge.txt");
     put(level200 + "d/deep.txt");
 
-    std::vector<std::string> found = scan(drop);
+    std::vector<std::string> found = scan();
     EXPECT_EQ(found, std::vector<std::string>{at(level200 + "edge.txt")});
     sort();
     EXPECT_TRUE(has("Misc/edge.txt"));
@@ -166,7 +194,7 @@ TEST_F(EngineScan, StrayTreesDeeperThanTwoHundredLevelsAreLeftAlone) {
 }
 
 TEST_F(EngineScan, MissingFolderGivesNothingQuietly) {
-    EXPECT_TRUE(scan(at("MISC/")).empty());
+    EXPECT_TRUE(scan(PassKind::RecheckMisc).empty());
     EXPECT_TRUE(observer.scanned.empty());
     EXPECT_TRUE(observer.errors.empty());
 }
@@ -175,7 +203,7 @@ TEST_F(EngineScan, FolderVanishingMidScanIsPassedOverQuietly) {
     put("a.txt");
     put("X/b.txt");
     observer.onScan = [&] { std::filesystem::remove_all(desk.path() / "Sortwick" / "X"); };
-    EXPECT_EQ(scan(drop), std::vector<std::string>{at("a.txt")});
+    EXPECT_EQ(scan(), std::vector<std::string>{at("a.txt")});
     EXPECT_TRUE(observer.errors.empty());
 }
 
@@ -189,7 +217,7 @@ TEST_F(EngineScan, UnexpectedRemovalFailureIsShownAndTheScanGoesOn) {
         }
         return std::nullopt;
     };
-    scan(drop);
+    scan();
     ASSERT_EQ(observer.errors.size(), 1u);
     EXPECT_EQ(observer.errors[0].folder, blocked);
     EXPECT_EQ(observer.errors[0].error.value(), 30);

@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "environment.h"
 #include "held_open.h"
 #include "open_files_posix.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "temp_dir.h"
+#include "trash_posix.h"
 
 namespace sortwick::platform {
 namespace {
@@ -41,13 +43,37 @@ protected:
         fs::create_symlink(m_dir.path() / "file.txt", m_dir.path() / "fileLink");
         fs::create_directory_symlink(m_dir.path() / "Folder", m_dir.path() / "folderLink");
         EXPECT_EQ(::mkfifo((m_dir.path() / "fifo").c_str(), 0600), 0);
-        m_fs->setCaseFoldRoot(m_dir.folder());
+    }
+
+    void SetUp() override {
+        test::setEnvironment("XDG_DATA_HOME", m_trashHome.folder());
+        OpenResult opened = m_fs->openFolder(m_dir.folder());
+        ASSERT_EQ(opened.outcome, OpenOutcome::Opened);
+        m_root = std::move(opened.folder);
     }
 
     std::string at(const std::string& relative) const { return m_dir.folder() + relative; }
 
+    Folder held(const Folder& parent, const std::string& name) {
+        OpenResult opened = m_fs->openFolder(parent, name);
+        EXPECT_EQ(opened.outcome, OpenOutcome::Opened) << name;
+        return std::move(opened.folder);
+    }
+    std::vector<Entry> listed(const Folder& folder) {
+        std::vector<Entry> entries;
+        EXPECT_TRUE(m_fs->list(folder, entries));
+        return entries;
+    }
+    std::uint64_t idOf(const std::string& name) {
+        struct stat info {};
+        EXPECT_EQ(::lstat(at(name).c_str(), &info), 0) << name;
+        return info.st_ino;
+    }
+
+    TempDir m_trashHome;
     TempDir m_dir;
     std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+    Folder m_root;
 };
 
 struct KindCase {
@@ -63,8 +89,7 @@ class EntryKinds : public PosixFs, public ::testing::WithParamInterface<KindCase
 // Links are never followed: a link to a file or a folder is a system entry, like a FIFO.
 TEST_P(EntryKinds, ListingAndExistenceTestsAgree) {
     const KindCase& c = GetParam();
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    const std::vector<Entry> entries = listed(m_root);
     ASSERT_EQ(entries.size(), 7u);
     const auto entry = std::find_if(entries.begin(), entries.end(),
                                     [&](const Entry& e) { return e.name == c.name; });
@@ -75,9 +100,10 @@ TEST_P(EntryKinds, ListingAndExistenceTestsAgree) {
     struct stat info {};
     ASSERT_EQ(::lstat(at(c.name).c_str(), &info), 0);
     EXPECT_EQ(entry->id, info.st_ino);
-    EXPECT_EQ(m_fs->fileExists(at(c.name)), c.fileExists);
+    EXPECT_EQ(m_fs->fileExists(m_root, c.name), c.fileExists);
+    EXPECT_EQ(m_fs->openFolder(m_root, c.name).outcome == OpenOutcome::Opened, c.folderExists);
     EXPECT_EQ(m_fs->folderExists(at(c.name) + "/"), c.folderExists);
-    EXPECT_TRUE(m_fs->entryExists(at(c.name)));
+    EXPECT_TRUE(m_fs->entryExists(m_root, c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,63 +121,141 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(PosixFs, RemovingAFilePathAsAFolderGivesTheSystemsOwnError) {
-    const Status status = m_fs->removeFolder(at("file.txt/"));
-    EXPECT_EQ(status.code, ENOTDIR);
-    EXPECT_EQ(status.message, std::strerror(ENOTDIR));
-    EXPECT_TRUE(m_dir.exists("file.txt"));
+// A file or a link where a folder was listed is left alone quietly, never removed.
+TEST_F(PosixFs, RemovingAFileOrALinkAsAFolderLeavesItQuietly) {
+    for (const char* name : {"file.txt", "folderLink", "fileLink"}) {
+        const RemoveResult result = m_fs->removeFolder(m_root, name);
+        EXPECT_EQ(result.outcome, RemoveOutcome::Busy) << name;
+        EXPECT_EQ(result.error.value(), ENOTDIR) << name;
+        EXPECT_EQ(result.error.message(), std::strerror(ENOTDIR));
+        EXPECT_TRUE(m_dir.exists(name)) << name;
+    }
+    EXPECT_TRUE(fs::is_directory(m_dir.path() / "Folder"));
 }
 
-TEST_F(PosixFs, MoveReplaceBetweenTwoNamesOfOneFileFailsAndKeepsBoth) {
+TEST_F(PosixFs, ReplaceBetweenTwoNamesOfOneFileFailsAndKeepsBoth) {
     fs::create_hard_link(m_dir.path() / "file.txt", m_dir.path() / "twin.txt");
-    EXPECT_FALSE(m_fs->moveReplace(at("twin.txt"), at("file.txt")).ok());
-    EXPECT_FALSE(m_fs->moveReplace(at("file.txt"), at("file.txt")).ok());
+    EXPECT_EQ(m_fs->replace(m_root, "twin.txt", 0, m_root, "file.txt").outcome,
+              ReplaceOutcome::SameFile);
+    EXPECT_EQ(m_fs->replace(m_root, "file.txt", 0, m_root, "file.txt").outcome,
+              ReplaceOutcome::SameFile);
     EXPECT_TRUE(m_dir.exists("twin.txt"));
     EXPECT_TRUE(m_dir.exists("file.txt"));
 }
 
+// Only the listed regular file ever moves: not a link, a FIFO, a folder, nor another file
+// that has taken the listed one's name since.
+TEST_F(PosixFs, OnlyTheListedRegularFileMovesOrReplaces) {
+    m_dir.write("Docs/waiting.txt", "waiting");
+    const Folder docs = held(m_root, "Docs");
+    for (const char* name : {"fileLink", "folderLink", "fifo", "Folder"}) {
+        EXPECT_EQ(m_fs->move(m_root, name, 0, docs, name), MoveResult::SourceChanged) << name;
+        EXPECT_EQ(m_fs->replace(m_root, name, 0, docs, "waiting.txt").outcome,
+                  ReplaceOutcome::SourceChanged)
+            << name;
+    }
+    const std::uint64_t id = idOf("file.txt");
+    EXPECT_EQ(m_fs->move(m_root, "file.txt", id + 1, docs, "file.txt"), MoveResult::SourceChanged);
+    EXPECT_EQ(m_fs->replace(m_root, "file.txt", id + 1, docs, "waiting.txt").outcome,
+              ReplaceOutcome::SourceChanged);
+    EXPECT_EQ(m_fs->replace(m_root, "file.txt", id, docs, "fifo").outcome,
+              ReplaceOutcome::WaitingGone);
+    EXPECT_EQ(m_dir.read("Docs/waiting.txt"), "waiting");
+    EXPECT_EQ(m_fs->move(m_root, "file.txt", id, docs, "file.txt"), MoveResult::Moved);
+    EXPECT_TRUE(fs::is_symlink(m_dir.path() / "fileLink"));
+}
+
+// A held folder is the folder itself: renamed away and its name taken by a link to
+// elsewhere, every operation still acts on it.
+TEST_F(PosixFs, AHeldFolderIsNeverReachedAgainByItsPath) {
+    TempDir outside;
+    m_dir.write("Texts/keep.txt", "keep");
+    const Folder texts = held(m_root, "Texts");
+    fs::rename(m_dir.path() / "Texts", m_dir.path() / ".parked");
+    fs::create_directory_symlink(outside.path(), m_dir.path() / "Texts");
+    EXPECT_EQ(m_fs->move(m_root, "file.txt", 0, texts, "file.txt"), MoveResult::Moved);
+    EXPECT_EQ(listed(texts).size(), 2u);
+    EXPECT_EQ(m_fs->openFolder(m_root, "Texts").outcome, OpenOutcome::NotAFolder);
+    EXPECT_EQ(m_fs->makeFolder(m_root, "Texts").outcome, OpenOutcome::NotAFolder);
+    EXPECT_TRUE(outside.files().empty());
+    EXPECT_EQ(m_dir.read(".parked/file.txt"), "x");
+}
+
+TEST_F(PosixFs, ReplaceSendsTheReplacedFileToTheHomeTrash) {
+    m_dir.write("Docs/file.txt", "old");
+    const Folder docs = held(m_root, "Docs");
+    const ReplaceResult result =
+        m_fs->replace(m_root, "file.txt", idOf("file.txt"), docs, "file.txt");
+    ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced);
+    EXPECT_EQ(result.keptAt, m_trashHome.folder() + "Trash/files/file.txt");
+    EXPECT_EQ(m_trashHome.read("Trash/files/file.txt"), "old");
+    EXPECT_EQ(m_dir.read("Docs/file.txt"), "x");
+    EXPECT_FALSE(m_dir.exists("file.txt"));
+    const std::string info = m_trashHome.read("Trash/info/file.txt.trashinfo");
+    EXPECT_TRUE(info.starts_with("[Trash Info]\nPath=" + at("Docs/file.txt") + "\nDeletionDate="))
+        << info;
+}
+
+struct EncodeCase {
+    const char* name;
+    std::string path;
+    std::string encoded;
+};
+
+class TrashInfoPaths : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(TrashInfoPaths, ArePercentEncoded) {
+    EXPECT_EQ(posix::trashInfoPath(GetParam().path), GetParam().encoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TrashInfoPaths,
+                         ::testing::Values(EncodeCase{"Plain", "/home/u/Desktop/a-b_c.~d",
+                                                      "/home/u/Desktop/a-b_c.~d"},
+                                           EncodeCase{"Blank", "/a b", "/a%20b"},
+                                           EncodeCase{"Reserved", "/a%#?&+", "/a%25%23%3F%26%2B"},
+                                           EncodeCase{"Utf8", "/\xC3\xA9", "/%C3%A9"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(PosixFs, FileNamesKeepTheirCase) {
     m_dir.write("Misc/a.txt", "small");
-    EXPECT_FALSE(m_fs->fileExists(at("Misc/A.txt")));
+    const Folder misc = held(m_root, "MISC");
+    EXPECT_FALSE(m_fs->fileExists(misc, "A.txt"));
     m_dir.write("Misc/A.txt", "capital");
-    EXPECT_EQ(m_fs->moveNoReplace(at("Misc/a.txt"), at("Misc/b.txt")), MoveResult::Moved);
+    EXPECT_EQ(m_fs->move(misc, "a.txt", 0, misc, "b.txt"), MoveResult::Moved);
     EXPECT_EQ(m_dir.read("Misc/A.txt"), "capital");
 }
 
-TEST_F(PosixFs, PathsOutsideTheRootStayExact) {
+TEST_F(PosixFs, AWholePathIsTakenExactly) {
     m_dir.write("Outer/Misc/a.txt");
-    m_fs->setCaseFoldRoot(at("Outer/"));
-    EXPECT_TRUE(m_fs->fileExists(at("Outer/MISC/a.txt")));
-    EXPECT_FALSE(m_fs->fileExists(at("OUTER/Misc/a.txt")));
-    m_fs->setCaseFoldRoot("");
-    EXPECT_FALSE(m_fs->fileExists(at("Outer/MISC/a.txt")));
+    EXPECT_EQ(m_fs->openFolder(at("OUTER/")).outcome, OpenOutcome::Missing);
+    EXPECT_EQ(m_fs->openFolder(at("folderLink/")).outcome, OpenOutcome::NotAFolder);
+    EXPECT_EQ(m_fs->openFolder(at("Outer/")).outcome, OpenOutcome::Opened);
 }
 
-TEST_F(PosixFs, ResolveFolderGivesTheOnDiskSpelling) {
+TEST_F(PosixFs, FoldersOpenInTheirOnDiskSpelling) {
     m_dir.mkdir("Docs/Pdf");
-    EXPECT_EQ(m_fs->resolveFolder(at("DOCS/pdf/")), at("Docs/Pdf/"));
-    EXPECT_EQ(m_fs->resolveFolder(at("docs/New/Deeper/")), at("Docs/New/Deeper/"));
-    EXPECT_EQ(m_fs->resolveFolder(at("Docs/")), at("Docs/"));
+    const Folder docs = held(m_root, "DOCS");
+    EXPECT_EQ(docs.path(), at("Docs/"));
+    EXPECT_EQ(held(docs, "pdf").path(), at("Docs/Pdf/"));
 }
 
 // Only real folders are folder levels: a link or a file of a matching name is passed over.
 TEST_F(PosixFs, OnlyRealFoldersMatchInAnotherCase) {
     fs::create_directory_symlink(m_dir.path() / "Folder", m_dir.path() / "misc");
     m_dir.write("images");
-    EXPECT_EQ(m_fs->resolveFolder(at("MISC/")), at("MISC/"));
-    EXPECT_EQ(m_fs->resolveFolder(at("IMAGES/")), at("IMAGES/"));
+    EXPECT_EQ(m_fs->openFolder(m_root, "MISC").outcome, OpenOutcome::Missing);
+    EXPECT_EQ(m_fs->openFolder(m_root, "IMAGES").outcome, OpenOutcome::Missing);
     m_dir.mkdir("Images");
-    EXPECT_EQ(m_fs->resolveFolder(at("images/")), at("Images/"));
-    EXPECT_TRUE(m_fs->folderExists(at("images/")));
+    EXPECT_EQ(held(m_root, "images").path(), at("Images/"));
 }
 
 // A folder created after an earlier lookup found nothing is found by the next one.
 TEST_F(PosixFs, ALookupSeesFoldersMadeSinceTheLastOne) {
-    EXPECT_FALSE(m_fs->folderExists(at("DOCS/")));
+    EXPECT_EQ(m_fs->openFolder(m_root, "DOCS").outcome, OpenOutcome::Missing);
     m_dir.mkdir("docs");
-    EXPECT_TRUE(m_fs->folderExists(at("DOCS/")));
+    EXPECT_EQ(held(m_root, "DOCS").path(), at("docs/"));
     fs::rename(m_dir.path() / "docs", m_dir.path() / "Docs");
-    EXPECT_EQ(m_fs->resolveFolder(at("DOCS/")), at("Docs/"));
+    EXPECT_EQ(held(m_root, "DOCS").path(), at("Docs/"));
 }
 
 // In a large drop folder a changed folder is not scanned again at every lookup; a folder
@@ -160,11 +264,10 @@ TEST_F(PosixFs, AFolderMadeHereIsFoundInAnyCaseInALargeFolder) {
     for (int i = 0; i < 20000; ++i) {
         std::ofstream(m_dir.path() / ("f" + std::to_string(i)));
     }
-    EXPECT_FALSE(m_fs->folderExists(at("MISC/")));
-    ASSERT_TRUE(m_fs->createFolder(at("Misc/")).ok());
-    std::vector<Entry> entries;
-    EXPECT_TRUE(m_fs->listFolder(at("MISC/"), entries));
-    EXPECT_TRUE(m_fs->folderExists(at("misc/")));
+    EXPECT_EQ(m_fs->openFolder(m_root, "MISC").outcome, OpenOutcome::Missing);
+    ASSERT_EQ(m_fs->makeFolder(m_root, "Misc").outcome, OpenOutcome::Opened);
+    EXPECT_EQ(held(m_root, "MISC").path(), at("Misc/"));
+    EXPECT_EQ(held(m_root, "misc").path(), at("Misc/"));
 }
 
 // A scan kept for a large folder that keeps changing may be out of date: a folder it found
@@ -174,30 +277,26 @@ TEST_F(PosixFs, AFolderThatBecameALinkIsNoLevelInALargeFolder) {
         std::ofstream(m_dir.path() / ("f" + std::to_string(i)));
     }
     m_dir.mkdir("images");
-    EXPECT_EQ(m_fs->resolveFolder(at("IMAGES/")), at("images/"));
+    EXPECT_EQ(held(m_root, "IMAGES").path(), at("images/"));
     fs::remove(m_dir.path() / "images");
     fs::create_directory_symlink(m_dir.path() / "Folder", m_dir.path() / "images");
-    EXPECT_EQ(m_fs->resolveFolder(at("IMAGES/")), at("IMAGES/"));
-    EXPECT_FALSE(m_fs->folderExists(at("IMAGES/")));
+    EXPECT_NE(m_fs->openFolder(m_root, "IMAGES").outcome, OpenOutcome::Opened);
 }
 
 TEST_F(PosixFs, AFileHeldOpenByAnotherProcessIsInUseUntilReleased) {
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
-    const auto entry = std::find_if(entries.begin(), entries.end(),
-                                    [](const Entry& e) { return e.name == "file.txt"; });
-    ASSERT_NE(entry, entries.end());
-    EXPECT_FALSE(m_fs->inUse(at("file.txt"), entry->id));
+    const std::uint64_t id = idOf("file.txt");
+    EXPECT_FALSE(m_fs->inUse(m_root, "file.txt", id));
     {
         HeldOpenElsewhere holder(at("file.txt"));
         ASSERT_TRUE(holder.held());
         // A fresh file system takes a fresh look at the open files.
         const auto fresh = makeNativeFileSystem();
-        EXPECT_TRUE(fresh->inUse(at("file.txt"), entry->id));
-        EXPECT_TRUE(fresh->inUse(at("file.txt"), 0));
-        EXPECT_FALSE(fresh->inUse(at(".hidden"), 0));
+        EXPECT_TRUE(fresh->inUse(m_root, "file.txt", id));
+        EXPECT_TRUE(fresh->inUse(m_root, "file.txt", 0));
+        EXPECT_FALSE(fresh->inUse(m_root, ".hidden", 0));
+        EXPECT_FALSE(fresh->inUse(m_root, "fileLink", 0));  // a link is not followed
     }
-    EXPECT_FALSE(makeNativeFileSystem()->inUse(at("file.txt"), entry->id));
+    EXPECT_FALSE(makeNativeFileSystem()->inUse(m_root, "file.txt", id));
 }
 
 // Many questions in a row are answered from one look at the open files, not by leases.
@@ -205,26 +304,19 @@ TEST_F(PosixFs, ManyQuestionsGetTheSameAnswersFromALookAtTheOpenFiles) {
     m_dir.write("held.txt");
     HeldOpenElsewhere holder(at("held.txt"));
     ASSERT_TRUE(holder.held());
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
-    const auto idOf = [&](const char* name) {
-        return std::find_if(entries.begin(), entries.end(),
-                            [&](const Entry& e) { return e.name == name; })
-            ->id;
-    };
     for (int i = 0; i < 20000; ++i) {
-        ASSERT_FALSE(m_fs->inUse(at("file.txt"), idOf("file.txt")));
+        ASSERT_FALSE(m_fs->inUse(m_root, "file.txt", idOf("file.txt")));
     }
-    EXPECT_TRUE(m_fs->inUse(at("held.txt"), idOf("held.txt")));
-    EXPECT_TRUE(m_fs->inUse(at("held.txt"), 0));
-    EXPECT_FALSE(m_fs->inUse(at("file.txt"), 0));
-    EXPECT_FALSE(m_fs->inUse(at("gone.txt"), 0));
+    EXPECT_TRUE(m_fs->inUse(m_root, "held.txt", idOf("held.txt")));
+    EXPECT_TRUE(m_fs->inUse(m_root, "held.txt", 0));
+    EXPECT_FALSE(m_fs->inUse(m_root, "file.txt", 0));
+    EXPECT_FALSE(m_fs->inUse(m_root, "gone.txt", 0));
 }
 
 TEST_F(PosixFs, AFileThisProcessHoldsOpenIsInUseToo) {
     std::ifstream open(m_dir.path() / "file.txt");
     ASSERT_TRUE(open.is_open());
-    EXPECT_TRUE(m_fs->inUse(at("file.txt"), 0));
+    EXPECT_TRUE(m_fs->inUse(m_root, "file.txt", 0));
 }
 
 // The look at /proc must give the answer a write lease gives, which is the reference.
@@ -292,12 +384,13 @@ TEST_F(PosixFs, WriteFileAtomicThatFailsMidwayKeepsTheOldFile) {
     EXPECT_EQ(status.code, EFBIG);
     EXPECT_EQ(status.message, std::strerror(EFBIG));
     EXPECT_EQ(m_dir.read("Settings.ini"), "old content");
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
-    EXPECT_EQ(entries.size(), 8u);  // the fixture's seven and Settings.ini, no temporary file
+    EXPECT_EQ(listed(m_root).size(),
+              8u);  // the fixture's seven and Settings.ini, no temporary file
 }
 
 TEST(PosixPaths, AbsoluteMeansALeadingSlash) {
+    EXPECT_EQ(rootLength("/home/"), 1u);
+    EXPECT_EQ(rootLength("home/"), 0u);
     EXPECT_TRUE(isAbsolutePath("/"));
     EXPECT_TRUE(isAbsolutePath("/home/user/Desktop/"));
     EXPECT_FALSE(isAbsolutePath("home/user/"));

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "environment.h"
 #include "held_open.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
@@ -26,19 +28,51 @@ std::string native(std::string relative) {
 
 class PlatformFs : public ::testing::Test {
 protected:
-    PlatformFs() { m_fs->setCaseFoldRoot(m_dir.folder()); }
+    void SetUp() override {
+        // Replaced files go to a trash of the test's own.
+        test::setEnvironment("XDG_DATA_HOME", m_trashHome.folder());
+        OpenResult opened = m_fs->openFolder(m_dir.folder());
+        ASSERT_EQ(opened.outcome, OpenOutcome::Opened);
+        m_root = std::move(opened.folder);
+    }
 
     std::string at(const std::string& relative) const { return m_dir.folder() + native(relative); }
 
+    // The sub-folder `name` of the test's folder, held.
+    Folder held(const std::string& name) {
+        OpenResult opened = m_fs->openFolder(m_root, name);
+        EXPECT_EQ(opened.outcome, OpenOutcome::Opened) << name;
+        return std::move(opened.folder);
+    }
+
+    std::vector<Entry> listed(const Folder& folder) {
+        std::vector<Entry> entries;
+        EXPECT_TRUE(m_fs->list(folder, entries));
+        return entries;
+    }
+
+    TempDir m_trashHome;
     TempDir m_dir;
     std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+    Folder m_root;
 };
+
+TEST_F(PlatformFs, AHeldFolderKnowsItsPathAndItself) {
+    m_dir.mkdir("Sub");
+    EXPECT_EQ(m_root.path(), m_dir.folder());
+    Folder sub = held("Sub");
+    EXPECT_EQ(sub.path(), at("Sub/"));
+    EXPECT_TRUE(sub.sameAs(held("Sub")));
+    EXPECT_FALSE(sub.sameAs(m_root));
+    Folder moved = std::move(sub);
+    EXPECT_TRUE(moved.isOpen());
+    EXPECT_FALSE(sub.isOpen());  // NOLINT(bugprone-use-after-move): moved-from is closed
+}
 
 TEST_F(PlatformFs, ListingGivesFilesAndFoldersWithTheirKinds) {
     m_dir.write("a.txt");
     m_dir.mkdir("Sub");
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    const std::vector<Entry> entries = listed(m_root);
     ASSERT_EQ(entries.size(), 2u);
     for (const Entry& entry : entries) {
         EXPECT_EQ(entry.kind, entry.name == "Sub" ? EntryKind::Folder : EntryKind::File)
@@ -47,35 +81,44 @@ TEST_F(PlatformFs, ListingGivesFilesAndFoldersWithTheirKinds) {
     }
 }
 
-TEST_F(PlatformFs, ListingOfAMissingFolderFailsAndAppendsNothing) {
-    std::vector<Entry> entries;
-    EXPECT_FALSE(m_fs->listFolder(at("gone/"), entries));
-    EXPECT_TRUE(entries.empty());
+TEST_F(PlatformFs, OpeningTellsMissingFromNoFolder) {
+    m_dir.write("a.txt");
+    EXPECT_EQ(m_fs->openFolder(m_root, "gone").outcome, OpenOutcome::Missing);
+    EXPECT_EQ(m_fs->openFolder(m_root, "a.txt").outcome, OpenOutcome::NotAFolder);
+    EXPECT_EQ(m_fs->openFolder(at("gone/")).outcome, OpenOutcome::Missing);
+    EXPECT_EQ(m_fs->makeFolder(m_root, "a.txt").outcome, OpenOutcome::NotAFolder);
+    EXPECT_EQ(m_dir.read("a.txt"), "x");
 }
 
 TEST_F(PlatformFs, ExistenceTestsTellFilesFromFolders) {
     m_dir.write("a.txt");
     m_dir.mkdir("Sub");
-    EXPECT_TRUE(m_fs->fileExists(at("a.txt")));
-    EXPECT_FALSE(m_fs->fileExists(at("Sub")));
-    EXPECT_FALSE(m_fs->fileExists(at("b.txt")));
+    EXPECT_TRUE(m_fs->fileExists(m_root, "a.txt"));
+    EXPECT_FALSE(m_fs->fileExists(m_root, "Sub"));
+    EXPECT_FALSE(m_fs->fileExists(m_root, "b.txt"));
+    EXPECT_TRUE(m_fs->entryExists(m_root, "a.txt"));
+    EXPECT_TRUE(m_fs->entryExists(m_root, "Sub"));
+    EXPECT_FALSE(m_fs->entryExists(m_root, "b.txt"));
     EXPECT_TRUE(m_fs->folderExists(at("Sub/")));
     EXPECT_FALSE(m_fs->folderExists(at("a.txt")));
     EXPECT_TRUE(m_fs->entryExists(at("a.txt")));
-    EXPECT_TRUE(m_fs->entryExists(at("Sub")));
     EXPECT_FALSE(m_fs->entryExists(at("b.txt")));
+    const auto info = m_fs->fileInfo(m_root, "a.txt");
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->size, 1u);
+    EXPECT_FALSE(m_fs->fileInfo(m_root, "Sub").has_value());
 }
 
 struct RemoveCase {
     const char* name;
     const char* folder;  // created before the removal, when given
     const char* file;    // created inside the folder, when given
-    int code;
+    RemoveOutcome outcome;
 };
 
 class RemoveFolder : public PlatformFs, public ::testing::WithParamInterface<RemoveCase> {};
 
-TEST_P(RemoveFolder, GivesTheExpectedCode) {
+TEST_P(RemoveFolder, GivesTheExpectedOutcome) {
     const RemoveCase& c = GetParam();
     if (*c.folder != '\0') {
         m_dir.mkdir(c.folder);
@@ -83,57 +126,67 @@ TEST_P(RemoveFolder, GivesTheExpectedCode) {
     if (*c.file != '\0') {
         m_dir.write(std::string(c.folder) + "/" + c.file);
     }
-    const Status status = m_fs->removeFolder(at("X/"));
-    EXPECT_EQ(status.code, c.code) << status.message;
+    const RemoveResult result = m_fs->removeFolder(m_root, "X");
+    EXPECT_EQ(result.outcome, c.outcome) << result.error.message();
     EXPECT_EQ(m_dir.exists("X"), *c.file != '\0');
-    if (status.code != 0) {
-        EXPECT_FALSE(status.message.empty());
+    if (result.outcome != RemoveOutcome::Removed) {
+        EXPECT_TRUE(result.error);
+        EXPECT_FALSE(result.error.message().empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RemoveFolder,
-                         ::testing::Values(RemoveCase{"Empty", "X", "", 0},
-                                           RemoveCase{"HoldsAFile", "X", "a.txt", kErrorPathAccess},
-                                           RemoveCase{"Missing", "", "", kErrorPathAccess}),
+                         ::testing::Values(RemoveCase{"Empty", "X", "", RemoveOutcome::Removed},
+                                           RemoveCase{"HoldsAFile", "X", "a.txt",
+                                                      RemoveOutcome::NotEmpty},
+                                           RemoveCase{"Missing", "", "", RemoveOutcome::Busy}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(PlatformFs, MoveNoReplaceMovesIntoAnotherFolder) {
+TEST_F(PlatformFs, MoveMovesIntoAnotherFolder) {
     m_dir.write("a.txt", "source");
     m_dir.mkdir("Docs");
-    EXPECT_EQ(m_fs->moveNoReplace(at("a.txt"), at("Docs/a.txt")), MoveResult::Moved);
-    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Docs/a.txt"});
-    EXPECT_EQ(m_dir.read("Docs/a.txt"), "source");
+    const Folder docs = held("Docs");
+    EXPECT_EQ(m_fs->move(m_root, "a.txt", 0, docs, "b.txt"), MoveResult::Moved);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Docs/b.txt"});
+    EXPECT_EQ(m_dir.read("Docs/b.txt"), "source");
 }
 
-TEST_F(PlatformFs, MoveNoReplaceOntoAnExistingFileChangesNeither) {
+TEST_F(PlatformFs, MoveOntoAnExistingEntryChangesNeither) {
     m_dir.write("a.txt", "source");
     m_dir.write("b.txt", "waiting");
-    EXPECT_EQ(m_fs->moveNoReplace(at("a.txt"), at("b.txt")), MoveResult::DestinationTaken);
+    m_dir.mkdir("c.txt");
+    EXPECT_EQ(m_fs->move(m_root, "a.txt", 0, m_root, "b.txt"), MoveResult::DestinationTaken);
+    EXPECT_EQ(m_fs->move(m_root, "a.txt", 0, m_root, "c.txt"), MoveResult::DestinationTaken);
     EXPECT_EQ(m_dir.read("a.txt"), "source");
     EXPECT_EQ(m_dir.read("b.txt"), "waiting");
 }
 
-TEST_F(PlatformFs, MoveNoReplaceOfAVanishedSourceFails) {
-    EXPECT_EQ(m_fs->moveNoReplace(at("gone.txt"), at("b.txt")), MoveResult::Failed);
+TEST_F(PlatformFs, MoveOfAVanishedSourceOrAFolderMovesNothing) {
+    m_dir.mkdir("Sub");
+    EXPECT_EQ(m_fs->move(m_root, "gone.txt", 0, m_root, "b.txt"), MoveResult::Failed);
+    EXPECT_EQ(m_fs->move(m_root, "Sub", 0, m_root, "Moved"), MoveResult::SourceChanged);
+    EXPECT_TRUE(m_dir.exists("Sub"));
     EXPECT_TRUE(m_dir.files().empty());
 }
 
-TEST_F(PlatformFs, MoveReplaceTakesThePlaceOfTheWaitingFile) {
+TEST_F(PlatformFs, ReplaceTakesThePlaceOfTheWaitingFile) {
     m_dir.write("a.txt", "source");
-    m_dir.write("b.txt", "waiting");
-    ASSERT_TRUE(m_fs->moveReplace(at("a.txt"), at("b.txt")).ok());
-    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"b.txt"});
-    EXPECT_EQ(m_dir.read("b.txt"), "source");
+    m_dir.write("Docs/b.txt", "waiting");
+    const Folder docs = held("Docs");
+    const ReplaceResult result = m_fs->replace(m_root, "a.txt", 0, docs, "b.txt");
+    ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced) << result.error.message();
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Docs/b.txt"});
+    EXPECT_EQ(m_dir.read("Docs/b.txt"), "source");
 }
 
-TEST_F(PlatformFs, SameFileTellsHardLinksFromCopies) {
+TEST_F(PlatformFs, ReplaceBetweenTwoNamesOfOneFileKeepsBoth) {
     m_dir.write("a.txt", "same");
-    m_dir.write("copy.txt", "same");
     std::filesystem::create_hard_link(m_dir.path() / "a.txt", m_dir.path() / "link.txt");
-    EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("a.txt")));
-    EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("link.txt")));
-    EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("copy.txt")));
-    EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("gone.txt")));
+    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "link.txt").outcome,
+              ReplaceOutcome::SameFile);
+    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "gone.txt").outcome,
+              ReplaceOutcome::WaitingGone);
+    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "link.txt"}));
 }
 
 // A file another program holds open is either reported in use or refuses to move, as a
@@ -141,50 +194,67 @@ TEST_F(PlatformFs, SameFileTellsHardLinksFromCopies) {
 TEST_F(PlatformFs, AFileHeldOpenElsewhereStaysUntilReleased) {
     m_dir.write("a.txt", "being written");
     m_dir.mkdir("Docs");
+    const Folder docs = held("Docs");
     {
         test::HeldOpenElsewhere holder(at("a.txt"));
         ASSERT_TRUE(holder.held());
-        if (!m_fs->inUse(at("a.txt"), 0)) {
-            EXPECT_NE(m_fs->moveNoReplace(at("a.txt"), at("Docs/a.txt")), MoveResult::Moved);
+        if (!m_fs->inUse(m_root, "a.txt", 0)) {
+            EXPECT_NE(m_fs->move(m_root, "a.txt", 0, docs, "a.txt"), MoveResult::Moved);
         }
         EXPECT_TRUE(m_dir.exists("a.txt"));
     }
     const auto fresh = makeNativeFileSystem();
-    EXPECT_FALSE(fresh->inUse(at("a.txt"), 0));
-    EXPECT_EQ(fresh->moveNoReplace(at("a.txt"), at("Docs/a.txt")), MoveResult::Moved);
+    EXPECT_FALSE(fresh->inUse(m_root, "a.txt", 0));
+    EXPECT_EQ(fresh->move(m_root, "a.txt", 0, docs, "a.txt"), MoveResult::Moved);
 }
 
-// Folder levels below the case-fold root are found whatever their case.
-TEST_F(PlatformFs, FolderLevelsAreFoundInAnyCase) {
+// Folders are found whatever their case; a folder of that name in another case is the
+// folder itself, so no second one is made beside it.
+TEST_F(PlatformFs, FoldersAreFoundInAnyCase) {
     m_dir.write("Misc/a.txt", "in misc");
-    EXPECT_TRUE(m_fs->fileExists(at("MISC/a.txt")));
-    EXPECT_TRUE(m_fs->folderExists(at("MISC/")));
-    std::string bytes;
-    ASSERT_TRUE(m_fs->readFile(at("misc/a.txt"), bytes).ok());
-    EXPECT_EQ(bytes, "in misc");
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(at("MISC/"), entries));
+    const Folder misc = held("MISC");
+    EXPECT_TRUE(m_fs->fileExists(misc, "a.txt"));
+    const std::vector<Entry> entries = listed(misc);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "a.txt");
+
+    OpenResult made = m_fs->makeFolder(m_root, "misc");
+    ASSERT_EQ(made.outcome, OpenOutcome::Opened);
+    EXPECT_TRUE(made.folder.sameAs(misc));
+    EXPECT_EQ(listed(m_root).size(), 1u);
 }
 
-TEST_F(PlatformFs, CreatedFoldersAndMovedFilesLandInTheExistingSpelling) {
-    m_dir.mkdir("images");
-    m_dir.write("a.jpg");
-    ASSERT_TRUE(m_fs->createFolder(at("Images/x/")).ok());
-    EXPECT_EQ(m_fs->moveNoReplace(at("a.jpg"), at("IMAGES/a.jpg")), MoveResult::Moved);
-    m_dir.write("images/x/keep");
-    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"images/a.jpg", "images/x/keep"}));
+TEST_F(PlatformFs, MakeFolderCreatesAFolderOnlyOnce) {
+    OpenResult made = m_fs->makeFolder(m_root, "New");
+    ASSERT_EQ(made.outcome, OpenOutcome::Opened);
+    EXPECT_EQ(made.folder.path(), at("New/"));
+    EXPECT_TRUE(m_dir.exists("New"));
+    OpenResult again = m_fs->makeFolder(m_root, "New");
+    ASSERT_EQ(again.outcome, OpenOutcome::Opened);
+    EXPECT_TRUE(again.folder.sameAs(made.folder));
 }
 
-TEST_F(PlatformFs, CreatingAFolderThatExistsInAnotherCaseMakesNoSecondOne) {
-    m_dir.mkdir("images");
-    EXPECT_FALSE(m_fs->createFolder(at("Images/")).ok());
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].name, "images");
+struct NameCase {
+    const char* label;
+    std::string name;
+    bool valid;
+};
+
+class Names : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(Names, AreValidWhenTheFileSystemCanTakeThem) {
+    EXPECT_EQ(isValidName(GetParam().name), GetParam().valid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Names,
+                         ::testing::Values(NameCase{"Plain", "Texts", true},
+                                           NameCase{"Unicode", "\xC3\x89t\xC3\xA9", true},
+                                           NameCase{"Empty", "", false},
+                                           NameCase{"Dot", ".", false},
+                                           NameCase{"DotDot", "..", false},
+                                           NameCase{"Separator", "a/b", false},
+                                           NameCase{"Nul", std::string("Te\0xt", 5), false}),
+                         [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(PlatformFs, ReadFileGivesTheBytesExactly) {
     const std::string content("line\r\n\0\xE9", 8);

@@ -4,9 +4,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -16,6 +18,7 @@
 #include "platform/text_codec.h"
 #include "scripted_observer.h"
 #include "settings/settings_file.h"
+#include "sorter.h"
 #include "temp_dir.h"
 #include "wide_text.h"
 
@@ -29,9 +32,38 @@ std::string native(std::string relative) {
     return relative;
 }
 
+// A case's text as a test name: letters and digits kept, anything else "_", and its
+// position, so that every case has a name of its own.
+std::string caseName(std::string_view text, std::size_t index) {
+    std::string name;
+    for (const char c : text) {
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        name += plain ? c : '_';
+    }
+    return name + "_" + std::to_string(index);
+}
+
 class WinFs : public ::testing::Test {
 protected:
+    void SetUp() override {
+        OpenResult opened = m_fs->openFolder(m_dir.folder());
+        ASSERT_EQ(opened.outcome, OpenOutcome::Opened);
+        m_root = std::move(opened.folder);
+    }
+
     std::string at(const std::string& relative) const { return m_dir.folder() + native(relative); }
+
+    Folder held(const Folder& parent, const std::string& name) {
+        OpenResult opened = m_fs->openFolder(parent, name);
+        EXPECT_EQ(opened.outcome, OpenOutcome::Opened) << name;
+        return std::move(opened.folder);
+    }
+    std::vector<Entry> listed(const Folder& folder) {
+        std::vector<Entry> entries;
+        EXPECT_TRUE(m_fs->list(folder, entries));
+        return entries;
+    }
 
     // Sets the attributes of an existing entry and reads them back, so a file system that
     // cannot keep them fails the test here rather than in a confusing place later.
@@ -45,6 +77,7 @@ protected:
 
     TempDir m_dir;
     std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+    Folder m_root;
 };
 
 TEST_F(WinFs, ListingCarriesTheAttributes) {
@@ -55,8 +88,7 @@ TEST_F(WinFs, ListingCarriesTheAttributes) {
     mark("hidden.txt", FILE_ATTRIBUTE_HIDDEN);
     mark("system.txt", FILE_ATTRIBUTE_SYSTEM);
     mark("HiddenDir", FILE_ATTRIBUTE_HIDDEN);
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    const std::vector<Entry> entries = listed(m_root);
     ASSERT_EQ(entries.size(), 4u);
     for (const Entry& entry : entries) {
         EXPECT_EQ(entry.kind, entry.name == "HiddenDir" ? EntryKind::Folder : EntryKind::File)
@@ -65,23 +97,24 @@ TEST_F(WinFs, ListingCarriesTheAttributes) {
             << entry.name;
         EXPECT_EQ(entry.system, entry.name == "system.txt") << entry.name;
     }
-    EXPECT_TRUE(m_fs->fileExists(at("plain.txt")));
-    EXPECT_FALSE(m_fs->fileExists(at("hidden.txt")));
-    EXPECT_FALSE(m_fs->fileExists(at("system.txt")));
-    EXPECT_FALSE(m_fs->fileExists(at("HiddenDir")));
-    EXPECT_TRUE(m_fs->entryExists(at("hidden.txt")));
+    EXPECT_TRUE(m_fs->fileExists(m_root, "plain.txt"));
+    EXPECT_FALSE(m_fs->fileExists(m_root, "hidden.txt"));
+    EXPECT_FALSE(m_fs->fileExists(m_root, "system.txt"));
+    EXPECT_FALSE(m_fs->fileExists(m_root, "HiddenDir"));
+    EXPECT_TRUE(m_fs->entryExists(m_root, "hidden.txt"));
 }
 
 TEST_F(WinFs, NamesIgnoreCase) {
     m_dir.write("Misc/a.txt", "a");
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(at("MISC/"), entries));
+    const Folder misc = held(m_root, "MISC");
+    const std::vector<Entry> entries = listed(misc);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "a.txt");
     EXPECT_TRUE(m_fs->folderExists(at("MISC")));
-    EXPECT_TRUE(m_fs->fileExists(at("misc/A.TXT")));
-    EXPECT_TRUE(m_fs->sameFile(at("Misc/a.txt"), at("MISC/A.txt")));
-    EXPECT_EQ(m_fs->moveNoReplace(at("misc/A.TXT"), at("b.txt")), MoveResult::Moved);
+    EXPECT_TRUE(m_fs->fileExists(misc, "A.TXT"));
+    EXPECT_TRUE(held(m_root, "misc").sameAs(misc));
+    EXPECT_EQ(m_fs->replace(misc, "a.txt", 0, misc, "A.TXT").outcome, ReplaceOutcome::SameFile);
+    EXPECT_EQ(m_fs->move(misc, "A.TXT", 0, m_root, "b.txt"), MoveResult::Moved);
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"b.txt"});
 }
 
@@ -99,15 +132,16 @@ TEST_F(WinFs, LinksAreSystemEntries) {
         // mode or the right to create links.
         GTEST_SKIP() << "this system cannot create a symbolic link here";
     }
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
+    const std::vector<Entry> entries = listed(m_root);
     const auto found = std::find_if(entries.begin(), entries.end(),
                                     [](const Entry& entry) { return entry.name == "link"; });
     ASSERT_NE(found, entries.end());
     EXPECT_EQ(found->kind, EntryKind::System);
     EXPECT_FALSE(m_fs->folderExists(at("link")));
-    EXPECT_FALSE(m_fs->fileExists(at("link")));
-    EXPECT_TRUE(m_fs->entryExists(at("link")));
+    EXPECT_EQ(m_fs->openFolder(m_root, "link").outcome, OpenOutcome::NotAFolder);
+    EXPECT_EQ(m_fs->removeFolder(m_root, "link").outcome, RemoveOutcome::Busy);
+    EXPECT_FALSE(m_fs->fileExists(m_root, "link"));
+    EXPECT_TRUE(m_fs->entryExists(m_root, "link"));
 }
 
 struct QuietRemovalCase {
@@ -121,7 +155,7 @@ struct QuietRemovalCase {
 
 class QuietRemoval : public WinFs, public ::testing::WithParamInterface<QuietRemovalCase> {};
 
-TEST_P(QuietRemoval, IsErrorPathAccess) {
+TEST_P(QuietRemoval, IsNotEmptyOrBusy) {
     const QuietRemovalCase& c = GetParam();
     if (c.exists) {
         m_dir.mkdir("Folder");
@@ -135,11 +169,11 @@ TEST_P(QuietRemoval, IsErrorPathAccess) {
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         ASSERT_NE(folder, INVALID_HANDLE_VALUE);
     }
-    const Status status = m_fs->removeFolder(at("Folder/"));
+    const RemoveResult result = m_fs->removeFolder(m_root, "Folder");
     if (folder != INVALID_HANDLE_VALUE) {
         CloseHandle(folder);
     }
-    EXPECT_EQ(status.code, kErrorPathAccess);
+    EXPECT_EQ(result.outcome, c.holdsFile ? RemoveOutcome::NotEmpty : RemoveOutcome::Busy);
     EXPECT_EQ(m_dir.exists("Folder"), c.exists);
     EXPECT_EQ(m_dir.exists("Folder/a.txt"), c.holdsFile);
 }
@@ -150,23 +184,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuietRemoval,
                                            QuietRemovalCase{"AlreadyGone", false, false, false}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(WinFs, OtherRemovalFailureCarriesTheSystemsNumberAndText) {
+TEST_F(WinFs, AFileWhereAFolderWasListedIsLeftAloneQuietly) {
     m_dir.write("file.txt");
-    const Status status = m_fs->removeFolder(at("file.txt\\"));
-    EXPECT_EQ(status.code, ERROR_DIRECTORY);
+    const RemoveResult result = m_fs->removeFolder(m_root, "file.txt");
+    EXPECT_EQ(result.outcome, RemoveOutcome::Busy);
+    EXPECT_EQ(result.error.value(), static_cast<int>(ERROR_DIRECTORY));
     // Windows says "The directory name is invalid.", Wine "Directory name invalid.".
-    EXPECT_NE(status.message.find("irectory name"), std::string::npos) << status.message;
-    EXPECT_EQ(status.message.find_first_of("\r\n"), std::string::npos) << status.message;
-    EXPECT_NE(status.message.back(), ' ');
+    const std::string message = result.error.message();
+    EXPECT_NE(message.find("irectory name"), std::string::npos) << message;
+    EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+    EXPECT_NE(message.back(), ' ');
     EXPECT_TRUE(m_dir.exists("file.txt"));
+}
+
+// A held folder cannot be renamed away or deleted by anyone while it is held, so a path
+// through it stays the folder itself.
+TEST_F(WinFs, AHeldFolderCannotBeRenamedAway) {
+    m_dir.mkdir("Texts");
+    const Folder texts = held(m_root, "Texts");
+    EXPECT_EQ(MoveFileExW(win::fileCallPath(at("Texts")).c_str(),
+                          win::fileCallPath(at("Parked")).c_str(), 0),
+              0);
+    EXPECT_TRUE(m_dir.exists("Texts"));
+    EXPECT_FALSE(m_dir.exists("Parked"));
+}
+
+TEST_F(WinFs, ReplaceKeepsBothWhenTheSourceIsNoRegularFile) {
+    m_dir.write("waiting.txt", "waiting");
+    m_dir.mkdir("Folder");
+    EXPECT_EQ(m_fs->replace(m_root, "Folder", 0, m_root, "waiting.txt").outcome,
+              ReplaceOutcome::SourceChanged);
+    EXPECT_EQ(m_fs->replace(m_root, "gone.txt", 0, m_root, "waiting.txt").outcome,
+              ReplaceOutcome::SourceChanged);
+    EXPECT_EQ(m_fs->move(m_root, "Folder", 0, m_root, "Moved"), MoveResult::SourceChanged);
+    EXPECT_EQ(m_dir.read("waiting.txt"), "waiting");
+    EXPECT_TRUE(m_dir.exists("Folder"));
 }
 
 TEST_F(WinFs, HeldOpenFileFailsToMoveAndStays) {
     m_dir.write("busy.txt", "busy");
     test::HeldOpenElsewhere held(at("busy.txt"));
     ASSERT_TRUE(held.held());
-    EXPECT_EQ(m_fs->moveNoReplace(at("busy.txt"), at("moved.txt")), MoveResult::Failed);
-    EXPECT_FALSE(m_fs->inUse(at("busy.txt"), 0));
+    EXPECT_EQ(m_fs->move(m_root, "busy.txt", 0, m_root, "moved.txt"), MoveResult::Failed);
+    EXPECT_FALSE(m_fs->inUse(m_root, "busy.txt", 0));
     EXPECT_TRUE(m_dir.exists("busy.txt"));
     EXPECT_FALSE(m_dir.exists("moved.txt"));
 }
@@ -198,31 +258,40 @@ TEST_F(WinFs, PathsBeyondTwoHundredSixtyCharactersWork) {
     std::string bytes;
     ASSERT_TRUE(m_fs->readFile(folder + "a.txt", bytes).ok());
     EXPECT_EQ(bytes, "deep");
-    EXPECT_TRUE(m_fs->fileExists(folder + "a.txt"));
-    EXPECT_EQ(m_fs->moveNoReplace(folder + "a.txt", folder + "b.txt"), MoveResult::Moved);
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(folder, entries));
+    OpenResult deep = m_fs->openFolder(folder);
+    ASSERT_EQ(deep.outcome, OpenOutcome::Opened);
+    EXPECT_TRUE(m_fs->fileExists(deep.folder, "a.txt"));
+    EXPECT_EQ(m_fs->move(deep.folder, "a.txt", 0, deep.folder, "b.txt"), MoveResult::Moved);
+    const std::vector<Entry> entries = listed(deep.folder);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "b.txt");
-    EXPECT_EQ(m_fs->removeFolder(folder).code, kErrorPathAccess);
+    OpenResult made = m_fs->makeFolder(deep.folder, "Made");
+    ASSERT_EQ(made.outcome, OpenOutcome::Opened);
+    made.folder = Folder();
+    EXPECT_EQ(m_fs->removeFolder(deep.folder, "Made").outcome, RemoveOutcome::Removed);
 }
 
-TEST_F(WinFs, SameFileTellsFilesApart) {
-    m_dir.write("a.txt");
-    m_dir.write("b.txt");
-    EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("A.TXT")));
+TEST_F(WinFs, ReplaceTellsNamesOfOneFileApartFromTwoFiles) {
+    m_dir.write("a.txt", "a");
+    m_dir.write("b.txt", "b");
     ASSERT_NE(CreateHardLinkW(win::fileCallPath(at("link.txt")).c_str(),
                               win::fileCallPath(at("a.txt")).c_str(), nullptr),
               0);
-    EXPECT_TRUE(m_fs->sameFile(at("a.txt"), at("link.txt")));
-    EXPECT_EQ(m_fs->moveReplace(at("a.txt"), at("link.txt")).code, ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(m_fs->moveReplace(at("a.txt"), at("A.TXT")).code, ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "link.txt").outcome,
+              ReplaceOutcome::SameFile);
+    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "A.TXT").outcome, ReplaceOutcome::SameFile);
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "b.txt", "link.txt"}));
-    EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("b.txt")));
-    EXPECT_FALSE(m_fs->sameFile(at("a.txt"), at("gone.txt")));
+    const ReplaceResult replaced = m_fs->replace(m_root, "b.txt", 0, m_root, "link.txt");
+    ASSERT_EQ(replaced.outcome, ReplaceOutcome::Replaced);
+    // Whether or not a Recycle Bin took the old name, no trace is left beside the file.
+    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "link.txt"}));
+    EXPECT_EQ(m_dir.read("link.txt"), "b");
+    EXPECT_EQ(m_dir.read("a.txt"), "a");
+    EXPECT_EQ(listed(m_root).size(), 2u);
 }
 
 struct FolderNameCase {
+    const char* label;
     const char* name;
     bool created;
 };
@@ -237,18 +306,24 @@ TEST_P(FolderNames, AreCreatedOnlyAsOrdinaryNames) {
         EXPECT_EQ(status.code, ERROR_INVALID_NAME);
         EXPECT_FALSE(status.message.empty());
     }
-    std::vector<Entry> entries;
-    ASSERT_TRUE(m_fs->listFolder(m_dir.folder(), entries));
-    EXPECT_EQ(entries.size(), GetParam().created ? 1u : 0u);
+    EXPECT_EQ(listed(m_root).size(), GetParam().created ? 1u : 0u);
+    EXPECT_EQ(m_fs->makeFolder(m_root, GetParam().name).outcome == OpenOutcome::Opened,
+              GetParam().created);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FolderNames,
-    ::testing::Values(FolderNameCase{"Docs.", false}, FolderNameCase{"Docs ", false},
-                      FolderNameCase{"con", false}, FolderNameCase{"NUL.txt", false},
-                      FolderNameCase{"aux .x", false}, FolderNameCase{"Com1", false},
-                      FolderNameCase{"lpt9.log", false}, FolderNameCase{"console", true},
-                      FolderNameCase{"com10", true}, FolderNameCase{"Docs.old", true}));
+INSTANTIATE_TEST_SUITE_P(Cases, FolderNames,
+                         ::testing::Values(FolderNameCase{"TrailingDot", "Docs.", false},
+                                           FolderNameCase{"TrailingBlank", "Docs ", false},
+                                           FolderNameCase{"Device", "con", false},
+                                           FolderNameCase{"DeviceWithExtension", "NUL.txt", false},
+                                           FolderNameCase{"DeviceWithBlank", "aux .x", false},
+                                           FolderNameCase{"NumberedDevice", "Com1", false},
+                                           FolderNameCase{"NumberedDeviceWithExtension", "lpt9.log",
+                                                          false},
+                                           FolderNameCase{"LongerThanADevice", "console", true},
+                                           FolderNameCase{"DeviceNumberTooLarge", "com10", true},
+                                           FolderNameCase{"DotInside", "Docs.old", true}),
+                         [](const auto& c) { return std::string(c.param.label); });
 
 struct AbsoluteCase {
     const char* path;
@@ -270,7 +345,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AbsoluteCase{"\\Users", false}, AbsoluteCase{"\\\\server", false},
                       AbsoluteCase{"\\\\server\\", false}, AbsoluteCase{"\\\\\\share", false},
                       AbsoluteCase{"x\\y", false}, AbsoluteCase{"", false},
-                      AbsoluteCase{"Could not be determined", false}));
+                      AbsoluteCase{"Could not be determined", false}),
+    [](const auto& c) { return caseName(c.param.path, c.index); });
+
+TEST(WinPaths, RootsAreNeverCreated) {
+    EXPECT_EQ(rootLength("C:\\Users\\"), 3u);
+    EXPECT_EQ(rootLength("\\\\server\\share\\Desk\\"), 15u);
+    EXPECT_EQ(rootLength("\\\\server\\share"), 14u);
+    EXPECT_EQ(rootLength("Users\\"), 0u);
+    EXPECT_FALSE(isValidName("a:b"));
+    EXPECT_FALSE(isValidName("a*"));
+    EXPECT_FALSE(isValidName("tab\there"));
+    EXPECT_TRUE(isValidName("Docs"));
+}
 
 struct CaseCase {
     const char* text;
@@ -299,7 +386,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SystemCaseMapping,
                                            CaseCase{"a\xFF"
                                                     "b\xC3",
                                                     "A\xFF"
-                                                    "B\xC3"}));  // stray bytes kept
+                                                    "B\xC3"}),  // stray bytes kept
+                         [](const auto& c) { return caseName(c.param.text, c.index); });
 
 TEST(SystemCaseCompare, TellsDifferentTextsApart) {
     EXPECT_FALSE(equalsIgnoreCase("caf\xC3\xA9", "CAFE"));
@@ -320,6 +408,7 @@ class WinPass : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
+        ASSERT_TRUE(rules.setDropFolder(desk.folder()).ready);
         drop = engine.dropFolder();
     }
 
@@ -354,6 +443,7 @@ protected:
     std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     ScriptedObserver observer;
     Engine engine{*fs, observer};
+    Sorter rules{*fs, observer};
     std::string drop;
 };
 
@@ -409,15 +499,15 @@ TEST_F(WinPass, FileHeldOpenWithoutSharingStaysUntilItIsFree) {
     EXPECT_TRUE(observer.clashes.empty());
 }
 
-TEST_F(WinPass, OnlyUnexpectedRemovalFailuresReachTheBox) {
+TEST_F(WinPass, QuietRemovalFailuresNeverReachTheBox) {
     put("Full/a.txt");
     put("file.txt");
-    engine.removeFolderQuietly(at("Full/"));
+    const platform::Folder* dropFolder = rules.heldDropFolder();
+    ASSERT_NE(dropFolder, nullptr);
+    rules.removeFolderQuietly(*dropFolder, "Full");
+    rules.removeFolderQuietly(*dropFolder, "file.txt");
     EXPECT_TRUE(observer.errors.empty());
-    engine.removeFolderQuietly(at("file.txt/"));
-    ASSERT_EQ(observer.errors.size(), 1u);
-    EXPECT_EQ(observer.errors[0].error.value(), static_cast<int>(ERROR_DIRECTORY));
-    EXPECT_FALSE(observer.errors[0].error.message().empty());
+    EXPECT_TRUE(std::filesystem::exists(desk.path() / "Sortwick/Full/a.txt"));
 }
 
 }  // namespace

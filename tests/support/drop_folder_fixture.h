@@ -9,9 +9,11 @@
 #include <system_error>
 
 #include "engine/engine.h"
+#include "environment.h"
 #include "faulty_file_system.h"
 #include "platform/file_system.h"
 #include "scripted_observer.h"
+#include "sorter.h"
 #include "temp_dir.h"
 
 namespace sortwick::test {
@@ -35,17 +37,22 @@ inline bool linkTo(const std::filesystem::path& target, const std::filesystem::p
 }
 
 // A drop folder on a fresh temporary desktop, sorted by an engine over the real file
-// system (behind a fault-injecting wrapper) with a scripted observer.
+// system (behind a fault-injecting wrapper) with a scripted observer. `rules` reaches the
+// engine's rules on the same drop folder; the desktop's trash is a temporary folder too.
 class DropFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setEnvironment("XDG_DATA_HOME", trashHome.folder());
         ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
+        ASSERT_TRUE(rules.setDropFolder(desk.folder()).ready);
         drop = engine.dropFolder();
     }
 
-    // Hands the engine `groups` for its next lookups.
+    // Hands the engine and the rules `groups` for their next lookups.
     void useGroups(common::GroupList groups) {
-        engine.setGroups(std::make_shared<const common::GroupList>(std::move(groups)));
+        auto shared = std::make_shared<const common::GroupList>(std::move(groups));
+        engine.setGroups(shared);
+        rules.setGroups(shared);
     }
     engine::PassSummary sort() { return engine.runPass(engine::PassKind::Normal); }
     engine::PassSummary recheck() { return engine.runPass(engine::PassKind::RecheckMisc); }
@@ -57,11 +64,13 @@ protected:
     }
     bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
 
+    TempDir trashHome;
     TempDir desk;
     std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
     FaultyFileSystem fs{*real};
     ScriptedObserver observer;
     engine::Engine engine{fs, observer};
+    engine::Sorter rules{fs, observer};
     std::string drop;
 };
 

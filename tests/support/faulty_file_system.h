@@ -3,37 +3,100 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
 namespace sortwick::test {
 
-// A thin decorator over a real file system that can make chosen calls fail, for
-// faults a real folder cannot produce when the tests run as root. Each hook, when
-// set, is asked first with the call's path; a returned status replaces the call.
+// A thin decorator over a real file system that can make chosen calls fail, for faults a
+// real folder cannot produce when the tests run as root. Each hook, when set, is asked
+// first with the call's full path (a held folder's path and the name); a returned status
+// makes the call fail with it instead.
 class FaultyFileSystem : public platform::FileSystem {
 public:
     using Hook = std::function<std::optional<platform::Status>(const std::string& path)>;
 
     explicit FaultyFileSystem(platform::FileSystem& real) : m_real(real) {}
 
-    Hook onCreateFolder;
+    Hook onCreateFolder;  // createFolder, and makeFolder whether or not the folder exists
     Hook onRemoveFolder;
-    Hook onMoveReplace;
+    Hook onReplace;   // by the incoming file's path
     Hook onReadFile;  // also asked by readFileStart
     Hook onWriteFileAtomic;
     Hook onCreateEmptyFile;
     Hook onRemoveFile;
-    // Answers for `moveNoReplace` (by source path) and `inUse`, replacing the real ones.
+    // Answers for `move` (by source path) and `inUse`, replacing the real ones.
     std::function<std::optional<platform::MoveResult>(const std::string& source)> onMoveNoReplace;
     std::function<std::optional<bool>(const std::string& path)> onInUse;
-    // Called before every listing, for faults such as a file that vanishes meanwhile.
+    // Called before every listing, with the folder's path, for faults such as a file that
+    // vanishes meanwhile.
     std::function<void(const std::string& folder)> beforeList;
 
-    void setCaseFoldRoot(const std::string& root) override { m_real.setCaseFoldRoot(root); }
-    std::string resolveFolder(const std::string& folder) override {
-        return m_real.resolveFolder(folder);
+    platform::OpenResult openFolder(const std::string& path) override {
+        return m_real.openFolder(path);
     }
+    platform::OpenResult openFolder(const platform::Folder& parent,
+                                    std::string_view name) override {
+        return m_real.openFolder(parent, name);
+    }
+    platform::OpenResult makeFolder(const platform::Folder& parent,
+                                    std::string_view name) override {
+        if (auto status = ask(onCreateFolder, parent.path() + std::string(name))) {
+            return platform::OpenResult{{}, platform::OpenOutcome::Failed, status->error()};
+        }
+        return m_real.makeFolder(parent, name);
+    }
+    bool list(const platform::Folder& folder, std::vector<platform::Entry>& entries) override {
+        if (beforeList) {
+            beforeList(folder.path());
+        }
+        return m_real.list(folder, entries);
+    }
+    bool fileExists(const platform::Folder& folder, std::string_view name) override {
+        return m_real.fileExists(folder, name);
+    }
+    bool entryExists(const platform::Folder& folder, std::string_view name) override {
+        return m_real.entryExists(folder, name);
+    }
+    std::optional<platform::FileInfo> fileInfo(const platform::Folder& folder,
+                                               std::string_view name) override {
+        return m_real.fileInfo(folder, name);
+    }
+    platform::MoveResult move(const platform::Folder& from, std::string_view name, std::uint64_t id,
+                              const platform::Folder& to, std::string_view newName) override {
+        if (onMoveNoReplace) {
+            if (auto result = onMoveNoReplace(from.path() + std::string(name))) {
+                return *result;
+            }
+        }
+        return m_real.move(from, name, id, to, newName);
+    }
+    platform::ReplaceResult replace(const platform::Folder& from, std::string_view name,
+                                    std::uint64_t id, const platform::Folder& to,
+                                    std::string_view waitingName) override {
+        if (auto status = ask(onReplace, from.path() + std::string(name))) {
+            return platform::ReplaceResult{platform::ReplaceOutcome::Failed, status->error(), {}};
+        }
+        return m_real.replace(from, name, id, to, waitingName);
+    }
+    platform::RemoveResult removeFolder(const platform::Folder& parent,
+                                        std::string_view name) override {
+        const std::string path = parent.path() + std::string(name) + platform::kSeparator;
+        if (auto status = ask(onRemoveFolder, path)) {
+            return platform::RemoveResult{platform::RemoveOutcome::Failed, status->error()};
+        }
+        return m_real.removeFolder(parent, name);
+    }
+    bool inUse(const platform::Folder& folder, std::string_view name, std::uint64_t id) override {
+        if (onInUse) {
+            if (auto answer = onInUse(folder.path() + std::string(name))) {
+                return *answer;
+            }
+        }
+        return m_real.inUse(folder, name, id);
+    }
+
     bool listFolder(const std::string& folder, std::vector<platform::Entry>& entries) override {
         if (beforeList) {
             beforeList(folder);
@@ -45,37 +108,6 @@ public:
     bool folderExists(const std::string& path) override { return m_real.folderExists(path); }
     platform::Status createFolder(const std::string& path) override {
         return hooked(onCreateFolder, path, [&] { return m_real.createFolder(path); });
-    }
-    platform::Status removeFolder(const std::string& path) override {
-        return hooked(onRemoveFolder, path, [&] { return m_real.removeFolder(path); });
-    }
-    platform::MoveResult moveNoReplace(const std::string& source,
-                                       const std::string& destination) override {
-        if (onMoveNoReplace) {
-            if (auto result = onMoveNoReplace(source)) {
-                return *result;
-            }
-        }
-        return m_real.moveNoReplace(source, destination);
-    }
-    platform::Status moveReplace(const std::string& source,
-                                 const std::string& destination) override {
-        return hooked(onMoveReplace, source,
-                      [&] { return m_real.moveReplace(source, destination); });
-    }
-    std::optional<platform::FileInfo> fileInfo(const std::string& path) override {
-        return m_real.fileInfo(path);
-    }
-    bool sameFile(const std::string& a, const std::string& b) override {
-        return m_real.sameFile(a, b);
-    }
-    bool inUse(const std::string& path, std::uint64_t id) override {
-        if (onInUse) {
-            if (auto answer = onInUse(path)) {
-                return *answer;
-            }
-        }
-        return m_real.inUse(path, id);
     }
     platform::Status readFile(const std::string& path, std::string& bytes) override {
         return hooked(onReadFile, path, [&] { return m_real.readFile(path, bytes); });
@@ -95,12 +127,14 @@ public:
     }
 
 private:
+    static std::optional<platform::Status> ask(const Hook& hook, const std::string& path) {
+        return hook ? hook(path) : std::nullopt;
+    }
+
     template <typename Call>
     platform::Status hooked(const Hook& hook, const std::string& path, Call call) {
-        if (hook) {
-            if (auto status = hook(path)) {
-                return *status;
-            }
+        if (auto status = ask(hook, path)) {
+            return *status;
         }
         return call();
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace sortwick::engine {
 
@@ -41,6 +42,12 @@ struct FolderError {
     std::error_code error;
 };
 
+// A file that an "Overwrite" replaced.
+struct ReplacedFile {
+    std::string path;    // where it was: the destination of the incoming file
+    std::string keptAt;  // where it went: its path in the desktop's trash, or empty when deleted
+};
+
 // What one pass did.
 struct PassSummary {
     PassKind kind = PassKind::Normal;
@@ -49,10 +56,11 @@ struct PassSummary {
     std::size_t renamed = 0;     // moved under a numbered name after a clash
     std::size_t movedToErr = 0;  // moved to the ERR folder after a clash
     std::size_t overwritten = 0;
-    std::size_t clashes = 0;     // clashes with a regular file waiting at the destination
-    std::size_t busy = 0;       // left because another program has them open or downloads them
-    bool noDropFolder = false;  // the drop folder was missing and could not be made
-    bool stopped = false;       // ended early because a stop was asked for
+    std::size_t clashes = 0;  // clashes with a regular file waiting at the destination
+    std::size_t busy = 0;     // left because another program has them open or downloads them
+    std::vector<ReplacedFile> replaced;  // one for each overwritten
+    bool noDropFolder = false;           // the drop folder was missing and could not be made
+    bool stopped = false;                // ended early because a stop was asked for
 };
 
 // What a pass tells the program around it. Every call comes on the thread that runs the

@@ -18,11 +18,7 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kSeparator = '/';
 #endif
 
-// The error number of a folder removal that fails because the folder still holds
-// entries, may not be removed, or is already gone. Such failures stay quiet.
-inline constexpr int kErrorPathAccess = 75;
-
-// The outcome of a file-system call: success (code 0) or the system's own error
+// The outcome of a whole-path file call: success (code 0) or the system's own error
 // number and its description in UTF-8.
 struct Status {
     int code = 0;
@@ -60,73 +56,183 @@ struct FileInfo {
     std::int64_t modified = 0;  // last modification, in seconds since 1970-01-01 UTC
 };
 
+// A folder held open (a descriptor on POSIX, a handle on Windows). Every operation on a
+// name inside it acts on this very folder, whatever happens to the path it was reached
+// by: a level renamed or swapped for a link later is never followed. Move-only; closes
+// what it holds when it goes. Made only by a FileSystem.
+class Folder {
+public:
+    Folder() = default;
+    // For FileSystem implementations: takes ownership of `native`, an open folder whose
+    // full path (ending in one separator) is `path` and whose identity is `volume`, `id`.
+    Folder(std::intptr_t native, std::string path, std::uint64_t volume, std::uint64_t id)
+        : m_native(native), m_path(std::move(path)), m_volume(volume), m_id(id) {}
+    ~Folder() { close(); }
+    Folder(Folder&& other) noexcept { *this = std::move(other); }
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool isOpen() const { return m_native != kClosed; }
+    // The full path it was opened by, ending in one separator: for reports, and the base of
+    // whole-path calls where the system has no call relative to an open folder.
+    const std::string& path() const { return m_path; }
+    // True when both hold the same folder on disk.
+    bool sameAs(const Folder& other) const {
+        return isOpen() && other.isOpen() && m_volume == other.m_volume && m_id == other.m_id;
+    }
+    std::intptr_t native() const { return m_native; }
+
+private:
+    static constexpr std::intptr_t kClosed = -1;
+    void close();
+
+    std::intptr_t m_native = kClosed;
+    std::string m_path;
+    std::uint64_t m_volume = 0;
+    std::uint64_t m_id = 0;
+};
+
+inline Folder& Folder::operator=(Folder&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_native = other.m_native;
+        other.m_native = kClosed;
+        m_path = std::move(other.m_path);
+        m_volume = other.m_volume;
+        m_id = other.m_id;
+    }
+    return *this;
+}
+
+enum class OpenOutcome : std::uint8_t {
+    Opened,      // the folder is held
+    Missing,     // nothing has that name, in any case
+    NotAFolder,  // a file, a link or a reparse point has the name: never followed
+    Failed,      // any other failure; the error tells
+};
+
+struct OpenResult {
+    Folder folder;  // open when the outcome is Opened
+    OpenOutcome outcome = OpenOutcome::Failed;
+    std::error_code error;
+};
+
 enum class MoveResult : std::uint8_t {
     Moved,             // the file is at the destination now
     DestinationTaken,  // something already has the destination's name; nothing changed
+    SourceChanged,     // the source is no longer the listed regular file; nothing changed
     Failed,            // any other failure; nothing changed
+};
+
+enum class ReplaceOutcome : std::uint8_t {
+    Replaced,       // the incoming file has the waiting file's name now
+    SameFile,       // both names are one file: nothing changed
+    SourceChanged,  // the source is no longer the listed regular file: nothing changed
+    WaitingGone,    // no regular file has the waiting name any more: nothing changed
+    Failed,         // any other failure: nothing changed
+};
+
+struct ReplaceResult {
+    ReplaceOutcome outcome = ReplaceOutcome::Failed;
+    std::error_code error;
+    // Where the replaced file went: its path in the desktop's trash, or empty when no trash
+    // on its volume could take it and it was deleted as asked.
+    std::string keptAt;
+};
+
+enum class RemoveOutcome : std::uint8_t {
+    Removed,
+    NotEmpty,  // it still holds entries
+    Busy,      // in use, not ours to remove, gone, or no longer a folder: left for later
+    Failed,    // any other failure; the error tells
+};
+
+struct RemoveResult {
+    RemoveOutcome outcome = RemoveOutcome::Failed;
+    std::error_code error;
 };
 
 // The file-system operations the core needs. Paths are UTF-8 text with the native
 // separator; a folder path ends in exactly one separator. No call throws.
+//
+// Inside the drop folder everything goes through held folders and names: a name is one
+// level (no separator) and is never followed when it is a link. Folder names are found
+// whatever their letter case on file systems that tell case apart (a lookup of "MISC"
+// finds "Misc"); file names keep the file system's own rule. A name holding a character
+// the file system cannot take in a name (see isValidName) fails as an invalid argument.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
-    // Every folder level below `root` (a folder path) is found whatever its letter case,
-    // on file systems that tell case apart: an operation on ".../MISC/a.txt" reaches an
-    // existing ".../Misc/a.txt". File names keep the file system's own rule. An empty
-    // root turns this off. A no-op where the file system ignores case itself.
-    virtual void setCaseFoldRoot(const std::string& root) = 0;
+    // Holds the folder at `path` (absolute). Levels above it may be links; the folder itself
+    // may not (NotAFolder).
+    virtual OpenResult openFolder(const std::string& path) = 0;
 
-    // `folder` (a folder path) with every existing level below the case-fold root
-    // spelled as it is on disk, where the file system tells case apart; `folder`
-    // unchanged where it ignores case itself. Levels that do not exist are kept as given.
-    virtual std::string resolveFolder(const std::string& folder) = 0;
+    // Holds the sub-folder `name` of `parent`; never a link (NotAFolder).
+    virtual OpenResult openFolder(const Folder& parent, std::string_view name) = 0;
 
-    // Appends the entries of `folder` to `entries` in the file system's order, without
-    // "." and "..". Returns false, appending nothing, when the folder is missing or cannot
-    // be read.
+    // Holds the sub-folder `name` of `parent`, creating it when no folder has the name in any
+    // case. NotAFolder when a file or a link has the name (nothing is created then).
+    virtual OpenResult makeFolder(const Folder& parent, std::string_view name) = 0;
+
+    // Appends the entries of `folder` to `entries` in the file system's order, without "."
+    // and "..". Returns false, appending nothing, when the listing fails.
+    virtual bool list(const Folder& folder, std::vector<Entry>& entries) = 0;
+
+    // True when a regular file that is neither hidden nor system has the name.
+    virtual bool fileExists(const Folder& folder, std::string_view name) = 0;
+
+    // True when anything at all (file, folder, link, ...) has the name. Windows: also when
+    // an entry of that name cannot be looked at (in use, no rights), so it is never reused.
+    virtual bool entryExists(const Folder& folder, std::string_view name) = 0;
+
+    // The size and modification time of the regular file `name` (not followed when a link);
+    // nothing when no regular file has the name.
+    virtual std::optional<FileInfo> fileInfo(const Folder& folder, std::string_view name) = 0;
+
+    // Moves the regular file `name` of `from` whose identity is `id` (0: any) to `newName`
+    // in `to`, never replacing an entry there: the check and the move are one step. Nothing
+    // is copied across volumes, and nothing but that file is ever moved.
+    virtual MoveResult move(const Folder& from, std::string_view name, std::uint64_t id,
+                            const Folder& to, std::string_view newName) = 0;
+
+    // Moves the regular file `name` of `from` (identity `id`, 0: any) over the regular file
+    // `waitingName` of `to` in one atomic step: at no moment has `waitingName` no file. The
+    // replaced file goes to the desktop's trash (POSIX: the freedesktop.org trash on its
+    // volume; Windows: the Recycle Bin); where none can take it, it is deleted as asked.
+    virtual ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
+                                  const Folder& to, std::string_view waitingName) = 0;
+
+    // Removes the empty sub-folder `name` of `parent`. A link of that name is left alone
+    // (Busy).
+    virtual RemoveResult removeFolder(const Folder& parent, std::string_view name) = 0;
+
+    // True when the file is in use by another program and must not be moved now. `id` is
+    // the identity from its listing entry (0 when unknown). Where the system itself refuses
+    // to move open files, this may always answer false. POSIX: some process (of this user,
+    // or any as root; this one too) holds a descriptor on it.
+    virtual bool inUse(const Folder& folder, std::string_view name, std::uint64_t id) = 0;
+
+    // Whole-path calls, for the levels above the drop folder and the settings file. Paths
+    // are taken exactly as given.
+
+    // Appends the entries of `folder` (a folder path) to `entries` in the file system's
+    // order, without "." and "..". Returns false, appending nothing, when the folder is
+    // missing or cannot be read.
     virtual bool listFolder(const std::string& folder, std::vector<Entry>& entries) = 0;
 
     // True when a regular file that is neither hidden nor system is at `path`.
     virtual bool fileExists(const std::string& path) = 0;
 
-    // True when anything at all (file, folder, link, ...) has the name at `path`. A path
-    // that ends in a separator names a folder level, found in any case like the others.
+    // True when anything at all (file, folder, link, ...) has the name at `path`.
     virtual bool entryExists(const std::string& path) = 0;
 
     // True when `path` is a folder (not a link to one).
     virtual bool folderExists(const std::string& path) = 0;
 
-    // Creates one folder whose parent exists. Below the case-fold root a folder of that
-    // name in another case is this folder: the call then fails as for an existing one.
+    // Creates one folder whose parent exists.
     virtual Status createFolder(const std::string& path) = 0;
-
-    // Removes an empty folder. Code kErrorPathAccess when it still holds entries, may not
-    // be removed, or is already gone; any other failure carries the system's number.
-    virtual Status removeFolder(const std::string& path) = 0;
-
-    // Moves the file at `source` to `destination` without ever replacing an entry that
-    // is there: the check and the move are one step. Nothing is copied across volumes.
-    virtual MoveResult moveNoReplace(const std::string& source, const std::string& destination) = 0;
-
-    // Moves the file at `source` over the file at `destination` in one atomic step, so
-    // there is no moment at which neither file is on disk. When both paths name the same
-    // file (hard links, or one name), nothing changes and the call fails.
-    virtual Status moveReplace(const std::string& source, const std::string& destination) = 0;
-
-    // The size and modification time of the regular file at `path` (a link is not
-    // followed); nothing when no regular file is there or it cannot be read.
-    virtual std::optional<FileInfo> fileInfo(const std::string& path) = 0;
-
-    // True when both paths name the same file (same volume and identity).
-    virtual bool sameFile(const std::string& a, const std::string& b) = 0;
-
-    // True when the file is in use by another program and must not be moved now. `id`
-    // is the identity from its listing entry (0 when unknown). Where the system itself
-    // refuses to move open files, this may always answer false. POSIX: some process (of
-    // this user, or any as root; this one too) holds a descriptor on it.
-    virtual bool inUse(const std::string& path, std::uint64_t id) = 0;
 
     // Reads the whole file into `bytes`.
     virtual Status readFile(const std::string& path, std::string& bytes) = 0;
@@ -159,9 +265,19 @@ std::unique_ptr<FileSystem> makeNativeFileSystem();
 // and a separator, such as "C:\", or a network path "\\server\share").
 bool isAbsolutePath(const std::string& path);
 
+// The length of the root of the absolute path `path`, which is never created nor removed:
+// POSIX "/" (1); Windows "C:\" (3) or "\\server\share\" (with its separator). 0 when
+// `path` is not absolute.
+std::size_t rootLength(const std::string& path);
+
 // True when `name` is the name writeFileAtomic gives its temporary file beside a file named
 // `fileName`: "." + fileName + ".tmp-" + process number + "-" + counter, both in decimal
 // digits. One is left behind only when the program ended in the middle of a write.
 bool isWriteTemporaryOf(std::string_view name, std::string_view fileName);
+
+// True when `name` can be the name of an entry: not empty, not "." or "..", no separator
+// and no character the file system refuses in a name (POSIX: NUL; Windows: also control
+// characters and < > : " / \ | ? *).
+bool isValidName(std::string_view name);
 
 }  // namespace sortwick::platform

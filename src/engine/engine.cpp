@@ -1,0 +1,28 @@
+#include "engine/engine.h"
+
+#include "sorter.h"
+
+namespace sortwick::engine {
+
+Engine::Engine(platform::FileSystem& fs, PassObserver& observer)
+    : m_sorter(std::make_unique<Sorter>(fs, observer)) {}
+
+Engine::~Engine() = default;
+
+DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder) {
+    return m_sorter->setDropFolder(desktopFolder);
+}
+
+const std::string& Engine::dropFolder() const { return m_sorter->dropFolder(); }
+
+void Engine::setGroups(std::shared_ptr<const common::GroupList> groups) {
+    m_sorter->setGroups(std::move(groups));
+}
+
+PassSummary Engine::runPass(PassKind kind) { return m_sorter->runPass(kind); }
+
+void Engine::requestStop() { m_sorter->requestStop(); }
+
+bool Engine::stopRequested() const { return m_sorter->stopRequested(); }
+
+}  // namespace sortwick::engine

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/groups.h"
+#include "engine/engine.h"
+#include "engine/pass_observer.h"
+#include "platform/file_system.h"
+
+namespace sortwick::engine {
+
+class GroupIndex;
+
+// Lets a map keyed by std::string be searched with a std::string_view, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>()(text);
+    }
+};
+
+// A folder the scan listed files in: its levels below the drop folder as they are spelled
+// on disk, and its full path for reports.
+struct ScannedFolder {
+    std::vector<std::string> levels;
+    std::string path;
+};
+
+// One file a scan found: its folder, its name and its identity from the listing.
+struct FoundFile {
+    std::uint32_t folder = 0;  // position in FileList::folders
+    std::string name;
+    std::uint64_t id = 0;
+    bool downloading = false;  // a download under way: a placeholder or its target
+};
+
+// What one scan found, in scan order.
+struct FileList {
+    std::vector<ScannedFolder> folders;
+    std::vector<FoundFile> files;
+
+    std::string pathOf(const FoundFile& file) const {
+        return folders[file.folder].path + file.name;
+    }
+};
+
+// The engine's work: the destination rules, the scan and the pass, over folders held open
+// below the drop folder. Engine is its public face; the rules are reached here by the
+// engine's own tests. Threads as for Engine.
+class Sorter {
+public:
+    Sorter(platform::FileSystem& fs, PassObserver& observer);
+    ~Sorter();
+
+    Sorter(const Sorter&) = delete;
+    Sorter& operator=(const Sorter&) = delete;
+
+    DropFolderStatus setDropFolder(const std::string& desktopFolder);
+    const std::string& dropFolder() const { return m_dropFolder; }
+    void setGroups(std::shared_ptr<const common::GroupList> groups);
+    PassSummary runPass(PassKind kind);
+    void requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
+    bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+
+    // The rules a pass is made of. Folders they return are held until the next pass starts
+    // or ends (or the drop folder changes).
+
+    // The held drop folder, opened when not held yet; null when it is missing or no real
+    // folder.
+    const platform::Folder* heldDropFolder();
+
+    // The destination folder of a file named `name` (the ERR folder when `toErr`), made
+    // where missing. Null when it cannot be made: a level of it is a file or a link, or
+    // creation failed.
+    const platform::Folder* destinationFolder(std::string_view name, bool toErr);
+
+    // The destination of a file named `name` as a full path; empty as above.
+    std::string destinationFor(std::string_view name, bool toErr);
+
+    // The folder at `relative` (levels below the drop folder, separated by the native
+    // separator) made level by level, every level a real folder found whatever its case.
+    // Null when a level is a file or a link or cannot be made: nothing more is created.
+    const platform::Folder* makePath(std::string_view relative);
+
+    // `name` when no file of that name is in `folder`, else numberedName.
+    std::string uniqueName(const platform::Folder& folder, std::string_view name);
+
+    // The first variant "stem(n).ext" (or "name(n)" for a name without ".") that no entry
+    // of `folder` has. Within a pass numbering goes on from the last number given.
+    std::string numberedName(const platform::Folder& folder, std::string_view name);
+
+    // True for a folder at `relative` (levels below the drop folder, native separator) that
+    // belongs to the layout and is neither entered nor removed: "ERR", "MISC" and every
+    // group's folder path, in any case. Inside a stray folder, everything is stray.
+    bool isKeptFolder(std::string_view relative);
+
+    // Appends every waiting file of the drop folder (kind Normal) or of its Misc folder
+    // (RecheckMisc) to `files`, descending into stray folders and removing those left
+    // empty; tells the observer of each folder it lists.
+    void collectFiles(PassKind kind, FileList& files);
+
+    // Removes the sub-folder `name` of `parent` when empty; a failure other than the folder
+    // still holding entries or being busy goes to the observer.
+    void removeFolderQuietly(const platform::Folder& parent, std::string_view name);
+
+private:
+    // Sorts one file of the list into `summary`; false when the pass must stop.
+    bool sortOne(const FileList& list, const FoundFile& file, PassSummary& summary);
+    // Acts on the answer to a clash of `file` (in `from`) with the file of its name in `to`.
+    void resolveClash(const platform::Folder& from, const FoundFile& file,
+                      const platform::Folder& to, ClashAnswer answer, PassSummary& summary);
+    // The scan below its start: `folder` is held, `levels` its levels below the drop folder.
+    void collectFolder(const platform::Folder& folder, std::vector<std::string>& levels,
+                       FileList& files, int depth);
+    // The held folder of files.folders[index], reached again level by level from the drop
+    // folder; null when a level has gone or is no real folder any more.
+    const platform::Folder* sourceFolder(const FileList& files, std::uint32_t index);
+
+    // Makes the drop folder at m_dropFolder; fills `status`.
+    void makeDropFolder(DropFolderStatus& status);
+
+    // Takes up a group list set since the last look.
+    void refreshGroups();
+    void clearPassCaches();
+
+    platform::FileSystem& m_fs;
+    PassObserver& m_observer;
+    std::string m_dropFolder;
+    bool m_dropFolderReady = false;
+    std::atomic<bool> m_stopRequested{false};
+
+    // The newest list handed over by setGroups, and a count of hand-overs, so the pass
+    // looks under the lock only when something changed.
+    std::mutex m_groupsMutex;
+    std::shared_ptr<const common::GroupList> m_pendingGroups;
+    std::atomic<std::uint64_t> m_groupsVersion{0};
+    std::uint64_t m_usedGroupsVersion = 0;
+    std::unique_ptr<GroupIndex> m_groupIndex;
+
+    // Held for the pass: the drop folder; destination folders by their relative text (a
+    // closed Folder when unusable); the source folder of the files being sorted.
+    platform::Folder m_drop;
+    std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_folders;
+    platform::Folder m_source;
+    std::optional<std::uint32_t> m_sourceIndex;
+    // For each clashing destination the next number tried, so many clashes of one name
+    // stay linear.
+    std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+};
+
+}  // namespace sortwick::engine
