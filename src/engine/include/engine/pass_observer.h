@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "engine/operation.h"
 #include <vector>
 
 namespace sortwick::engine {
@@ -83,6 +85,11 @@ public:
     virtual void folderError(const FolderError& error) = 0;
 
     virtual void passFinished(const PassSummary& summary) = 0;
+
+    // A file operation was done: a move, a replace, a removed folder, or a step of an undo.
+    // Called right after it, before the next one, so a journal can keep it; `pass` and `time`
+    // are left for the implementation to fill in.
+    virtual void operationDone(const Operation& operation) { (void)operation; }
 };
 
 }  // namespace sortwick::engine
