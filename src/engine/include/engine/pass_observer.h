@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/operation.h"
-#include <vector>
 
 namespace sortwick::engine {
 
