@@ -226,6 +226,11 @@ void Application::start(const StartupPlaces& places) {
     if (const auto unsavable = settings::firstUnsavableGroup(m_groups)) {
         m_view.showMessage(messages::groupUnsavable(*unsavable, m_groups));
     }
+    // A group the file system cannot serve (a hand-edited NUL, say) never takes a file.
+    if (const std::vector<std::size_t> refused = engine::refusedGroups(m_groups);
+        !refused.empty()) {
+        m_view.showMessage(messages::groupsRefused(refused, m_groups));
+    }
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
     if (drop.ready) {

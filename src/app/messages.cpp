@@ -61,10 +61,28 @@ std::string settingsIncomplete(const settings::LoadResult& loaded,
 
 namespace {
 
+// `text` with its control characters (a NUL from a hand-edited file, say) made visible.
+std::string shown(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string visible;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            visible += "\\x";
+            visible += kHex[byte >> 4];
+            visible += kHex[byte & 0xF];
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
+
 std::string groupName(std::size_t position, const common::GroupList& groups) {
     std::string name = "group " + std::to_string(position + 1);
     if (position < groups.size()) {
-        name += " (\"" + groups[position].extension + "\" to \"" + groups[position].folder + "\")";
+        name += " (\"" + shown(groups[position].extension) + "\" to \"" +
+                shown(groups[position].folder) + "\")";
     }
     return name;
 }
@@ -79,6 +97,18 @@ std::string unsavableText(const settings::UnsavableGroup& group, const common::G
 }
 
 }  // namespace
+
+std::string groupsRefused(const std::vector<std::size_t>& positions,
+                          const common::GroupList& groups) {
+    std::string names;
+    for (std::size_t position : positions) {
+        names += "\n- " + groupName(position, groups);
+    }
+    return "These groups cannot take any file: their folder or extension holds a character no "
+           "file name can hold, or their folder does not lie inside the drop folder. Their files "
+           "go to Misc; delete them and add them again as they should be." +
+           names;
+}
 
 std::string groupUnsavable(const settings::UnsavableGroup& group, const common::GroupList& groups) {
     return unsavableText(group, groups) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "settings/settings_file.h"
@@ -18,6 +19,9 @@ std::string settingsIncomplete(const settings::LoadResult& loaded,
                                const std::string& settingsFolder);
 // A loaded group that no form of the file can hold.
 std::string groupUnsavable(const settings::UnsavableGroup& group, const common::GroupList& groups);
+// Groups whose folder or extension no file name can hold (positions from 0).
+std::string groupsRefused(const std::vector<std::size_t>& positions,
+                          const common::GroupList& groups);
 // A save the settings layer refused, the file left as it was.
 std::string saveRefused(const settings::SaveResult& saved, const common::GroupList& groups);
 // The refusal of a value typed into the field `fieldName` ("File Extension", "Folder Name").

@@ -300,6 +300,16 @@ TEST_F(AppTest, CommaInAValueIsSavedQuotedAndReadBack) {
     EXPECT_EQ(settingsFile(), "Timer,30\r\n\"pdf,doc\",\"Letters, old\"\r\n");
 }
 
+TEST_F(AppTest, GroupThatNoFileNameCanServeIsNamedAndItsFilesGoToMisc) {
+    put("a.txt", "a");
+    start(std::string("Timer,30\r\ntxt,Te\0xt\r\n", 21));
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("group 1 (\"txt\" to \"Te\\x00xt\")"), std::string::npos)
+        << view.messages[0];
+    EXPECT_TRUE(has("Misc/a.txt"));
+    EXPECT_FALSE(has("Te"));
+}
+
 TEST_F(AppTest, FileWithMoreGroupsThanTheListHoldsIsNeverSavedOver) {
     std::string settings = "Timer,30\r\n";
     for (int i = 0; i < 32769; ++i) {

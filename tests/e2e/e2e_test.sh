@@ -158,11 +158,15 @@ tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the q
 }
 # Right-clicks the icon once no menu of the program is open any more, and waits for the menu.
 open_tray_menu() {  # open_tray_menu PID ICON
-    local pid=$1
+    local pid=$1 try
     no_menu() { ! tray_menu "$pid"; }
     poll 5 no_menu || return 1
-    click_at "$2" 8 8 3
-    poll 5 tray_menu "$pid"
+    # A click while the host still closes the last menu, or shows the tip, can be lost.
+    for try in 1 2 3; do
+        click_at "$2" 8 8 3
+        poll 3 tray_menu "$pid" && return 0
+    done
+    return 1
 }
 click_at() {  # click_at WINDOW X Y [BUTTON] [REPEAT]
     xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${5:-1}" --delay 120 "${4:-1}"
