@@ -13,7 +13,13 @@ SortWorker::~SortWorker() {
     join();
 }
 
-SortWorker::Request SortWorker::request(engine::PassKind kind) {
+SortWorker::Request SortWorker::request(engine::PassKind kind) { return enqueue(Job{kind, {}}); }
+
+SortWorker::Request SortWorker::requestJob(std::function<void()> job) {
+    return enqueue(Job{std::nullopt, std::move(job)});
+}
+
+SortWorker::Request SortWorker::enqueue(Job job) {
     {
         std::lock_guard lock(m_mutex);
         if (m_stopping) {
@@ -22,15 +28,17 @@ SortWorker::Request SortWorker::request(engine::PassKind kind) {
         if (m_current) {
             // Interleaved passes would meet each other's moved files as clashes with
             // themselves, so later ones wait; one of a kind is enough, as it scans afresh.
-            if (std::find(m_queue.begin(), m_queue.end(), kind) != m_queue.end()) {
+            if (job.pass && std::any_of(m_queue.begin(), m_queue.end(), [&job](const Job& waiting) {
+                    return waiting.pass == job.pass;
+                })) {
                 return Request::Collapsed;
             }
-            m_queue.push_back(kind);
+            m_queue.push_back(std::move(job));
             return Request::Queued;
         }
         // Claimed here rather than by the thread, so a request right after this one is
         // queued behind it and never collapses into it.
-        m_current = kind;
+        m_current = std::move(job);
     }
     m_wake.notify_one();
     return Request::Started;
@@ -59,20 +67,27 @@ void SortWorker::run() {
         if (m_stopping) {
             return;
         }
-        const engine::PassKind kind = *m_current;
+        Job job = std::move(*m_current);
         lock.unlock();
-        const engine::PassSummary summary = m_engine.runPass(kind);
+        std::optional<engine::PassSummary> summary;
+        if (job.pass) {
+            summary = m_engine.runPass(*job.pass);
+        } else {
+            job.work();
+        }
         lock.lock();
-        // The next pass is claimed before this one's end is told, so that a request made in
-        // answer to that news is never taken for one made while this pass ran.
+        // The next job is claimed before this one's end is told, so that a request made in
+        // answer to that news is never taken for one made while this job ran.
         if (m_queue.empty()) {
             m_current.reset();
         } else {
-            m_current = m_queue.front();
+            m_current = std::move(m_queue.front());
             m_queue.pop_front();
         }
         lock.unlock();
-        m_onPassDone(summary);
+        if (summary) {
+            m_onPassDone(*summary);
+        }
         lock.lock();
     }
 }
