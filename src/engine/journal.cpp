@@ -108,7 +108,7 @@ FileLook look(std::string_view text) {
             break;
         }
         if (const auto content = journal::checkedContent(text.substr(at, end - at))) {
-            if (const auto head = journal::parseHead(*content)) {
+            if (const auto head = journal::checkRecord(*content)) {
                 found.lastPass = std::max(found.lastPass, head->pass);
                 found.hasRecords = true;
             }
@@ -408,12 +408,12 @@ void JournalReader::indexText(std::uint32_t file, std::size_t start) {
             last ? text.size()
                  : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         const auto content = journal::checkedContent(text.substr(at, end - at));
-        const auto record = content ? journal::parseRecord(*content) : std::nullopt;
-        if (record) {
-            m_records.push_back({file, static_cast<std::uint32_t>(content->size()), at,
-                                 record->pass, record->kind});
-            if (isUndoStep(record->kind)) {
-                m_undone.insert(record->pass);
+        const auto head = content ? journal::checkRecord(*content) : std::nullopt;
+        if (head) {
+            m_records.push_back(
+                {file, static_cast<std::uint32_t>(content->size()), at, head->pass, head->kind});
+            if (isUndoStep(head->kind)) {
+                m_undone.insert(head->pass);
             }
         } else if (!last) {
             ++m_skippedLines;
@@ -429,7 +429,7 @@ Operation JournalReader::at(std::size_t index) const {
     const RecordPlace& place = m_records.at(index);
     const std::string_view content =
         std::string_view(m_texts[place.file]).substr(place.offset, place.length);
-    // Every indexed record parsed once already.
+    // Every indexed record was checked to parse.
     return journal::parseRecord(content).value_or(Operation{});
 }
 

@@ -14,19 +14,29 @@ constexpr std::string_view kVersion = "1";
 constexpr std::size_t kRecordFields = 10;
 constexpr std::size_t kChecksumDigits = 8;
 
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-    std::array<std::uint32_t, 256> table{};
+// Eight tables for the slicing-by-8 form of CRC-32, which takes eight bytes a step: table 0 is
+// the byte-wise table, table k the CRC of a byte followed by k zero bytes.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr CrcTables makeCrcTables() {
+    CrcTables tables{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int bit = 0; bit < 8; ++bit) {
             c = (c & 1U) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
         }
-        table[n] = c;
+        tables[0][n] = c;
     }
-    return table;
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        for (std::size_t k = 1; k < 8; ++k) {
+            const std::uint32_t previous = tables[k - 1][n];
+            tables[k][n] = tables[0][previous & 0xFFU] ^ (previous >> 8);
+        }
+    }
+    return tables;
 }
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrc = makeCrcTables();
 
 struct KindName {
     OperationKind kind;
@@ -80,28 +90,39 @@ std::optional<Number> parseNumber(std::string_view text) {
     return value;
 }
 
+bool isEscaped(char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }
+
 void appendEscaped(std::string_view text, std::string& out) {
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
+    std::size_t plain = 0;  // the start of the run of characters not yet appended
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (!isEscaped(c)) {
+            continue;
+        }
+        out.append(text.substr(plain, at - plain));
+        out += '\\';
+        out += c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\';
+        plain = at + 1;
+    }
+    out.append(text.substr(plain));
+}
+
+// True when every backslash of `text` begins one of the escapes unescaped() knows.
+bool validEscapes(std::string_view text) {
+    for (std::size_t at = text.find('\\'); at != std::string_view::npos;
+         at = text.find('\\', at + 2)) {
+        if (at + 1 == text.size() ||
+            std::string_view("\\tnr").find(text[at + 1]) == std::string_view::npos) {
+            return false;
         }
     }
+    return true;
 }
 
 std::optional<std::string> unescaped(std::string_view text) {
+    if (text.find('\\') == std::string_view::npos) {
+        return std::string(text);
+    }
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -180,8 +201,21 @@ std::optional<std::uint32_t> parseHex(std::string_view text) {
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
     crc = ~crc;
-    for (const char c : bytes) {
-        crc = kCrcTable[(crc ^ static_cast<unsigned char>(c)) & 0xFFU] ^ (crc >> 8);
+    const auto byte = [&bytes](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const std::uint32_t low =
+            crc ^ (byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24);
+        const std::uint32_t high =
+            byte(at + 4) | byte(at + 5) << 8 | byte(at + 6) << 16 | byte(at + 7) << 24;
+        crc = kCrc[7][low & 0xFFU] ^ kCrc[6][(low >> 8) & 0xFFU] ^ kCrc[5][(low >> 16) & 0xFFU] ^
+              kCrc[4][low >> 24] ^ kCrc[3][high & 0xFFU] ^ kCrc[2][(high >> 8) & 0xFFU] ^
+              kCrc[1][(high >> 16) & 0xFFU] ^ kCrc[0][high >> 24];
+    }
+    for (; at < bytes.size(); ++at) {
+        crc = kCrc[0][(crc ^ byte(at)) & 0xFFU] ^ (crc >> 8);
     }
     return ~crc;
 }
@@ -246,18 +280,17 @@ Header parseHeader(std::string_view content) {
     return {HeaderKind::Ours, *lastPass};
 }
 
-std::optional<RecordHead> parseHead(std::string_view content) {
-    const std::size_t first = content.find('\t');
-    const std::size_t second =
-        first == std::string_view::npos ? first : content.find('\t', first + 1);
-    const std::size_t third =
-        second == std::string_view::npos ? second : content.find('\t', second + 1);
-    if (third == std::string_view::npos) {
+std::optional<RecordHead> checkRecord(std::string_view content) {
+    std::array<std::string_view, kRecordFields> fields;
+    if (!splitFields(content, fields)) {
         return std::nullopt;
     }
-    const auto pass = parseNumber<std::uint64_t>(content.substr(first + 1, second - first - 1));
-    const auto kind = kindNamed(content.substr(second + 1, third - second - 1));
-    if (!pass || !kind) {
+    const auto pass = parseNumber<std::uint64_t>(fields[1]);
+    const auto kind = kindNamed(fields[2]);
+    if (!parseNumber<std::int64_t>(fields[0]) || !pass || !kind || !validEscapes(fields[3]) ||
+        !validEscapes(fields[4]) || !validEscapes(fields[5]) ||
+        !parseNumber<std::uint64_t>(fields[6]) || !parseNumber<std::uint64_t>(fields[7]) ||
+        !parseNumber<std::uint64_t>(fields[8]) || !parseNumber<std::int64_t>(fields[9])) {
         return std::nullopt;
     }
     return RecordHead{*pass, *kind};

@@ -48,13 +48,13 @@ struct Header {
 // What the checked content of a file's first line says.
 Header parseHeader(std::string_view content);
 
-// The pass and the kind of the record whose checked content is `content`, without reading
-// the rest: nothing when they do not parse.
+// The pass and the kind of the record whose checked content is `content`, when every field
+// of it parses (as parseRecord would take it); nothing otherwise. Builds no text.
 struct RecordHead {
     std::uint64_t pass = 0;
     OperationKind kind = OperationKind::Moved;
 };
-std::optional<RecordHead> parseHead(std::string_view content);
+std::optional<RecordHead> checkRecord(std::string_view content);
 
 // The record whose checked content is `content`; nothing when any field does not parse.
 std::optional<Operation> parseRecord(std::string_view content);
