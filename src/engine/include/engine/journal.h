@@ -1,0 +1,183 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/operation.h"
+#include "platform/file_system.h"
+#include "platform/journal_file.h"
+
+namespace sortwick::engine {
+
+// The journal keeps every file operation in text files "journal-<number>.log" of one folder,
+// numbered in the order they were begun, one record a line with a checksum (the format is
+// described in journal_record.h). A record torn by a crash or a power loss, or damaged later,
+// is skipped on reading and never stops the rest from being read.
+//
+// Passes and undos: every pass gets an id from Journal::nextPassId() and its operations carry
+// it. The undo of a pass journals its steps (PutBack, Restored, FolderMade) under the id of the
+// pass it undoes; a pass with at least one undo step counts as undone.
+
+// True for the kinds an undo journals: PutBack, Restored, FolderMade.
+bool isUndoStep(OperationKind kind);
+
+// How much the journal keeps. Whole files are deleted, oldest first, until both bounds hold.
+struct JournalLimits {
+    // A file is closed and a new one begun before a write would take it past this size (a
+    // single record longer than this still goes whole into a file of its own).
+    std::uint64_t fileBytes = 8ULL * 1024 * 1024;
+    // All files together stay within this, counting the file being written as full.
+    std::uint64_t totalBytes = 100ULL * 1024 * 1024;
+    // Files last written longer ago than this are deleted.
+    std::chrono::seconds maxAge = std::chrono::hours(24 * 30);
+    // Appended records are written at most this long after the previous write (sooner when
+    // a megabyte is buffered, and at flush(), sync() and when the journal goes); zero writes
+    // every record at once.
+    std::chrono::milliseconds flushInterval{1000};
+};
+
+// Appends records to the journal of one folder. Every call may come from any thread; calls
+// are serialised. A journal that cannot be written never fails a caller: its appends are
+// dropped, writable() says so and failure() tells why.
+class Journal {
+public:
+    explicit Journal(platform::FileSystem& fileSystem, JournalLimits limits = {});
+    // Writes and syncs what is still buffered.
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Opens the journal in `folder` (a folder path; created when missing but its parent is
+    // there), syncing and closing one opened before. Reads the newest file for the greatest
+    // pass id, deletes the files the limits no longer keep, and goes on appending to the
+    // newest file or begins a new one. Returns false, leaving the journal not writable, when
+    // the folder or a file in it cannot be made or opened for appending.
+    bool open(const std::string& folder);
+
+    // True after a successful open() and until a write fails.
+    bool writable() const;
+
+    // What made the journal not writable (code 0 while writable or before any open()).
+    platform::Status failure() const;
+
+    // The folder given to open(), ending in one separator.
+    std::string folder() const;
+
+    // A pass id greater than every pass id in the journal and every one handed out before,
+    // also across restarts (read at open()). Works when not writable too.
+    std::uint64_t nextPassId();
+
+    // Buffers the record of `operation` as it is given (the caller fills in time and pass)
+    // and writes the buffer when the flush interval has passed since the last write. A
+    // no-op when not writable.
+    void append(const Operation& operation);
+
+    // Writes what is buffered, without waiting for the disk.
+    void flush();
+
+    // Writes what is buffered and waits until the disk holds it (fsync, FlushFileBuffers).
+    // The app calls it at the end of every pass.
+    void sync();
+
+private:
+    struct StoredFile {
+        std::uint64_t number = 0;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
+    };
+
+    void writeBufferLocked();
+    void syncLocked();
+    bool beginFileLocked();
+    void pruneLocked(std::int64_t now, bool keepNewest);
+    void failLocked(platform::Status status);
+    std::string pathOf(std::uint64_t number) const;
+
+    platform::FileSystem& m_fileSystem;
+    const JournalLimits m_limits;
+    mutable std::mutex m_mutex;
+    std::string m_folder;
+    platform::AppendFile m_file;
+    bool m_writable = false;
+    platform::Status m_failure;
+    std::uint64_t m_lastPass = 0;
+    std::vector<StoredFile> m_files;  // oldest first; the last one is written when writable
+    std::string m_buffer;             // whole record lines not yet written
+    bool m_lineOpen = false;  // the file may end in a torn line: the next write ends it first
+    bool m_fileHasRecords = false;
+    bool m_unsynced = false;
+    std::uint64_t m_nextNumber = 1;
+    std::chrono::steady_clock::time_point m_lastWrite;
+};
+
+// A snapshot of the journal in one folder, for the list of recent moves and for undo. open()
+// reads every file once and indexes its whole records; records are then reached by index,
+// oldest first (0) or newest first. Holds the files' text in memory (at most the journal's
+// total bound). Only const calls after open(), which may come from any thread at once.
+class JournalReader {
+public:
+    explicit JournalReader(platform::FileSystem& fileSystem);
+
+    // Reads the journal files of `folder` (a folder path). A missing folder or one without
+    // journal files gives no records and true; false, with no records, when the folder
+    // cannot be listed for another reason. A file that cannot be read, or whose header is not
+    // of this format, is left out (see skippedFiles()).
+    bool open(const std::string& folder);
+
+    // The number of whole records.
+    std::size_t size() const { return m_records.size(); }
+
+    // The record at `index` (0: the oldest; must be below size()).
+    Operation at(std::size_t index) const;
+
+    // The record at `index` counted from the newest (0: the newest; must be below size()).
+    Operation newest(std::size_t index) const { return at(m_records.size() - 1 - index); }
+
+    // The newest `count` records (fewer when the journal holds fewer), newest first.
+    std::vector<Operation> newestRecords(std::size_t count) const;
+
+    // Lines that looked like records but were damaged (a torn last line is not counted).
+    std::size_t skippedLines() const { return m_skippedLines; }
+    // Files left out: unreadable, or of another format or version.
+    std::size_t skippedFiles() const { return m_skippedFiles; }
+
+    // The greatest pass id with a record of a pass itself (not an undo step); with
+    // `skipUndone`, the greatest of the passes not undone. Nothing when there is none.
+    std::optional<std::uint64_t> lastPassId(bool skipUndone) const;
+
+    // The records of the pass lastPassId(skipUndone) names, oldest first (empty when none).
+    std::vector<Operation> lastPass(bool skipUndone) const;
+
+    // Every record of pass `pass`, its own operations and the steps of its undo, oldest
+    // first.
+    std::vector<Operation> operationsOfPass(std::uint64_t pass) const;
+
+    // True when the journal holds an undo step of pass `pass`.
+    bool undone(std::uint64_t pass) const { return m_undone.contains(pass); }
+
+private:
+    struct RecordPlace {
+        std::uint32_t file = 0;    // index into m_texts
+        std::uint32_t length = 0;  // of the checked content, without checksum and line feed
+        std::uint64_t offset = 0;
+        std::uint64_t pass = 0;
+        OperationKind kind = OperationKind::Moved;
+    };
+
+    void indexText(std::uint32_t file, std::size_t start);
+
+    platform::FileSystem& m_fileSystem;
+    std::vector<std::string> m_texts;  // one for each file read, oldest first
+    std::vector<RecordPlace> m_records;
+    std::unordered_set<std::uint64_t> m_undone;
+    std::size_t m_skippedLines = 0;
+    std::size_t m_skippedFiles = 0;
+};
+
+}  // namespace sortwick::engine

@@ -1,0 +1,472 @@
+#include "engine/journal.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "journal_record.h"
+
+namespace sortwick::engine {
+
+namespace {
+
+using platform::kSeparator;
+
+constexpr std::string_view kPrefix = "journal-";
+constexpr std::string_view kSuffix = ".log";
+// Written even before the flush interval has passed once this much is buffered, which bounds
+// the memory a long pass takes and what a crash can cost.
+constexpr std::size_t kBufferBytes = 1024 * 1024;
+
+std::string withSeparator(std::string folder) {
+    if (folder.empty() || (folder.back() != kSeparator && folder.back() != '/')) {
+        folder += kSeparator;
+    }
+    return folder;
+}
+
+// The number of a journal file named "journal-<digits>.log"; nothing for any other name.
+std::optional<std::uint64_t> numberOf(std::string_view name) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+        return std::nullopt;
+    }
+    name.remove_prefix(kPrefix.size());
+    name.remove_suffix(kSuffix.size());
+    std::uint64_t number = 0;
+    const char* end = name.data() + name.size();
+    const auto result = std::from_chars(name.data(), end, number);
+    if (name.empty() || result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// Ten digits at least, so that a listing sorted by name is in order too.
+std::string nameOf(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    if (digits.size() < 10) {
+        digits.insert(0, 10 - digits.size(), '0');
+    }
+    return std::string(kPrefix) + digits + std::string(kSuffix);
+}
+
+// The numbers of the journal files in `folder`, in order.
+std::vector<std::uint64_t> journalFiles(platform::FileSystem& fileSystem, const std::string& folder,
+                                        bool& listed) {
+    std::vector<platform::Entry> entries;
+    listed = fileSystem.listFolder(folder, entries);
+    std::vector<std::uint64_t> numbers;
+    for (const platform::Entry& entry : entries) {
+        if (entry.kind == platform::EntryKind::File) {
+            if (const auto number = numberOf(entry.name)) {
+                numbers.push_back(*number);
+            }
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::int64_t secondsNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the newest journal file tells the writer.
+struct FileLook {
+    bool readable = false;
+    bool ours = false;  // its header is of this format
+    std::uint64_t lastPass = 0;
+    bool hasRecords = false;
+    bool endsLine = true;  // empty or ending in a line feed
+};
+
+FileLook look(std::string_view text) {
+    FileLook found;
+    found.readable = true;
+    found.endsLine = text.empty() || text.back() == '\n';
+    const std::size_t headerEnd = text.find('\n');
+    if (headerEnd == std::string_view::npos) {
+        return found;
+    }
+    const auto headerContent = journal::checkedContent(text.substr(0, headerEnd));
+    const journal::Header header =
+        headerContent ? journal::parseHeader(*headerContent) : journal::Header{};
+    if (header.kind != journal::HeaderKind::Ours) {
+        return found;
+    }
+    found.ours = true;
+    found.lastPass = header.lastPass;
+    std::size_t at = headerEnd + 1;
+    for (;;) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        if (const auto content = journal::checkedContent(text.substr(at, end - at))) {
+            if (const auto head = journal::checkRecord(*content)) {
+                found.lastPass = std::max(found.lastPass, head->pass);
+                found.hasRecords = true;
+            }
+        }
+        at = end + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+bool isUndoStep(OperationKind kind) {
+    return kind == OperationKind::PutBack || kind == OperationKind::Restored ||
+           kind == OperationKind::FolderMade;
+}
+
+Journal::Journal(platform::FileSystem& fileSystem, JournalLimits limits)
+    : m_fileSystem(fileSystem), m_limits(limits) {}
+
+Journal::~Journal() {
+    std::lock_guard lock(m_mutex);
+    writeBufferLocked();
+    syncLocked();
+}
+
+bool Journal::open(const std::string& folder) {
+    std::lock_guard lock(m_mutex);
+    writeBufferLocked();
+    syncLocked();
+    m_file.close();
+    m_writable = false;
+    m_failure = platform::Status{};
+    m_files.clear();
+    m_buffer.clear();
+    m_lineOpen = false;
+    m_fileHasRecords = false;
+    m_unsynced = false;
+    m_nextNumber = 1;
+    m_folder = withSeparator(folder);
+
+    if (!m_fileSystem.folderExists(m_folder)) {
+        platform::Status made = m_fileSystem.createFolder(m_folder);
+        if (!made.ok() && !m_fileSystem.folderExists(m_folder)) {
+            m_failure = std::move(made);
+            return false;
+        }
+    }
+    // A folder that cannot be listed shows no files; opening the first one then tells why.
+    bool listed = false;
+    const std::vector<std::uint64_t> numbers = journalFiles(m_fileSystem, m_folder, listed);
+    for (const std::uint64_t number : numbers) {
+        if (const auto info = platform::regularFileInfo(pathOf(number))) {
+            m_files.push_back({number, info->size, info->modified});
+        }
+    }
+    if (!numbers.empty()) {
+        m_nextNumber = numbers.back() + 1;
+    }
+
+    // The newest file with a header of this format holds the greatest pass id: its header
+    // has the greatest one before it and its records every later one.
+    FileLook newest;
+    for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
+        std::string text;
+        if (!m_fileSystem.readFile(pathOf(file->number), text).ok()) {
+            continue;
+        }
+        const FileLook found = look(text);
+        if (file == m_files.rbegin()) {
+            newest = found;
+        }
+        if (found.ours) {
+            m_lastPass = std::max(m_lastPass, found.lastPass);
+            break;
+        }
+    }
+
+    const std::int64_t now = secondsNow();
+    const bool goOn = !m_files.empty() && newest.ours && m_files.back().size < m_limits.fileBytes &&
+                      m_files.back().modified >= now - m_limits.maxAge.count();
+    m_lastWrite = std::chrono::steady_clock::now();
+    if (!goOn) {
+        return beginFileLocked();
+    }
+    pruneLocked(now, true);
+    platform::Status opened;
+    m_file = platform::AppendFile::open(pathOf(m_files.back().number), opened);
+    if (!m_file.isOpen()) {
+        m_failure = std::move(opened);
+        return false;
+    }
+    m_writable = true;
+    m_lineOpen = !newest.endsLine;
+    m_fileHasRecords = newest.hasRecords;
+    return true;
+}
+
+bool Journal::writable() const {
+    std::lock_guard lock(m_mutex);
+    return m_writable;
+}
+
+platform::Status Journal::failure() const {
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
+std::string Journal::folder() const {
+    std::lock_guard lock(m_mutex);
+    return m_folder;
+}
+
+std::uint64_t Journal::nextPassId() {
+    std::lock_guard lock(m_mutex);
+    return ++m_lastPass;
+}
+
+void Journal::append(const Operation& operation) {
+    std::lock_guard lock(m_mutex);
+    if (!m_writable) {
+        return;
+    }
+    journal::appendRecordLine(operation, m_buffer);
+    if (m_limits.flushInterval.count() == 0 || m_buffer.size() >= kBufferBytes ||
+        std::chrono::steady_clock::now() - m_lastWrite >= m_limits.flushInterval) {
+        writeBufferLocked();
+    }
+}
+
+void Journal::flush() {
+    std::lock_guard lock(m_mutex);
+    writeBufferLocked();
+}
+
+void Journal::sync() {
+    std::lock_guard lock(m_mutex);
+    writeBufferLocked();
+    syncLocked();
+}
+
+void Journal::writeBufferLocked() {
+    m_lastWrite = std::chrono::steady_clock::now();
+    if (!m_writable || m_buffer.empty()) {
+        return;
+    }
+    std::string_view rest = m_buffer;
+    while (!rest.empty()) {
+        if (m_lineOpen) {
+            // The file ends in a line torn by a crash: ending it keeps the next record whole.
+            if (const platform::Status ended = m_file.append("\n"); !ended.ok()) {
+                failLocked(ended);
+                return;
+            }
+            m_files.back().size += 1;
+            m_lineOpen = false;
+        }
+        StoredFile& current = m_files.back();
+        const std::uint64_t room =
+            m_limits.fileBytes > current.size ? m_limits.fileBytes - current.size : 0;
+        std::size_t take = rest.size();
+        if (take > room) {
+            const std::size_t lastEnd = rest.substr(0, static_cast<std::size_t>(room)).rfind('\n');
+            if (lastEnd != std::string_view::npos) {
+                take = lastEnd + 1;
+            } else if (!m_fileHasRecords) {
+                take = rest.find('\n') + 1;  // a record longer than a file goes whole, alone
+            } else {
+                if (!beginFileLocked()) {
+                    return;
+                }
+                continue;
+            }
+        }
+        if (const platform::Status written = m_file.append(rest.substr(0, take)); !written.ok()) {
+            // Part of it may be in the file: a torn line, which readers skip.
+            failLocked(written);
+            return;
+        }
+        current.size += take;
+        current.modified = secondsNow();
+        m_fileHasRecords = true;
+        m_unsynced = true;
+        rest.remove_prefix(take);
+    }
+    m_buffer.clear();
+}
+
+void Journal::syncLocked() {
+    if (!m_writable || !m_unsynced) {
+        return;
+    }
+    m_unsynced = false;
+    if (const platform::Status synced = m_file.sync(); !synced.ok()) {
+        failLocked(synced);
+    }
+}
+
+bool Journal::beginFileLocked() {
+    syncLocked();
+    if (!m_failure.ok()) {
+        return false;
+    }
+    m_file.close();
+    m_writable = false;
+    const std::int64_t now = secondsNow();
+    pruneLocked(now, false);
+    const std::uint64_t number = m_nextNumber++;
+    platform::Status opened;
+    m_file = platform::AppendFile::open(pathOf(number), opened);
+    if (!m_file.isOpen()) {
+        failLocked(std::move(opened));
+        return false;
+    }
+    const std::string header = journal::headerLine(m_lastPass);
+    if (platform::Status written = m_file.append(header); !written.ok()) {
+        failLocked(std::move(written));
+        return false;
+    }
+    m_files.push_back({number, header.size(), now});
+    m_writable = true;
+    m_lineOpen = false;
+    m_fileHasRecords = false;
+    m_unsynced = true;
+    return true;
+}
+
+void Journal::pruneLocked(std::int64_t now, bool keepNewest) {
+    const std::size_t deletable = m_files.size() - (keepNewest && !m_files.empty() ? 1 : 0);
+    // The file being written, or about to be begun, is counted as full.
+    std::uint64_t total = m_limits.fileBytes;
+    for (std::size_t index = 0; index < deletable; ++index) {
+        total += m_files[index].size;
+    }
+    std::size_t dropped = 0;
+    while (dropped < deletable && (total > m_limits.totalBytes ||
+                                   m_files[dropped].modified < now - m_limits.maxAge.count())) {
+        // A file that cannot be deleted is left alone and no longer counted: the journal
+        // never deletes anything but its own whole files, and keeps working either way.
+        (void)m_fileSystem.removeFile(pathOf(m_files[dropped].number));
+        total -= m_files[dropped].size;
+        ++dropped;
+    }
+    m_files.erase(m_files.begin(), m_files.begin() + static_cast<std::ptrdiff_t>(dropped));
+}
+
+void Journal::failLocked(platform::Status status) {
+    m_writable = false;
+    m_failure = std::move(status);
+    m_buffer.clear();
+    m_file.close();
+}
+
+std::string Journal::pathOf(std::uint64_t number) const { return m_folder + nameOf(number); }
+
+JournalReader::JournalReader(platform::FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+
+bool JournalReader::open(const std::string& folder) {
+    m_texts.clear();
+    m_records.clear();
+    m_undone.clear();
+    m_skippedLines = 0;
+    m_skippedFiles = 0;
+    const std::string base = withSeparator(folder);
+    bool listed = false;
+    const std::vector<std::uint64_t> numbers = journalFiles(m_fileSystem, base, listed);
+    if (!listed) {
+        return !m_fileSystem.entryExists(base);
+    }
+    for (const std::uint64_t number : numbers) {
+        std::string text;
+        if (!m_fileSystem.readFile(base + nameOf(number), text).ok()) {
+            ++m_skippedFiles;
+            continue;
+        }
+        const std::size_t headerEnd = text.find('\n');
+        if (headerEnd == std::string::npos) {
+            continue;  // torn while it was begun: it holds no record
+        }
+        const auto content = journal::checkedContent(std::string_view(text).substr(0, headerEnd));
+        if (!content || journal::parseHeader(*content).kind != journal::HeaderKind::Ours) {
+            ++m_skippedFiles;
+            continue;
+        }
+        m_texts.push_back(std::move(text));
+        indexText(static_cast<std::uint32_t>(m_texts.size() - 1), headerEnd + 1);
+    }
+    return true;
+}
+
+void JournalReader::indexText(std::uint32_t file, std::size_t start) {
+    const std::string_view text = m_texts[file];
+    std::size_t at = start;
+    while (at < text.size()) {
+        const void* found = std::memchr(text.data() + at, '\n', text.size() - at);
+        const bool last = found == nullptr;
+        const std::size_t end =
+            last ? text.size()
+                 : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        const auto content = journal::checkedContent(text.substr(at, end - at));
+        const auto head = content ? journal::checkRecord(*content) : std::nullopt;
+        if (head) {
+            m_records.push_back(
+                {file, static_cast<std::uint32_t>(content->size()), at, head->pass, head->kind});
+            if (isUndoStep(head->kind)) {
+                m_undone.insert(head->pass);
+            }
+        } else if (!last) {
+            ++m_skippedLines;
+        }
+        // A last line without its line feed was torn by a crash, unless its checksum
+        // matches: then only the line feed is missing, which the writer adds before its next
+        // record, so the record counts now as it will then.
+        at = end + 1;
+    }
+}
+
+Operation JournalReader::at(std::size_t index) const {
+    const RecordPlace& place = m_records.at(index);
+    const std::string_view content =
+        std::string_view(m_texts[place.file]).substr(place.offset, place.length);
+    // Every indexed record was checked to parse.
+    return journal::parseRecord(content).value_or(Operation{});
+}
+
+std::vector<Operation> JournalReader::newestRecords(std::size_t count) const {
+    std::vector<Operation> records;
+    count = std::min(count, m_records.size());
+    records.reserve(count);
+    for (std::size_t index = 0; index < count; ++index) {
+        records.push_back(newest(index));
+    }
+    return records;
+}
+
+std::optional<std::uint64_t> JournalReader::lastPassId(bool skipUndone) const {
+    std::optional<std::uint64_t> last;
+    for (const RecordPlace& place : m_records) {
+        if (!isUndoStep(place.kind) && (!skipUndone || !undone(place.pass)) &&
+            (!last || place.pass > *last)) {
+            last = place.pass;
+        }
+    }
+    return last;
+}
+
+std::vector<Operation> JournalReader::lastPass(bool skipUndone) const {
+    const std::optional<std::uint64_t> pass = lastPassId(skipUndone);
+    return pass ? operationsOfPass(*pass) : std::vector<Operation>{};
+}
+
+std::vector<Operation> JournalReader::operationsOfPass(std::uint64_t pass) const {
+    std::vector<Operation> records;
+    for (std::size_t index = 0; index < m_records.size(); ++index) {
+        if (m_records[index].pass == pass) {
+            records.push_back(at(index));
+        }
+    }
+    return records;
+}
+
+}  // namespace sortwick::engine

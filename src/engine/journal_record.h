@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/operation.h"
+
+// The journal's text format. A file begins with a header line and holds one record a line:
+//
+//   sortwick-journal <TAB> 1 <TAB> <greatest pass id before this file> <TAB> <checksum> <LF>
+//   <time> <TAB> <pass> <TAB> <kind> <TAB> <from> <TAB> <to> <TAB> <keptAt> <TAB> <volume>
+//       <TAB> <id> <TAB> <size> <TAB> <modified> <TAB> <checksum> <LF>
+//
+// Numbers are decimal; the kind is a word ("moved", "putBack", ...); in the paths a backslash,
+// a tab, a line feed and a carriage return are written "\\", "\t", "\n" and "\r". The checksum
+// is the CRC-32 (the one of zlib and PNG) of every byte of the line before the tab that
+// precedes it, in eight lower-case hexadecimal digits. A line is whole when its checksum
+// matches; only the last line of a file may lack its line feed (a crash cut it there).
+namespace sortwick::engine::journal {
+
+// CRC-32 of `bytes`, continuing from `crc` (0 to begin).
+std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0);
+
+// Appends the line of `operation`, line feed included, to `out`.
+void appendRecordLine(const Operation& operation, std::string& out);
+
+// The header line, line feed included, of a file begun when `lastPass` was the greatest
+// pass id handed out.
+std::string headerLine(std::uint64_t lastPass);
+
+// The part of `line` (given without its line feed) before its checksum, or nothing when the
+// checksum is missing or does not match.
+std::optional<std::string_view> checkedContent(std::string_view line);
+
+enum class HeaderKind : std::uint8_t {
+    Ours,          // this format, which this program reads and appends to
+    OtherVersion,  // a journal header of a version this program does not know
+    NotAHeader,
+};
+
+struct Header {
+    HeaderKind kind = HeaderKind::NotAHeader;
+    std::uint64_t lastPass = 0;  // Ours: the greatest pass id before the file
+};
+
+// What the checked content of a file's first line says.
+Header parseHeader(std::string_view content);
+
+// The pass and the kind of the record whose checked content is `content`, when every field
+// of it parses (as parseRecord would take it); nothing otherwise. Builds no text.
+struct RecordHead {
+    std::uint64_t pass = 0;
+    OperationKind kind = OperationKind::Moved;
+};
+std::optional<RecordHead> checkRecord(std::string_view content);
+
+// The record whose checked content is `content`; nothing when any field does not parse.
+std::optional<Operation> parseRecord(std::string_view content);
+
+}  // namespace sortwick::engine::journal

@@ -1,0 +1,506 @@
+// The journal on real temporary folders: records round-trip, torn and damaged lines are
+// skipped, pass ids keep growing, the bounds hold, and a journal that cannot be written
+// never fails its caller.
+#include "engine/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "journal_record.h"
+#include "platform/file_system.h"
+#include "platform/journal_file.h"
+#include "temp_dir.h"
+
+namespace sortwick::engine {
+namespace {
+
+using test::TempDir;
+namespace fs = std::filesystem;
+
+// An ordinary record of pass `pass`, told apart from others by `n`.
+Operation record(std::uint64_t pass, std::uint64_t n, OperationKind kind = OperationKind::Moved) {
+    Operation operation;
+    operation.time = 1700000000 + static_cast<std::int64_t>(n);
+    operation.pass = pass;
+    operation.kind = kind;
+    operation.from = "Incoming/file-" + std::to_string(n) + ".pdf";
+    operation.to = "Documents/file-" + std::to_string(n) + ".pdf";
+    operation.volume = 2049;
+    operation.id = 1000 + n;
+    operation.size = 4096;
+    operation.modified = 1690000000;
+    return operation;
+}
+
+JournalLimits immediate() {
+    JournalLimits limits;
+    limits.flushInterval = std::chrono::milliseconds(0);
+    return limits;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spill(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The journal files of a folder, by name in order.
+std::vector<fs::path> journalFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    std::vector<Operation> readAll() {
+        JournalReader reader(*m_fs);
+        EXPECT_TRUE(reader.open(m_folder));
+        std::vector<Operation> records;
+        for (std::size_t index = 0; index < reader.size(); ++index) {
+            records.push_back(reader.at(index));
+        }
+        return records;
+    }
+
+    void writeAll(const std::vector<Operation>& records, JournalLimits limits = immediate()) {
+        Journal journal(*m_fs, limits);
+        ASSERT_TRUE(journal.open(m_folder));
+        for (const Operation& operation : records) {
+            journal.append(operation);
+        }
+        journal.sync();
+    }
+
+    fs::path only() {
+        const std::vector<fs::path> files = journalFiles(m_dir.path() / "journal");
+        EXPECT_EQ(files.size(), 1u);
+        return files.empty() ? fs::path() : files.front();
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<platform::FileSystem> m_fs = platform::makeNativeFileSystem();
+    // Made by the journal: its parent is there.
+    std::string m_folder = m_dir.folder() + "journal";
+};
+
+struct RoundTripCase {
+    const char* name;
+    Operation operation;
+};
+
+Operation with(std::function<void(Operation&)> change) {
+    Operation operation = record(7, 1);
+    change(operation);
+    return operation;
+}
+
+class RecordRoundTrip : public JournalTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RecordRoundTrip, EveryFieldComesBackOnOneLine) {
+    const Operation& operation = GetParam().operation;
+    writeAll({operation, record(8, 2)});
+    EXPECT_EQ(readAll(), (std::vector<Operation>{operation, record(8, 2)}));
+    const std::string text = slurp(only());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << "header and two records";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Plain", record(7, 1)},
+        RoundTripCase{"Tabs", with([](Operation& o) { o.from = "a\tb/\tc.txt"; })},
+        RoundTripCase{"LineBreaks", with([](Operation& o) { o.to = "Misc/line\nbreak\r\n.txt"; })},
+        RoundTripCase{"Backslashes", with([](Operation& o) { o.from = "a\\tb\\\\c\\n\\"; })},
+        RoundTripCase{"Utf8", with([](Operation& o) {
+                          o.from = "Ünïcödé/日本語 ファイル.txt";
+                          o.to = "Misc/🙂.txt";
+                      })},
+        RoundTripCase{"InvalidUtf8", with([](Operation& o) { o.from = "bad\xff\xfe.txt"; })},
+        RoundTripCase{"EmptyPaths", with([](Operation& o) {
+                          o.kind = OperationKind::FolderRemoved;
+                          o.to.clear();
+                      })},
+        RoundTripCase{"OverwrittenKeptInTrash", with([](Operation& o) {
+                          o.kind = OperationKind::Overwritten;
+                          o.keptAt = "/root/.local/share/Trash/files/a\tb.pdf";
+                      })},
+        RoundTripCase{"ExtremeNumbers", with([](Operation& o) {
+                          o.time = std::numeric_limits<std::int64_t>::min();
+                          o.pass = std::numeric_limits<std::uint64_t>::max();
+                          o.volume = std::numeric_limits<std::uint64_t>::max();
+                          o.id = 0;
+                          o.size = std::numeric_limits<std::uint64_t>::max();
+                          o.modified = -1;
+                      })},
+        RoundTripCase{"Renamed", with([](Operation& o) { o.kind = OperationKind::Renamed; })},
+        RoundTripCase{"MovedToErr", with([](Operation& o) { o.kind = OperationKind::MovedToErr; })},
+        RoundTripCase{"PutBack", with([](Operation& o) { o.kind = OperationKind::PutBack; })},
+        RoundTripCase{"Restored", with([](Operation& o) { o.kind = OperationKind::Restored; })},
+        RoundTripCase{"FolderMade",
+                      with([](Operation& o) { o.kind = OperationKind::FolderMade; })}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& param) { return param.param.name; });
+
+TEST_F(JournalTest, TornLastRecordIsIgnoredAndEndedByTheNextWriter) {
+    writeAll({record(1, 0), record(1, 1), record(1, 2)});
+    const fs::path file = only();
+    const std::string whole = slurp(file);
+    const std::size_t lastStart = whole.rfind('\n', whole.size() - 2) + 1;
+    for (std::size_t cut = lastStart; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        spill(file, whole.substr(0, cut));
+        std::vector<Operation> expected{record(1, 0), record(1, 1)};
+        if (cut == whole.size() - 1) {
+            expected.push_back(record(1, 2));  // only its line feed is missing
+        }
+        JournalReader reader(*m_fs);
+        ASSERT_TRUE(reader.open(m_folder));
+        EXPECT_EQ(readAll(), expected);
+        EXPECT_EQ(reader.skippedLines(), 0u);
+
+        // The next writer ends the torn line first, so its own records stay whole.
+        writeAll({record(2, 3)});
+        expected.push_back(record(2, 3));
+        EXPECT_EQ(readAll(), expected);
+    }
+}
+
+struct DamageCase {
+    const char* name;
+    std::function<std::string(const std::string& line)> damage;  // the line without its LF
+};
+
+// The line with `content` and its right checksum.
+std::string checked(const std::string& content) {
+    const std::uint32_t crc = journal::crc32(content);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = content + "\t";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        out += kHex[(crc >> shift) & 0xFU];
+    }
+    return out;
+}
+
+std::string contentOf(const std::string& line) { return line.substr(0, line.size() - 9); }
+
+class DamagedLine : public JournalTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedLine, IsSkippedAndTheOthersRead) {
+    writeAll({record(1, 0), record(1, 1), record(1, 2)});
+    const fs::path file = only();
+    std::string text = slurp(file);
+    const std::size_t start = text.find('\n', text.find('\n') + 1) + 1;  // the second record
+    const std::size_t end = text.find('\n', start);
+    text.replace(start, end - start, GetParam().damage(text.substr(start, end - start)));
+    spill(file, text);
+
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    ASSERT_EQ(reader.size(), 2u);
+    EXPECT_EQ(reader.at(0), record(1, 0));
+    EXPECT_EQ(reader.at(1), record(1, 2));
+    EXPECT_EQ(reader.skippedLines(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedLine,
+    ::testing::Values(
+        DamageCase{"FlippedByte",
+                   [](std::string line) {
+                       line[10] = static_cast<char>(line[10] ^ 0x01);
+                       return line;
+                   }},
+        DamageCase{"ChecksumChanged",
+                   [](std::string line) {
+                       line.back() = line.back() == '0' ? '1' : '0';
+                       return line;
+                   }},
+        DamageCase{"NoChecksum", [](const std::string& line) { return contentOf(line); }},
+        DamageCase{"FieldMissing",
+                   [](const std::string& line) {
+                       const std::string content = contentOf(line);
+                       return checked(content.substr(0, content.rfind('\t')));
+                   }},
+        DamageCase{"FieldTooMany",
+                   [](const std::string& line) { return checked(contentOf(line) + "\t0"); }},
+        DamageCase{"UnknownKind",
+                   [](const std::string& line) {
+                       std::string content = contentOf(line);
+                       const std::size_t at = content.find("moved");
+                       return checked(content.replace(at, 5, "zapped"));
+                   }},
+        DamageCase{"UnknownEscape",
+                   [](const std::string& line) {
+                       std::string content = contentOf(line);
+                       return checked(content.replace(content.find("Incoming"), 1, "\\q"));
+                   }},
+        DamageCase{"NumberNotANumber",
+                   [](const std::string& line) { return checked("x" + contentOf(line)); }},
+        DamageCase{"Empty", [](const std::string&) { return std::string(); }},
+        DamageCase{"Garbage", [](const std::string&) { return std::string("\x01\x02 garbage"); }}),
+    [](const ::testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
+
+TEST_F(JournalTest, PassIdsKeepGrowingAcrossReopen) {
+    {
+        Journal journal(*m_fs, immediate());
+        ASSERT_TRUE(journal.open(m_folder));
+        EXPECT_EQ(journal.nextPassId(), 1u);
+        EXPECT_EQ(journal.nextPassId(), 2u);
+        journal.append(record(2, 0));
+        journal.append(record(41, 1));
+        // An undo journals under an older id: the greatest one still counts.
+        journal.append(record(2, 2, OperationKind::PutBack));
+    }
+    Journal journal(*m_fs, immediate());
+    ASSERT_TRUE(journal.open(m_folder));
+    EXPECT_EQ(journal.nextPassId(), 42u);
+}
+
+TEST_F(JournalTest, PassIdsSurviveAFileOfNoRecords) {
+    JournalLimits small = immediate();
+    small.fileBytes = 100;  // a record fills a file alone
+    {
+        Journal journal(*m_fs, small);
+        ASSERT_TRUE(journal.open(m_folder));
+        journal.append(record(journal.nextPassId(), 0));
+        journal.append(record(journal.nextPassId(), 1));
+    }
+    // Reopening a full file begins a new one, which holds nothing but its header.
+    { Journal(*m_fs, small).open(m_folder); }
+    const std::vector<fs::path> files = journalFiles(m_dir.path() / "journal");
+    ASSERT_GE(files.size(), 2u);
+    const std::string newest = slurp(files.back());
+    EXPECT_EQ(std::count(newest.begin(), newest.end(), '\n'), 1);
+    Journal journal(*m_fs, small);
+    ASSERT_TRUE(journal.open(m_folder));
+    EXPECT_EQ(journal.nextPassId(), 3u);
+}
+
+TEST_F(JournalTest, FilesPastTheAgeAreDeletedAndPassIdsStillGrow) {
+    JournalLimits small = immediate();
+    small.fileBytes = 400;
+    {
+        Journal journal(*m_fs, small);
+        ASSERT_TRUE(journal.open(m_folder));
+        for (std::uint64_t n = 0; n < 12; ++n) {
+            journal.append(record(journal.nextPassId(), n));
+        }
+    }
+    const std::vector<fs::path> before = journalFiles(m_dir.path() / "journal");
+    ASSERT_GE(before.size(), 3u);
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 31);
+    for (std::size_t index = 0; index + 1 < before.size(); ++index) {
+        fs::last_write_time(before[index], old);
+    }
+    {
+        Journal journal(*m_fs, small);
+        ASSERT_TRUE(journal.open(m_folder));
+        const std::vector<fs::path> kept = journalFiles(m_dir.path() / "journal");
+        EXPECT_EQ(kept.front(), before.back());
+        EXPECT_EQ(journal.nextPassId(), 13u);
+    }
+    for (const fs::path& file : journalFiles(m_dir.path() / "journal")) {
+        fs::last_write_time(file, old);
+    }
+    Journal journal(*m_fs, small);
+    ASSERT_TRUE(journal.open(m_folder));
+    const std::vector<fs::path> after = journalFiles(m_dir.path() / "journal");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_GT(after.front(), before.back()) << "a new file, numbered after the deleted ones";
+    EXPECT_EQ(journal.nextPassId(), 13u);  // 13 was handed out but never journaled
+    EXPECT_TRUE(readAll().empty());
+}
+
+TEST_F(JournalTest, RotationKeepsBothBoundsAndTheNewestRecords) {
+    JournalLimits small = immediate();
+    small.fileBytes = 1000;
+    small.totalBytes = 4000;
+    std::uint64_t n = 0;
+    for (int session = 0; session < 3; ++session) {
+        Journal journal(*m_fs, small);
+        ASSERT_TRUE(journal.open(m_folder));
+        for (int pass = 0; pass < 20; ++pass) {
+            const std::uint64_t id = journal.nextPassId();
+            for (int step = 0; step < 7; ++step) {
+                journal.append(record(id, n++));
+            }
+            journal.sync();
+        }
+        std::uintmax_t total = 0;
+        const std::vector<fs::path> files = journalFiles(m_dir.path() / "journal");
+        EXPECT_GE(files.size(), 3u);
+        for (const fs::path& file : files) {
+            EXPECT_LE(fs::file_size(file), small.fileBytes) << file;
+            total += fs::file_size(file);
+        }
+        EXPECT_LE(total, small.totalBytes);
+        const std::vector<Operation> records = readAll();
+        ASSERT_FALSE(records.empty());
+        EXPECT_LT(records.size(), n);
+        // The newest records, in order and without a gap.
+        for (std::size_t index = 0; index < records.size(); ++index) {
+            EXPECT_EQ(records[index], record(records[index].pass, n - records.size() + index));
+        }
+    }
+}
+
+TEST_F(JournalTest, RecordLongerThanAFileGoesWholeIntoOneOfItsOwn) {
+    JournalLimits small = immediate();
+    small.fileBytes = 300;
+    Operation big = record(2, 1);
+    big.from = std::string(500, 'x');
+    writeAll({record(1, 0), big, record(3, 2)}, small);
+    EXPECT_EQ(readAll(), (std::vector<Operation>{record(1, 0), big, record(3, 2)}));
+    EXPECT_EQ(journalFiles(m_dir.path() / "journal").size(), 3u);
+}
+
+TEST_F(JournalTest, UnwritableFolderDropsAppendsAndStillHandsOutIds) {
+    m_dir.write("file");
+    const std::string folder = m_dir.folder() + "file" + platform::kSeparator + "journal";
+    Journal journal(*m_fs, immediate());
+    EXPECT_FALSE(journal.open(folder));
+    EXPECT_FALSE(journal.writable());
+    EXPECT_FALSE(journal.failure().ok());
+    EXPECT_EQ(journal.nextPassId(), 1u);
+    EXPECT_EQ(journal.nextPassId(), 2u);
+    journal.append(record(2, 0));
+    journal.sync();
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"file"});
+    JournalReader reader(*m_fs);
+    EXPECT_TRUE(reader.open(folder));
+    EXPECT_EQ(reader.size(), 0u);
+}
+
+TEST_F(JournalTest, ReopenAfterAFailedOpenWrites) {
+    Journal journal(*m_fs, immediate());
+    ASSERT_TRUE(journal.open(m_folder));
+    m_dir.write("file");
+    EXPECT_FALSE(journal.open(m_dir.folder() + "file" + platform::kSeparator + "journal"));
+    EXPECT_TRUE(journal.open(m_folder));
+    EXPECT_TRUE(journal.writable());
+    EXPECT_TRUE(journal.failure().ok());
+    journal.append(record(1, 0));
+    journal.sync();
+    EXPECT_EQ(readAll(), std::vector<Operation>{record(1, 0)});
+}
+
+TEST_F(JournalTest, AppendsWaitForTheFlushInterval) {
+    JournalLimits slow;
+    slow.flushInterval = std::chrono::hours(1);
+    Journal journal(*m_fs, slow);
+    ASSERT_TRUE(journal.open(m_folder));
+    journal.append(record(1, 0));
+    EXPECT_TRUE(readAll().empty());
+    journal.flush();
+    EXPECT_EQ(readAll(), std::vector<Operation>{record(1, 0)});
+    journal.append(record(1, 1));
+    journal.sync();
+    EXPECT_EQ(readAll().size(), 2u);
+}
+
+TEST_F(JournalTest, ReaderGivesRecordsNewestFirstAcrossFiles) {
+    JournalLimits small = immediate();
+    small.fileBytes = 500;
+    std::vector<Operation> records;
+    for (std::uint64_t n = 0; n < 30; ++n) {
+        records.push_back(record(n / 3 + 1, n));
+    }
+    writeAll(records, small);
+    ASSERT_GE(journalFiles(m_dir.path() / "journal").size(), 3u);
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    ASSERT_EQ(reader.size(), 30u);
+    EXPECT_EQ(reader.newest(0), records.back());
+    EXPECT_EQ(reader.newest(29), records.front());
+    const std::vector<Operation> newest = reader.newestRecords(50);
+    EXPECT_EQ(newest, std::vector<Operation>(records.rbegin(), records.rend()));
+    EXPECT_EQ(reader.newestRecords(2), (std::vector<Operation>{records[29], records[28]}));
+}
+
+TEST_F(JournalTest, UndoStepsMarkTheirPassUndone) {
+    const Operation undo1 = record(2, 10, OperationKind::PutBack);
+    const Operation undo2 = record(2, 11, OperationKind::FolderMade);
+    writeAll({record(1, 0), record(2, 1), record(2, 2), undo1, undo2});
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    EXPECT_TRUE(reader.undone(2));
+    EXPECT_FALSE(reader.undone(1));
+    EXPECT_EQ(reader.lastPassId(false), 2u);
+    EXPECT_EQ(reader.lastPassId(true), 1u);
+    EXPECT_EQ(reader.lastPass(true), std::vector<Operation>{record(1, 0)});
+    EXPECT_EQ(reader.lastPass(false),
+              (std::vector<Operation>{record(2, 1), record(2, 2), undo1, undo2}));
+    EXPECT_EQ(reader.operationsOfPass(2), reader.lastPass(false));
+    EXPECT_TRUE(reader.operationsOfPass(3).empty());
+    EXPECT_TRUE(isUndoStep(OperationKind::Restored));
+    EXPECT_FALSE(isUndoStep(OperationKind::Overwritten));
+}
+
+TEST_F(JournalTest, NoPassWhenEveryPassIsUndone) {
+    writeAll({record(1, 0), record(1, 1, OperationKind::PutBack)});
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    EXPECT_EQ(reader.lastPassId(true), std::nullopt);
+    EXPECT_TRUE(reader.lastPass(true).empty());
+}
+
+TEST_F(JournalTest, FileOfAnotherVersionIsLeftAlone) {
+    fs::create_directory(m_dir.path() / "journal");
+    const fs::path other = m_dir.path() / "journal" / "journal-0000000009.log";
+    std::string line;
+    journal::appendRecordLine(record(1, 0), line);
+    const std::string foreign = checked("sortwick-journal\t2\t5") + "\n" + line;
+    spill(other, foreign);
+    writeAll({record(3, 1)});
+    EXPECT_EQ(slurp(other), foreign);
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    EXPECT_EQ(reader.skippedFiles(), 1u);
+    ASSERT_EQ(reader.size(), 1u);
+    EXPECT_EQ(reader.at(0), record(3, 1));
+    const std::vector<fs::path> files = journalFiles(m_dir.path() / "journal");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.back().filename(), "journal-0000000010.log");
+}
+
+TEST_F(JournalTest, OtherEntriesOfTheFolderAreLeftAlone) {
+    fs::create_directory(m_dir.path() / "journal");
+    m_dir.write("journal/notes.txt", "mine");
+    m_dir.write("journal/journal-x.log", "not ours");
+    JournalLimits tiny = immediate();
+    tiny.fileBytes = 200;
+    tiny.totalBytes = 200;
+    for (std::uint64_t n = 0; n < 10; ++n) {
+        writeAll({record(n + 1, n)}, tiny);
+    }
+    EXPECT_EQ(m_dir.read("journal/notes.txt"), "mine");
+    EXPECT_EQ(m_dir.read("journal/journal-x.log"), "not ours");
+}
+
+TEST_F(JournalTest, MissingFolderReadsAsEmpty) {
+    JournalReader reader(*m_fs);
+    EXPECT_TRUE(reader.open(m_folder));
+    EXPECT_EQ(reader.size(), 0u);
+    EXPECT_EQ(reader.lastPassId(false), std::nullopt);
+}
+
+}  // namespace
+}  // namespace sortwick::engine
