@@ -344,7 +344,7 @@ void passAgainstFloors(const std::string& base, int count, bool nested) {
     BenchView view;
     app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
     auto start = Clock::now();
-    application.start({desk, config});
+    application.start({desk, config, std::nullopt});
     const engine::PassSummary summary = view.waitForPass();
     const double pass = secondsSince(start);
     std::printf(

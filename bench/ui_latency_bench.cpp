@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(0);
         }
     });
-    application.start({desk.string() + "/", config.string() + "/"});
+    application.start({desk.string() + "/", config.string() + "/", std::nullopt});
     watch.start(1);
     QApplication::exec();
     sampling = false;

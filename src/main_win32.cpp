@@ -10,6 +10,7 @@
 #include "app/application.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
+#include "platform/journal_file.h"
 #include "win32/console_signals.h"
 #include "win32/main_window.h"
 #include "win32/places.h"
@@ -32,6 +33,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     app::StartupPlaces places;
     places.desktopFolder = win32::desktopFolder();
     places.settingsFolder = win32::settingsFolder();
+    places.journalFolder = platform::defaultJournalFolder();
 
     win32::MainWindow window(instance);
     if (!window.create()) {

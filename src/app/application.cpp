@@ -9,6 +9,7 @@
 #include "common/folder_levels.h"
 #include "common/leading_number.h"
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "kept_folders.h"
 #include "messages.h"
 #include "settings/settings_file.h"
@@ -59,10 +60,30 @@ public:
     Observer(Application& app, View& view) : m_app(app), m_view(view) {}
 
     void passStarted(engine::PassKind) override {
-        // One answer for every clash holds for the pass it was given in only.
-        std::lock_guard lock(m_clashMutex);
-        m_answerForPass.reset();
-        m_questions = 0;
+        {
+            // One answer for every clash holds for the pass it was given in only.
+            std::lock_guard lock(m_clashMutex);
+            m_answerForPass.reset();
+            m_questions = 0;
+        }
+        if (m_app.m_journal) {
+            m_pass = m_app.m_journal->nextPassId();
+        }
+    }
+
+    // On the worker, before an undo: its steps are kept under the pass they undo.
+    void undoStarts(std::uint64_t pass) { m_pass = pass; }
+
+    void operationDone(const engine::Operation& operation) override {
+        if (!m_app.m_journal) {
+            return;
+        }
+        engine::Operation kept = operation;
+        kept.pass = m_pass;
+        kept.time = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+        m_app.m_journal->append(kept);
     }
 
     void scanning(const std::string& folder) override {
@@ -111,7 +132,10 @@ public:
     }
 
     void passFinished(const engine::PassSummary&) override {
-        // The worker reports every pass's end itself, including passes that did not start.
+        // What the pass did is on disk before its end is told; the worker reports the end.
+        if (m_app.m_journal) {
+            m_app.m_journal->sync();
+        }
     }
 
     void passDone(const engine::PassSummary& summary) {
@@ -168,6 +192,7 @@ private:
     std::optional<engine::ClashAnswer> m_answer;
     std::optional<engine::ClashAnswer> m_answerForPass;
     std::size_t m_questions = 0;  // put to the user in the running pass
+    std::uint64_t m_pass = 0;     // the journal's id of the running pass (worker only)
     bool m_cancelled = false;
 };
 
@@ -235,6 +260,12 @@ void Application::start(const StartupPlaces& places) {
     handGroupsToEngine();
     if (drop.ready) {
         startWatching();
+    }
+    if (places.journalFolder) {
+        m_journalFs = platform::makeNativeFileSystem();
+        m_journal = std::make_unique<engine::Journal>(*m_journalFs);
+        // A journal that cannot be written never stops sorting; the first pass says so.
+        (void)m_journal->open(*places.journalFolder);
     }
     requestPass(engine::PassKind::Normal);
 }
@@ -305,7 +336,82 @@ void Application::intervalEdited(const std::string& text) {
 
 void Application::sortNow() {
     if (!m_exiting) {
-        requestPass(engine::PassKind::Normal);
+        requestPass(engine::PassKind::UserSort);
+    }
+}
+
+std::optional<std::string> Application::journalFolder() const {
+    return m_journal ? std::optional<std::string>(m_journal->folder()) : std::nullopt;
+}
+
+const std::string& Application::dropFolder() const { return m_engine->dropFolder(); }
+
+void Application::undoLastSort() {
+    requestUndo([](const engine::JournalReader& reader) { return reader.lastPass(true); });
+}
+
+void Application::undoPass(std::uint64_t pass) {
+    requestUndo([pass](const engine::JournalReader& reader) {
+        if (reader.undone(pass)) {
+            return std::vector<engine::Operation>{};
+        }
+        std::vector<engine::Operation> operations = reader.operationsOfPass(pass);
+        std::erase_if(operations, [](const engine::Operation& operation) {
+            return engine::isUndoStep(operation.kind);
+        });
+        return operations;
+    });
+}
+
+void Application::requestUndo(
+    std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose) {
+    if (m_exiting) {
+        return;
+    }
+    if (!m_journal) {
+        m_view.showMessage(messages::nothingToUndo());
+        return;
+    }
+    const std::string folder = m_journal->folder();
+    const auto job = [this, folder, choose = std::move(choose)] {
+        // The journal is read afresh on the worker: what the passes before wrote is in it.
+        m_journal->sync();
+        const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+        engine::JournalReader reader(*fs);
+        (void)reader.open(folder);
+        const std::vector<engine::Operation> operations = choose(reader);
+        std::string text;
+        if (operations.empty()) {
+            text = messages::nothingToUndo();
+        } else {
+            m_observer->undoStarts(operations.front().pass);
+            const engine::UndoReport report = m_engine->undo(operations);
+            m_journal->sync();
+            text = messages::undoReport(report);
+        }
+        m_view.post([this, alive = std::weak_ptr<int>(m_alive), text] {
+            if (alive.lock()) {
+                onUndoDone(text);
+            }
+        });
+    };
+    switch (m_worker->requestJob(job)) {
+        case SortWorker::Request::Started:
+        case SortWorker::Request::Queued:
+            ++m_passesOutstanding;
+            break;
+        case SortWorker::Request::Collapsed:
+        case SortWorker::Request::Refused:
+            break;
+    }
+}
+
+void Application::onUndoDone(const std::string& text) {
+    if (m_passesOutstanding > 0) {
+        --m_passesOutstanding;
+    }
+    if (!m_exiting) {
+        m_view.showMessage(text);
     }
 }
 
@@ -385,6 +491,9 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     PassReport report{summary, questions, m_engine->dropFolder(), {}};
     if (m_watchLimitReached) {
         report.note = messages::watchLimitReached();
+    } else if (m_journal && !m_journal->writable() && !m_journalFailureTold) {
+        m_journalFailureTold = true;
+        report.note = messages::journalNotWritable(m_journal->failure().message);
     }
     m_view.passFinished(report);
     if (!m_firstPassDone) {

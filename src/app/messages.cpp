@@ -163,6 +163,43 @@ std::string groupListFull() {
     return "The group list is full (32767 groups); delete a group before adding another.";
 }
 
+std::string journalNotWritable(const std::string& why) {
+    return "the journal of moves cannot be written (" + why + "): sorting goes on without it";
+}
+
+std::string nothingToUndo() { return "There is no sort to undo."; }
+
+std::string undoReport(const engine::UndoReport& report) {
+    const auto files = [](std::size_t n) {
+        return std::to_string(n) + (n == 1 ? " file" : " files");
+    };
+    std::string text = "Put back " + files(report.putBack);
+    if (report.restored > 0) {
+        text +=
+            ", and " + files(report.restored) + " that had been replaced came back from the trash";
+    }
+    text += ".";
+    const std::size_t left =
+        report.changed + report.missing + report.placeTaken + report.refused + report.failed;
+    if (left > 0) {
+        text += "\n\n" + std::to_string(left) + " could not be put back and stay where they are:";
+        const auto line = [&text](std::size_t n, const char* why) {
+            if (n > 0) {
+                text += "\n- " + std::to_string(n) + " " + why;
+            }
+        };
+        line(report.changed, "changed since the sort");
+        line(report.missing, "no longer there");
+        line(report.placeTaken, "their old place is taken by another file");
+        line(report.refused, "a folder on the way is a link or no folder");
+        line(report.failed, "the system refused");
+    }
+    if (report.noDropFolder) {
+        text = "The drop folder is not there, so nothing was put back.";
+    }
+    return text;
+}
+
 std::string watchLimitReached() {
     return "Too many folders to watch: new files are sorted on the timer";
 }

@@ -29,5 +29,9 @@ std::string valueRefused(const std::string& fieldName, settings::ValueProblem pr
 std::string folderOutsideDropFolder(const std::string& folder);
 std::string groupListFull();
 std::string watchLimitReached();
+std::string journalNotWritable(const std::string& why);
+std::string nothingToUndo();
+// What an undo put back and what it could not.
+std::string undoReport(const engine::UndoReport& report);
 
 }  // namespace sortwick::app::messages

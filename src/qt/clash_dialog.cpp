@@ -49,15 +49,15 @@ QString factsLine(const QString& role, const engine::FileFacts& facts) {
 }  // namespace
 
 QString ClashDialog::questionText(const engine::Clash& clash) {
-    QString text = tr("%1 already exists, do you want to?")
-                       .arg(QString::fromStdString(clash.waiting.path)) +
-                   QStringLiteral("\n\n") + factsLine(tr("Incoming"), clash.incoming) +
-                   QLatin1Char('\n') + factsLine(tr("Waiting"), clash.waiting);
+    QString text =
+        tr("%1 already exists, do you want to?").arg(QString::fromStdString(clash.waiting.path)) +
+        QStringLiteral("\n\n") + factsLine(tr("Incoming"), clash.incoming) + QLatin1Char('\n') +
+        factsLine(tr("Waiting"), clash.waiting);
     if (clash.laterClashes == 1) {
         text += QStringLiteral("\n\n") + tr("1 more file of this pass clashes");
     } else if (clash.laterClashes > 1) {
-        text += QStringLiteral("\n\n") +
-                tr("%1 more files of this pass clash").arg(clash.laterClashes);
+        text +=
+            QStringLiteral("\n\n") + tr("%1 more files of this pass clash").arg(clash.laterClashes);
     }
     return text;
 }

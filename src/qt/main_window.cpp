@@ -243,6 +243,12 @@ void MainWindow::buildToolBar() {
         &QAction::triggered, this, &MainWindow::trayTriggered);
     connect(addCommand("exitAction", tr("Exit"), tr("Close the program"), QStringLiteral("exit")),
             &QAction::triggered, this, &MainWindow::exitTriggered);
+    // Beside the toolbar's five commands, which keep the original's set: the latest moves.
+    auto* recentMoves = new QAction(tr("Recent Moves"), this);
+    recentMoves->setObjectName(QStringLiteral("recentMovesAction"));
+    recentMoves->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    addAction(recentMoves);
+    connect(recentMoves, &QAction::triggered, this, &MainWindow::recentMovesTriggered);
 }
 
 void MainWindow::fitToScreen() {

@@ -61,6 +61,8 @@ signals:
     void closeRequested();
     // A window manager minimised the window although it has no minimise box.
     void minimised();
+    // Ctrl+H: the window of the latest moves.
+    void recentMovesTriggered();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,7 @@
 #include "clash_dialog.h"
 #include "group_table_model.h"
 #include "main_window.h"
+#include "recent_moves_window.h"
 #include "tray_icon.h"
 
 namespace sortwick::qt {
@@ -69,6 +70,9 @@ void QtView::connectWindow() {
         }
     });
     connect(m_tray.get(), &TrayIcon::restoreRequested, this, [&app] { app.restoreFromTray(); });
+    connect(m_tray.get(), &TrayIcon::undoRequested, this, [&app] { app.undoLastSort(); });
+    connect(m_tray.get(), &TrayIcon::recentMovesRequested, this, &QtView::showRecentMoves);
+    connect(&window, &MainWindow::recentMovesTriggered, this, &QtView::showRecentMoves);
     connect(m_tray.get(), &TrayIcon::exitRequested, this,
             [&app] { app.closeRequested(app::CloseReason::ProgramExit); });
     connect(m_tray.get(), &TrayIcon::autostartFailed, this, [](const QString& message) {
@@ -78,6 +82,23 @@ void QtView::connectWindow() {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     });
+}
+
+void QtView::showRecentMoves() {
+    const std::optional<std::string> journal = m_app ? m_app->journalFolder() : std::nullopt;
+    if (!journal) {
+        return;
+    }
+    if (!m_recentMoves) {
+        m_recentMoves = new RecentMovesWindow;
+        m_recentMoves->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_recentMoves, &RecentMovesWindow::undoRequested, this,
+                [this](std::uint64_t pass) { m_app->undoPass(pass); });
+    }
+    m_recentMoves->reload(fromUtf8(*journal), fromUtf8(m_app->dropFolder()));
+    m_recentMoves->show();
+    m_recentMoves->raise();
+    m_recentMoves->activateWindow();
 }
 
 void QtView::post(std::function<void()> task) {
@@ -210,6 +231,7 @@ void QtView::restoreFromTray() {
 
 void QtView::quit(int status) {
     m_quitStatus = status;
+    delete m_recentMoves;
     m_watchNotifier.reset();
     m_tray->remove();
     delete m_clash;

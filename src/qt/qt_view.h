@@ -17,6 +17,7 @@ class Application;
 namespace sortwick::qt {
 
 class GroupTableModel;
+class RecentMovesWindow;
 class MainWindow;
 class TrayIcon;
 
@@ -39,6 +40,9 @@ public:
     TrayIcon& tray() { return *m_tray; }
     GroupTableModel& groupModel() { return *m_groupModel; }
     ClashDialog* openClash() const { return m_clash; }
+
+    // Opens the window of the latest moves, read afresh from the journal.
+    void showRecentMoves();
 
     // app::View
     void post(std::function<void()> task) override;
@@ -69,6 +73,7 @@ private:
     std::unique_ptr<GroupTableModel> m_groupModel;
     QPointer<ClashDialog> m_clash;
     QPointer<QMessageBox> m_errorBox;
+    QPointer<RecentMovesWindow> m_recentMoves;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
     QString m_trayTip = QStringLiteral("Sortwick");  // the caption, then the last pass's news

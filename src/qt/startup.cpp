@@ -11,6 +11,7 @@
 #include "main_window.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
+#include "platform/journal_file.h"
 #include "qt_view.h"
 #include "quit_signals.h"
 #include "settings_folder.h"
@@ -66,6 +67,7 @@ int runProgram(QApplication& qtApp) {
         places.desktopFolder = QDir::toNativeSeparators(*desktop).toStdString();
     }
     places.settingsFolder = settingsFolder().toStdString();
+    places.journalFolder = platform::defaultJournalFolder();
     application.start(places);
     if (const std::optional<int> status = view.quitStatus()) {
         return *status;

@@ -22,6 +22,12 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     QAction* settings = m_menu->addAction(tr("&Settings"));
     settings->setObjectName(QStringLiteral("settingsAction"));
+    QAction* recentMoves = m_menu->addAction(tr("Recent &Moves…"));
+    recentMoves->setObjectName(QStringLiteral("recentMovesAction"));
+    QAction* undo = m_menu->addAction(tr("&Undo Last Sort"));
+    undo->setObjectName(QStringLiteral("undoAction"));
+    connect(recentMoves, &QAction::triggered, this, &TrayIcon::recentMovesRequested);
+    connect(undo, &QAction::triggered, this, &TrayIcon::undoRequested);
     m_autostartAction = m_menu->addAction(tr("Start at &Login"));
     m_autostartAction->setObjectName(QStringLiteral("autostartAction"));
     m_autostartAction->setCheckable(true);

@@ -65,6 +65,8 @@ public:
 
 signals:
     void restoreRequested();
+    void recentMovesRequested();
+    void undoRequested();
     void exitRequested();
     // "Start at &Login" could not write or remove the entry; `message` says which and why.
     void autostartFailed(const QString& message);

@@ -40,7 +40,7 @@ protected:
         app.start(places());
         ASSERT_TRUE(view.settle());
     }
-    StartupPlaces places() const { return {desk.folder(), config.folder()}; }
+    StartupPlaces places() const { return {desk.folder(), config.folder(), journal.folder()}; }
     void put(const std::string& relative, const std::string& content = "x") const {
         desk.write("Sortwick/" + relative, content);
     }
@@ -55,6 +55,7 @@ protected:
 
     TempDir desk;
     TempDir config;
+    TempDir journal;
     std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
     std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
     FaultyFileSystem* workerFs = new FaultyFileSystem(*real);
@@ -87,7 +88,7 @@ TEST_F(AppTest, FirstStartCreatesAnEmptySettingsFileAndUsesThirtySeconds) {
 }
 
 TEST_F(AppTest, NoDesktopSaysSoCreatesNothingAndQuitsOnceRead) {
-    app.start({std::nullopt, config.folder()});
+    app.start({std::nullopt, config.folder(), std::nullopt});
     EXPECT_EQ(view.desktopTexts, std::vector<std::string>{"Could not be determined"});
     ASSERT_EQ(view.messages.size(), 1u);
     EXPECT_NE(view.messages[0].find("No desktop folder was found"), std::string::npos);
@@ -185,7 +186,8 @@ TEST_F(AppTest, CommandPassesLeaveTheCountAloneAndTicksDuringAPassAreNotCounted)
     ASSERT_TRUE(view.settle());
     workerFs->beforeList = nullptr;
     ticks(11);
-    EXPECT_EQ(view.count(PassKind::Normal), 4u);  // first, two Moves, the timed one
+    EXPECT_EQ(view.count(PassKind::Normal), 2u);    // the first, the timed one
+    EXPECT_EQ(view.count(PassKind::UserSort), 2u);  // the two Moves
 }
 
 struct CommandCase {
@@ -202,10 +204,10 @@ TEST_P(Commands, RunExactlyTheirPassesAndSaves) {
     const CommandCase& c = GetParam();
     start("Timer,30\r\njpg,Images\r\n");
     config.write("Settings.ini", "stale");
-    const std::size_t normalBefore = view.count(PassKind::Normal);
+    const std::size_t normalBefore = view.wholeFolderPasses();
     c.command(app);
     ASSERT_TRUE(view.settle());
-    EXPECT_EQ(view.count(PassKind::Normal) - normalBefore, c.normal);
+    EXPECT_EQ(view.wholeFolderPasses() - normalBefore, c.normal);
     EXPECT_EQ(view.count(PassKind::RecheckMisc), c.rechecks);
     EXPECT_EQ(settingsFile() != "stale", c.saves);
 }
@@ -475,7 +477,7 @@ TEST_F(AppTest, PassesAskedForDuringAPassWaitAndCollapseByKind) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
-    const std::size_t normalBefore = view.count(PassKind::Normal);
+    const std::size_t normalBefore = view.wholeFolderPasses();
     app.sortNow();
     app.sortNow();
     app.sortNow();
@@ -485,7 +487,7 @@ TEST_F(AppTest, PassesAskedForDuringAPassWaitAndCollapseByKind) {
     release = true;
     ASSERT_TRUE(view.settle());
     // The running pass, then one more of each kind.
-    EXPECT_EQ(view.count(PassKind::Normal) - normalBefore, 2u);
+    EXPECT_EQ(view.wholeFolderPasses() - normalBefore, 2u);
     EXPECT_EQ(view.count(PassKind::RecheckMisc), 1u);
 }
 

@@ -58,7 +58,7 @@ protected:
         view.app = &app;
         app.setClock([this] { return now; });
         config.write("Settings.ini", "Timer,3600\r\npdf,Docs\r\n");
-        app.start({desk.folder(), config.folder()});
+        app.start({desk.folder(), config.folder(), std::nullopt});
         ASSERT_TRUE(view.settle());
     }
     // The settle time passes without news: the timers set meanwhile fire.
@@ -159,7 +159,7 @@ protected:
             settings += "e" + std::to_string(e) + ",G" + std::to_string(e) + "\r\n";
         }
         config.write("Settings.ini", settings);
-        app.start({desk.folder(), config.folder()});
+        app.start({desk.folder(), config.folder(), std::nullopt});
         ASSERT_TRUE(view.settle());
         ASSERT_TRUE(app.watching());
         passesAtStart = view.count(PassKind::Normal);

@@ -85,6 +85,11 @@ public:
         return pumpUntil([this] { return !app->passBusy() || quitStatus; });
     }
 
+    // The passes over the whole drop folder that ended: timed, arrivals, and the user's own.
+    std::size_t wholeFolderPasses() const {
+        return count(engine::PassKind::Normal) + count(engine::PassKind::UserSort);
+    }
+
     // The passes that ended, by kind.
     std::size_t count(engine::PassKind kind) const {
         std::size_t n = 0;

@@ -217,7 +217,7 @@ private slots:
 
     void noDesktopIsToldAndEndsWithOne() {
         Session s;
-        s.app.start(StartupPlaces{std::nullopt, s.dir.folder() + "config/"});
+        s.app.start(StartupPlaces{std::nullopt, s.dir.folder() + "config/", std::nullopt});
         QCOMPARE(s.label("desktopLabel"), QString("Could not be determined"));
         const QList<QMessageBox*> boxes = openBoxes("messageBox");
         QCOMPARE(boxes.size(), 1);

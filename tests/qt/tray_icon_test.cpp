@@ -121,22 +121,31 @@ private slots:
     void menuTexts() {
         TrayIcon tray(autostart());
         const QList<QAction*> items = tray.menu()->actions();
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 6);
         QCOMPARE(items[0]->text(), QString("&Settings"));
         QVERIFY(!items[0]->isCheckable());
-        QCOMPARE(items[1]->text(), QString("Start at &Login"));
-        QCOMPARE(items[1], autostartItem(tray));
-        QVERIFY(items[1]->isCheckable());
-        QVERIFY(!items[1]->isChecked());
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3]->text(), QString("E&xit"));
+        QCOMPARE(items[1]->text(), QString("Recent &Moves…"));
+        QCOMPARE(items[2]->text(), QString("&Undo Last Sort"));
+        QCOMPARE(items[3]->text(), QString("Start at &Login"));
+        QCOMPARE(items[3], autostartItem(tray));
+        QVERIFY(items[3]->isCheckable());
+        QVERIFY(!items[3]->isChecked());
+        QVERIFY(items[4]->isSeparator());
+        QCOMPARE(items[5]->text(), QString("E&xit"));
+
+        QSignalSpy recent(&tray, &TrayIcon::recentMovesRequested);
+        QSignalSpy undo(&tray, &TrayIcon::undoRequested);
+        items[1]->trigger();
+        items[2]->trigger();
+        QCOMPARE(recent.size(), 1);
+        QCOMPARE(undo.size(), 1);
 
         QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
         QSignalSpy exit(&tray, &TrayIcon::exitRequested);
         items[0]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 0);
-        items[3]->trigger();
+        items[5]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 1);
     }

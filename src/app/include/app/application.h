@@ -7,16 +7,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/view.h"
 #include "common/groups.h"
+#include "engine/operation.h"
 #include "engine/pass_observer.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 
 namespace sortwick::engine {
 class Engine;
-}
+class Journal;
+class JournalReader;
+}  // namespace sortwick::engine
 
 namespace sortwick::app {
 
@@ -34,6 +38,8 @@ enum class CloseReason : std::uint8_t {
 struct StartupPlaces {
     std::optional<std::string> desktopFolder;  // absolute; nothing when none was found
     std::string settingsFolder;                // ends in a separator
+    // Where the journal of moves lives (ends in a separator); nothing keeps no journal.
+    std::optional<std::string> journalFolder;
 };
 
 // The application without a toolkit: the group list, the interval, the schedule, the
@@ -86,8 +92,20 @@ public:
     // The interval field lost the focus: its text becomes its leading number ("30" for 0).
     void intervalEdited(const std::string& text);
 
-    // "Move": a normal pass now.
+    // "Move": the user's own pass over the whole drop folder now; it sorts the files an undo
+    // put back too.
     void sortNow();
+
+    // "Undo Last Sort": puts back every file the last pass not undone yet moved, on the
+    // worker; then tells the user what came back and what could not. Nothing to undo, or no
+    // journal, is told as well.
+    void undoLastSort();
+    // The same for the pass `pass` of the journal (Recent Moves).
+    void undoPass(std::uint64_t pass);
+
+    // The journal's folder (ends in a separator), when a journal is kept; and the drop folder.
+    std::optional<std::string> journalFolder() const;
+    const std::string& dropFolder() const;
 
     // "Tray", and the restore from the tray (a double-click on the icon, "&Settings").
     void sendToTray();
@@ -131,6 +149,10 @@ private:
 
     void requestPass(engine::PassKind kind);
     void onPassDone(const engine::PassSummary& summary, std::size_t questions);
+    // Queues the undo of the pass that `choose` picks from the journal.
+    void requestUndo(
+        std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose);
+    void onUndoDone(const std::string& text);
     void onClash(const engine::Clash& clash);
     // Validates `intervalText`, writes the settings file, then runs a recheck pass.
     void saveSettings(const std::string& intervalText);
@@ -149,6 +171,10 @@ private:
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<SortWorker> m_worker;
     std::unique_ptr<platform::FolderWatcher> m_watcher;
+    // The journal has a file system of its own: the worker appends while the UI thread saves.
+    std::unique_ptr<platform::FileSystem> m_journalFs;
+    std::unique_ptr<engine::Journal> m_journal;
+    bool m_journalFailureTold = false;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point m_lastArrival{};
     // Posted tasks hold it weakly, so none runs once the application is gone.

@@ -1,0 +1,201 @@
+#include "recent_moves_window.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/file_system.h"
+
+namespace sortwick::qt {
+
+namespace {
+
+QString kindText(engine::OperationKind kind) {
+    switch (kind) {
+        case engine::OperationKind::Moved:
+            return RecentMovesModel::tr("Moved");
+        case engine::OperationKind::Renamed:
+            return RecentMovesModel::tr("Renamed");
+        case engine::OperationKind::MovedToErr:
+            return RecentMovesModel::tr("To ERR");
+        case engine::OperationKind::Overwritten:
+            return RecentMovesModel::tr("Replaced");
+        case engine::OperationKind::FolderRemoved:
+            return RecentMovesModel::tr("Folder removed");
+        case engine::OperationKind::PutBack:
+            return RecentMovesModel::tr("Put back");
+        case engine::OperationKind::Restored:
+            return RecentMovesModel::tr("Restored");
+        case engine::OperationKind::FolderMade:
+            return RecentMovesModel::tr("Folder made");
+    }
+    return {};
+}
+
+QString nameOf(const engine::Operation& operation) {
+    const std::string& path = operation.to.empty() ? operation.from : operation.to;
+    const std::size_t slash = path.find_last_of("/\\");
+    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+RecentMovesModel::RecentMovesModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void RecentMovesModel::setReader(std::unique_ptr<engine::JournalReader> reader) {
+    beginResetModel();
+    m_reader = std::move(reader);
+    endResetModel();
+}
+
+engine::Operation RecentMovesModel::operationAt(int row) const {
+    return m_reader->newest(static_cast<std::size_t>(row));
+}
+
+int RecentMovesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !m_reader ? 0 : static_cast<int>(m_reader->size());
+}
+
+int RecentMovesModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 4;
+}
+
+QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || !m_reader || index.row() >= rowCount()) {
+        return {};
+    }
+    const engine::Operation operation = operationAt(index.row());
+    if (role == kNameRole) {
+        return nameOf(operation);
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+        return {};
+    }
+    switch (index.column()) {
+        case 0:
+            return QLocale().toString(QDateTime::fromSecsSinceEpoch(operation.time),
+                                      QLocale::ShortFormat);
+        case 1:
+            return nameOf(operation);
+        case 2:
+            return QString::fromStdString(operation.from);
+        case 3:
+            return kindText(operation.kind) + QStringLiteral(": ") +
+                   QString::fromStdString(operation.to);
+        default:
+            return {};
+    }
+}
+
+QVariant RecentMovesModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (section) {
+        case 0:
+            return tr("Time");
+        case 1:
+            return tr("Name");
+        case 2:
+            return tr("From");
+        case 3:
+            return tr("To");
+        default:
+            return {};
+    }
+}
+
+RecentMovesWindow::RecentMovesWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), m_fileSystem(platform::makeNativeFileSystem()) {
+    setObjectName(QStringLiteral("recentMovesWindow"));
+    setWindowTitle(tr("Recent Moves"));
+    setWindowRole(QStringLiteral("recent-moves"));
+
+    m_model = new RecentMovesModel(this);
+    m_filter = new QSortFilterProxyModel(this);
+    m_filter->setSourceModel(m_model);
+    m_filter->setFilterRole(RecentMovesModel::kNameRole);
+    m_filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+
+    m_filterEdit = new QLineEdit(this);
+    m_filterEdit->setObjectName(QStringLiteral("filterEdit"));
+    m_filterEdit->setPlaceholderText(tr("Filter by name"));
+    m_filterEdit->setClearButtonEnabled(true);
+    connect(m_filterEdit, &QLineEdit::textChanged, m_filter,
+            &QSortFilterProxyModel::setFilterFixedString);
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("movesView"));
+    m_table->setModel(m_filter);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setWordWrap(false);
+
+    m_showButton = new QPushButton(tr("&Show in Folder"), this);
+    m_showButton->setObjectName(QStringLiteral("showInFolderButton"));
+    m_undoButton = new QPushButton(tr("&Undo"), this);
+    m_undoButton->setObjectName(QStringLiteral("undoButton"));
+    m_undoButton->setToolTip(tr("Put back every file of the selected row's sort"));
+    m_countLabel = new QLabel(this);
+    connect(m_showButton, &QPushButton::clicked, this, &RecentMovesWindow::showInFolder);
+    connect(m_undoButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<engine::Operation> operation = selected()) {
+            emit undoRequested(operation->pass);
+        }
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_countLabel, 1);
+    buttons->addWidget(m_showButton);
+    buttons->addWidget(m_undoButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_filterEdit);
+    layout->addWidget(m_table, 1);
+    layout->addLayout(buttons);
+    resize(720, 420);
+}
+
+void RecentMovesWindow::reload(const QString& journalFolder, const QString& dropFolder) {
+    m_dropFolder = dropFolder;
+    auto reader = std::make_unique<engine::JournalReader>(*m_fileSystem);
+    // A journal that cannot be read shows no rows; sorting does not depend on it.
+    (void)reader->open(journalFolder.toStdString());
+    m_model->setReader(std::move(reader));
+    m_countLabel->setText(tr("%n operation(s)", nullptr, m_model->rowCount()));
+}
+
+std::optional<engine::Operation> RecentMovesWindow::selected() const {
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return std::nullopt;
+    }
+    return m_model->operationAt(m_filter->mapToSource(rows.first()).row());
+}
+
+void RecentMovesWindow::showInFolder() {
+    const std::optional<engine::Operation> operation = selected();
+    if (!operation) {
+        return;
+    }
+    // Where the file is now: the folder it went to (or, for a removed folder, its parent).
+    QString relative =
+        QString::fromStdString(operation->to.empty() ? operation->from : operation->to);
+    const QString folder = QFileInfo(m_dropFolder + relative).absolutePath();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace sortwick::qt

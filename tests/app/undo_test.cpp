@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "engine/journal.h"
+#include "platform/file_system.h"
+#include "scripted_view.h"
+#include "temp_dir.h"
+
+namespace sortwick::app {
+namespace {
+
+using engine::OperationKind;
+using engine::PassKind;
+using test::ScriptedView;
+using test::TempDir;
+using Tree = std::map<std::string, std::string>;
+
+// The application with a journal in a temporary state folder.
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override { view.app = &app; }
+
+    void start(std::optional<std::string> journalFolder) {
+        config.write("Settings.ini", "Timer,30\r\npdf,Docs\r\n");
+        app.start({desk.folder(), config.folder(), std::move(journalFolder)});
+        ASSERT_TRUE(view.settle());
+    }
+    void put(const std::string& relative, const std::string& content) const {
+        desk.write("Sortwick/" + relative, content);
+    }
+    // Every file of the drop folder with its content.
+    Tree tree() const {
+        Tree found;
+        for (const std::string& file : desk.files()) {
+            found[file.substr(std::string("Sortwick/").size())] = desk.read(file);
+        }
+        return found;
+    }
+    std::vector<engine::Operation> journalRecords() const {
+        engine::JournalReader reader(*fs);
+        EXPECT_TRUE(reader.open(state.folder()));
+        std::vector<engine::Operation> records;
+        for (std::size_t i = 0; i < reader.size(); ++i) {
+            records.push_back(reader.at(i));
+        }
+        return records;
+    }
+
+    TempDir desk;
+    TempDir config;
+    TempDir state;
+    std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    ScriptedView view;
+    Application app{view, *fs, platform::makeNativeFileSystem()};
+};
+
+TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
+    const Tree dropped{{"a.txt", "a"}, {"Trip/notes.pdf", "n"}, {"Trip/Day 1/readme", "r"}};
+    for (const auto& [file, content] : dropped) {
+        put(file, content);
+    }
+    start(state.folder());
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"Docs/notes.pdf", "n"}, {"Misc/readme", "r"}}));
+    const std::vector<engine::Operation> sorted = journalRecords();
+    ASSERT_EQ(sorted.size(), 3u);  // three moves; the stray folders still held files then
+    for (const engine::Operation& operation : sorted) {
+        EXPECT_EQ(operation.kind, OperationKind::Moved);
+        EXPECT_EQ(operation.pass, sorted.front().pass);
+        EXPECT_GT(operation.time, 0);
+    }
+
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), dropped);
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back(), "Put back 3 files.");
+    const std::vector<engine::Operation> all = journalRecords();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all.back().kind, OperationKind::PutBack);
+    EXPECT_EQ(all.back().pass, sorted.front().pass);  // the undo is kept under its pass
+}
+
+TEST_F(UndoTest, FilesPutBackStayThroughTimedPassesUntilTheUserSorts) {
+    put("a.txt", "a");
+    start(state.folder());
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(tree(), (Tree{{"a.txt", "a"}}));
+    for (int i = 0; i < 31; ++i) {
+        app.tick();
+        ASSERT_TRUE(view.settle());
+    }
+    EXPECT_EQ(view.count(PassKind::Normal), 2u);  // the first and the timed one
+    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}}));    // not straight back into its folder
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+}
+
+TEST_F(UndoTest, ChangedFileStaysAndIsReported) {
+    put("a.txt", "a");
+    put("b.txt", "b");
+    start(state.folder());
+    desk.write("Sortwick/Misc/b.txt", "edited since");
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"Misc/b.txt", "edited since"}}));
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_NE(view.messages.back().find("1 changed since the sort"), std::string::npos)
+        << view.messages.back();
+}
+
+TEST_F(UndoTest, NothingToUndoIsSaid) {
+    start(state.folder());
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back(), "There is no sort to undo.");
+
+    put("a.txt", "a");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    app.undoLastSort();  // the pass before has nothing to put back either
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}}));
+}
+
+TEST_F(UndoTest, JournalThatCannotBeWrittenNeverStopsSortingAndIsToldOnce) {
+    state.write("in-the-way", "a file where a folder should be");
+    put("a.txt", "a");
+    start(state.folder() + "in-the-way" + platform::kSeparator + "sortwick" + platform::kSeparator);
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_NE(view.notes[0].find("journal of moves cannot be written"), std::string::npos);
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(view.notes.back().empty());
+}
+
+TEST_F(UndoTest, WithoutAJournalThereIsNothingToUndo) {
+    put("a.txt", "a");
+    start(std::nullopt);
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.messages.back(), "There is no sort to undo.");
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+}
+
+}  // namespace
+}  // namespace sortwick::app
