@@ -152,9 +152,10 @@ public:
                                                std::string_view n) override {
         return m_real.fileInfo(f, n);
     }
-    platform::MoveResult move(const platform::Folder& f, std::string_view n, std::uint64_t id,
-                              const platform::Folder& t, std::string_view m) override {
-        return m_real.move(f, n, id, t, m);
+    platform::CheckedMove moveChecked(const platform::Folder& f, std::string_view n,
+                                      const platform::MoveCheck& c, const platform::Folder& t,
+                                      std::string_view m) override {
+        return m_real.moveChecked(f, n, c, t, m);
     }
     platform::ReplaceResult replace(const platform::Folder& f, std::string_view n, std::uint64_t id,
                                     const platform::Folder& t, std::string_view m) override {
@@ -162,6 +163,10 @@ public:
     }
     platform::RemoveResult removeFolder(const platform::Folder& f, std::string_view n) override {
         return m_real.removeFolder(f, n);
+    }
+    platform::RestoreResult restoreFromTrash(const std::string& k, const platform::Folder& t,
+                                             std::string_view n) override {
+        return m_real.restoreFromTrash(k, t, n);
     }
     bool inUse(const platform::Folder& f, std::string_view n, std::uint64_t id) override {
         return m_real.inUse(f, n, id);

@@ -123,6 +123,12 @@ int renameAt(int fromFd, const char* from, int toFd, const char* to, unsigned fl
     return ::renameat2(fromFd, from, toFd, to, flags);
 }
 
+FileInfo infoOf(const struct stat& info) {
+    return FileInfo{
+        static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 bool sameIdentity(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -193,14 +199,15 @@ public:
         if (!statAt(folder, name, info) || !S_ISREG(info.st_mode)) {
             return std::nullopt;
         }
-        return FileInfo{static_cast<std::uint64_t>(info.st_size),
-                        static_cast<std::int64_t>(info.st_mtim.tv_sec)};
+        return infoOf(info);
     }
 
-    MoveResult move(const Folder& from, std::string_view name, std::uint64_t id, const Folder& to,
-                    std::string_view newName) override {
+    CheckedMove moveChecked(const Folder& from, std::string_view name, const MoveCheck& check,
+                            const Folder& to, std::string_view newName) override {
+        CheckedMove result;
         if (!isValidName(name) || !isValidName(newName)) {
-            return MoveResult::Failed;
+            result.error = errnoCode(EINVAL);
+            return result;
         }
         const std::string source(name);
         const std::string destination(newName);
@@ -209,20 +216,35 @@ public:
         // folder, and never follows it.
         struct stat info {};
         if (::fstatat(fdOf(from), source.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            return MoveResult::Failed;  // gone
+            result.sourceMissing = errno == ENOENT;
+            result.error = errnoCode(errno);
+            return result;  // gone
         }
-        if (!S_ISREG(info.st_mode) || (id != 0 && info.st_ino != id)) {
-            return MoveResult::SourceChanged;
+        if (!S_ISREG(info.st_mode)) {
+            result.result = MoveResult::SourceChanged;
+            return result;
+        }
+        result.file = infoOf(info);
+        if (check.expected ? result.file != *check.expected
+                           : check.id != 0 && info.st_ino != check.id) {
+            result.result = MoveResult::SourceChanged;
+            return result;
         }
         if (renameAt(fdOf(from), source.c_str(), fdOf(to), destination.c_str(), RENAME_NOREPLACE) ==
             0) {
-            return MoveResult::Moved;
+            result.result = MoveResult::Moved;
+            return result;
         }
         if (errno == EINVAL || errno == ENOSYS) {
-            return moveByLink(fdOf(from), source, fdOf(to), destination);
+            result.result = moveByLink(fdOf(from), source, fdOf(to), destination);
+        } else {
+            result.result = errno == EEXIST || errno == ENOTEMPTY ? MoveResult::DestinationTaken
+                                                                  : MoveResult::Failed;
         }
-        return errno == EEXIST || errno == ENOTEMPTY ? MoveResult::DestinationTaken
-                                                     : MoveResult::Failed;
+        if (result.result == MoveResult::Failed) {
+            result.error = errnoCode(errno);
+        }
+        return result;
     }
 
     ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
@@ -275,6 +297,7 @@ public:
             return result;
         }
         result.outcome = ReplaceOutcome::Replaced;
+        result.incoming = infoOf(incoming);
         // The replaced file now has the incoming file's old name; it goes to the trash, or,
         // only where no trash on its volume takes it, it is deleted as the user asked. An
         // entry that is no longer that file (moved or swapped meanwhile) is left alone.
@@ -316,6 +339,15 @@ public:
             default:
                 return RemoveResult{RemoveOutcome::Failed, errnoCode(error)};
         }
+    }
+
+    RestoreResult restoreFromTrash(const std::string& keptAt, const Folder& to,
+                                   std::string_view name) override {
+        if (!isValidName(name)) {
+            return RestoreResult{RestoreOutcome::Failed, errnoCode(EINVAL), {}};
+        }
+        const std::string exact(name);
+        return posix::restoreFromTrash(keptAt, fdOf(to), exact, to.path() + exact);
     }
 
     bool inUse(const Folder& folder, std::string_view name, std::uint64_t id) override {

@@ -163,6 +163,20 @@ std::uint64_t fileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
     return (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 }
 
+// FILETIME counts 100 ns steps since 1601-01-01.
+std::int64_t secondsSince1970(const FILETIME& time) {
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+    return static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970;
+}
+
+FileInfo infoOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return FileInfo{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                    secondsSince1970(info.ftLastWriteTime), info.dwVolumeSerialNumber,
+                    fileIndexOf(info)};
+}
+
 bool sameFileInfo(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
     return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && fileIndexOf(a) == fileIndexOf(b);
 }
@@ -295,28 +309,25 @@ public:
     }
 
     std::optional<FileInfo> fileInfo(const Folder& folder, std::string_view name) override {
-        WIN32_FILE_ATTRIBUTE_DATA data;
-        if (!isValidName(name) ||
-            GetFileAttributesExW(fileCallPath(folder.path() + std::string(name)).c_str(),
-                                 GetFileExInfoStandard, &data) == 0 ||
-            (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
-                0) {
+        if (!isValidName(name)) {
             return std::nullopt;
         }
-        const std::uint64_t size =
-            (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-        // FILETIME counts 100 ns steps since 1601-01-01.
-        const std::uint64_t ticks =
-            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-            data.ftLastWriteTime.dwLowDateTime;
-        constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-        return FileInfo{size, static_cast<std::int64_t>(ticks / 10000000) - kSecondsFrom1601To1970};
+        // Attributes only: no access that another program's sharing could refuse.
+        BY_HANDLE_FILE_INFORMATION info;
+        Handle entry =
+            openEntry(folder.path() + std::string(name), FILE_READ_ATTRIBUTES, kShareAll, info);
+        if (!entry.valid() || !isRegularInfo(info)) {
+            return std::nullopt;
+        }
+        return infoOf(info);
     }
 
-    MoveResult move(const Folder& from, std::string_view name, std::uint64_t id, const Folder& to,
-                    std::string_view newName) override {
+    CheckedMove moveChecked(const Folder& from, std::string_view name, const MoveCheck& check,
+                            const Folder& to, std::string_view newName) override {
+        CheckedMove result;
         if (!isValidName(name) || !isValidName(newName)) {
-            return MoveResult::Failed;
+            result.error = winCode(ERROR_INVALID_NAME);
+            return result;
         }
         // The source is opened as itself and checked to be the listed regular file; the move
         // then renames that very handle, so nothing else can take its place in between. A
@@ -325,18 +336,30 @@ public:
         Handle source = openEntry(from.path() + std::string(name), DELETE | FILE_READ_ATTRIBUTES,
                                   kShareAll, info);
         if (!source.valid()) {
-            return MoveResult::Failed;
+            const DWORD error = GetLastError();
+            result.sourceMissing = error == ERROR_FILE_NOT_FOUND;
+            result.error = winCode(error);
+            return result;
         }
-        if (!isRegularInfo(info) || (id != 0 && fileIndexOf(info) != id)) {
-            return MoveResult::SourceChanged;
+        if (!isRegularInfo(info)) {
+            result.result = MoveResult::SourceChanged;
+            return result;
+        }
+        result.file = infoOf(info);
+        if (check.expected ? result.file != *check.expected
+                           : check.id != 0 && fileIndexOf(info) != check.id) {
+            result.result = MoveResult::SourceChanged;
+            return result;
         }
         const DWORD error = renameByHandle(source.get(), to, newName, false);
         if (error == ERROR_SUCCESS) {
-            return MoveResult::Moved;
+            result.result = MoveResult::Moved;
+        } else if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+            result.result = MoveResult::DestinationTaken;
+        } else {
+            result.error = winCode(error);
         }
-        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
-                   ? MoveResult::DestinationTaken
-                   : MoveResult::Failed;
+        return result;
     }
 
     ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
@@ -393,6 +416,7 @@ public:
             return result;
         }
         result.outcome = ReplaceOutcome::Replaced;
+        result.incoming = infoOf(incoming);
         if (keeping) {
             if (recycle(kept)) {
                 result.keptAt = kept;
@@ -433,6 +457,13 @@ public:
             default:
                 return RemoveResult{RemoveOutcome::Failed, winCode(error)};
         }
+    }
+
+    // The Recycle Bin keeps its files under names of its own, reached only through the
+    // shell's item interfaces; nothing here takes a file back out of it, so an Overwrite's
+    // replaced file is restored by the user from the bin.
+    RestoreResult restoreFromTrash(const std::string&, const Folder&, std::string_view) override {
+        return RestoreResult{RestoreOutcome::Refused, winCode(ERROR_NOT_SUPPORTED), {}};
     }
 
     // A file that another program holds open cannot be moved on Windows: its move fails

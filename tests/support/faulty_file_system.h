@@ -63,20 +63,25 @@ public:
                                                std::string_view name) override {
         return m_real.fileInfo(folder, name);
     }
-    platform::MoveResult move(const platform::Folder& from, std::string_view name, std::uint64_t id,
-                              const platform::Folder& to, std::string_view newName) override {
+    platform::CheckedMove moveChecked(const platform::Folder& from, std::string_view name,
+                                      const platform::MoveCheck& check, const platform::Folder& to,
+                                      std::string_view newName) override {
         if (onMoveNoReplace) {
             if (auto result = onMoveNoReplace(from.path() + std::string(name))) {
-                return *result;
+                platform::CheckedMove answered;
+                answered.result = *result;
+                return answered;
             }
         }
-        return m_real.move(from, name, id, to, newName);
+        return m_real.moveChecked(from, name, check, to, newName);
     }
     platform::ReplaceResult replace(const platform::Folder& from, std::string_view name,
                                     std::uint64_t id, const platform::Folder& to,
                                     std::string_view waitingName) override {
         if (auto status = ask(onReplace, from.path() + std::string(name))) {
-            return platform::ReplaceResult{platform::ReplaceOutcome::Failed, status->error(), {}};
+            platform::ReplaceResult failed;
+            failed.error = status->error();
+            return failed;
         }
         return m_real.replace(from, name, id, to, waitingName);
     }
@@ -87,6 +92,10 @@ public:
             return platform::RemoveResult{platform::RemoveOutcome::Failed, status->error()};
         }
         return m_real.removeFolder(parent, name);
+    }
+    platform::RestoreResult restoreFromTrash(const std::string& keptAt, const platform::Folder& to,
+                                             std::string_view name) override {
+        return m_real.restoreFromTrash(keptAt, to, name);
     }
     bool inUse(const platform::Folder& folder, std::string_view name, std::uint64_t id) override {
         if (onInUse) {

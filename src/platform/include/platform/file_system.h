@@ -50,10 +50,16 @@ struct Entry {
     std::uint64_t id = 0;  // the file's identity on its volume (inode), 0 when unknown
 };
 
-// What a look at one regular file tells.
+// What a look at one regular file tells: with its volume and its identity on that volume,
+// enough to tell whether a file at some name is still the very file seen before, unchanged
+// (a rename keeps all four).
 struct FileInfo {
     std::uint64_t size = 0;
     std::int64_t modified = 0;  // last modification, in seconds since 1970-01-01 UTC
+    std::uint64_t volume = 0;   // POSIX: the device; Windows: the volume serial number
+    std::uint64_t id = 0;       // POSIX: the inode; Windows: the file index
+
+    friend bool operator==(const FileInfo&, const FileInfo&) = default;
 };
 
 // A folder held open (a descriptor on POSIX, a handle on Windows). Every operation on a
@@ -125,6 +131,25 @@ enum class MoveResult : std::uint8_t {
     Failed,            // any other failure; nothing changed
 };
 
+// Which file a checked move may move.
+struct MoveCheck {
+    std::uint64_t id = 0;  // its identity (inode, file index); 0: any regular file
+    // When set, the file must be exactly this one: the same volume, identity, size and
+    // modification time (`id` above is then not looked at).
+    std::optional<FileInfo> expected;
+};
+
+// What a checked move did.
+struct CheckedMove {
+    MoveResult result = MoveResult::Failed;
+    // The file as the look right before the move saw it (a rename keeps it unchanged):
+    // Moved: the file that moved; SourceChanged: the entry found instead when it is a
+    // regular file (all zero otherwise).
+    FileInfo file;
+    bool sourceMissing = false;  // Failed because nothing has the source's name
+    std::error_code error;       // Failed: why, when the system told
+};
+
 enum class ReplaceOutcome : std::uint8_t {
     Replaced,       // the incoming file has the waiting file's name now
     SameFile,       // both names are one file: nothing changed
@@ -139,6 +164,26 @@ struct ReplaceResult {
     // Where the replaced file went: its path in the desktop's trash, or empty when no trash
     // on its volume could take it and it was deleted as asked.
     std::string keptAt;
+    // Replaced: the incoming file as the look before the replace saw it; it keeps that
+    // identity, size and time under the waiting file's name.
+    FileInfo incoming;
+};
+
+enum class RestoreOutcome : std::uint8_t {
+    Restored,    // the file has its old name again and the trash's record of it is gone
+    Missing,     // the trash holds no file there any more (emptied, or restored by hand)
+    PlaceTaken,  // an entry has the name: nothing changed, nothing was replaced
+    // Nothing changed: the path is no file of a desktop's trash, or the trash's record says
+    // the file came from another place, or it is no regular file; or the platform cannot take
+    // a file back out of its trash (Windows: the Recycle Bin).
+    Refused,
+    Failed,  // any other failure; nothing changed
+};
+
+struct RestoreResult {
+    RestoreOutcome outcome = RestoreOutcome::Failed;
+    std::error_code error;
+    FileInfo file;  // Restored: the file that came back
 };
 
 enum class RemoveOutcome : std::uint8_t {
@@ -194,8 +239,18 @@ public:
     // Moves the regular file `name` of `from` whose identity is `id` (0: any) to `newName`
     // in `to`, never replacing an entry there: the check and the move are one step. Nothing
     // is copied across volumes, and nothing but that file is ever moved.
-    virtual MoveResult move(const Folder& from, std::string_view name, std::uint64_t id,
-                            const Folder& to, std::string_view newName) = 0;
+    MoveResult move(const Folder& from, std::string_view name, std::uint64_t id, const Folder& to,
+                    std::string_view newName) {
+        return moveChecked(from, name, MoveCheck{id, std::nullopt}, to, newName).result;
+    }
+
+    // The move above, checking the source against `check` and telling what it moved. The
+    // look that checks the source is the one its FileInfo comes from, so a moved file costs
+    // no second look. POSIX: the look and the rename are two calls; an entry swapped in
+    // between moves by its name, inside the held folders, and is never followed.
+    virtual CheckedMove moveChecked(const Folder& from, std::string_view name,
+                                    const MoveCheck& check, const Folder& to,
+                                    std::string_view newName) = 0;
 
     // Moves the regular file `name` of `from` (identity `id`, 0: any) over the regular file
     // `waitingName` of `to` in one atomic step: at no moment has `waitingName` no file. The
@@ -207,6 +262,16 @@ public:
     // Removes the empty sub-folder `name` of `parent`. A link of that name is left alone
     // (Busy).
     virtual RemoveResult removeFolder(const Folder& parent, std::string_view name) = 0;
+
+    // Takes the file that replace() sent to the trash at `keptAt` (the path it reported)
+    // back to the name `name` in `to`, never replacing an entry there, and removes the
+    // trash's record of it. Only a file the trash records as deleted from exactly that place
+    // (`to`'s path followed by `name`) is taken; nothing but that file moves, and never
+    // across volumes. POSIX: the freedesktop.org trash, its ".trashinfo" removed after the
+    // move (a record that cannot be removed is left: it lists a file that is no longer
+    // there, which trash tools skip). Windows: always Refused.
+    virtual RestoreResult restoreFromTrash(const std::string& keptAt, const Folder& to,
+                                           std::string_view name) = 0;
 
     // True when the file is in use by another program and must not be moved now. `id` is
     // the identity from its listing entry (0 when unknown). Where the system itself refuses
