@@ -205,6 +205,7 @@ void Sorter::clearPassCaches() {
     m_nextNumber.clear();
     m_source = platform::Folder();
     m_sourceIndex.reset();
+    m_undoFolders.clear();
     m_drop = platform::Folder();
 }
 

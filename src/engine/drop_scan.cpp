@@ -16,12 +16,12 @@ namespace {
 // allow trees deep enough to exhaust it; no one sorts by hand hundreds of levels down.
 constexpr int kMaxStrayDepth = 200;
 
-// The levels joined by the native separator.
-std::string joined(const std::vector<std::string>& levels) {
+// The levels joined by `separator`.
+std::string joined(const std::vector<std::string>& levels, char separator = kSeparator) {
     std::string text;
     for (const std::string& level : levels) {
         if (!text.empty()) {
-            text += kSeparator;
+            text += separator;
         }
         text += level;
     }
@@ -43,7 +43,7 @@ void Sorter::collectFiles(PassKind kind, FileList& files) {
         return;
     }
     std::vector<std::string> levels;
-    if (kind == PassKind::Normal) {
+    if (kind != PassKind::RecheckMisc) {
         collectFolder(*drop, levels, files, 0);
         return;
     }
@@ -94,7 +94,11 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
             }
         }
         if (anyFile) {
-            files.folders.push_back(ScannedFolder{levels, folder.path()});
+            std::string relative = joined(levels, '/');
+            if (!relative.empty()) {
+                relative += '/';
+            }
+            files.folders.push_back(ScannedFolder{levels, folder.path(), std::move(relative)});
         }
     }
 
@@ -124,22 +128,31 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
         if (stopRequested()) {
             return;
         }
-        removeFolderQuietly(folder, levels.back());
+        if (removeFolderQuietly(folder, levels.back())) {
+            Operation removed;
+            removed.kind = OperationKind::FolderRemoved;
+            removed.from = joined(levels, '/');
+            m_observer.operationDone(removed);
+        }
         levels.pop_back();
     }
 }
 
-void Sorter::removeFolderQuietly(const platform::Folder& parent, std::string_view name) {
+bool Sorter::removeFolderQuietly(const platform::Folder& parent, std::string_view name) {
     const platform::RemoveResult result = m_fs.removeFolder(parent, name);
+    if (result.outcome == platform::RemoveOutcome::Removed) {
+        return true;
+    }
     // Still holding entries, busy, not ours or gone: the normal fate of a stray folder that
     // was not emptied yet, met again on the next pass.
     if (result.outcome != platform::RemoveOutcome::Failed) {
-        return;
+        return false;
     }
     std::string path = parent.path();
     path += name;
     path += kSeparator;
     m_observer.folderError(FolderError{std::move(path), result.error});
+    return false;
 }
 
 }  // namespace sortwick::engine

@@ -21,6 +21,10 @@ void Engine::setGroups(std::shared_ptr<const common::GroupList> groups) {
 
 PassSummary Engine::runPass(PassKind kind) { return m_sorter->runPass(kind); }
 
+UndoReport Engine::undo(const std::vector<Operation>& operations) {
+    return m_sorter->undo(operations);
+}
+
 void Engine::requestStop() { m_sorter->requestStop(); }
 
 bool Engine::stopRequested() const { return m_sorter->stopRequested(); }

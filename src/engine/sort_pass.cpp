@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "platform/text_case.h"
 #include "sorter.h"
 
 namespace sortwick::engine {
@@ -30,6 +35,12 @@ PassSummary Sorter::runPass(PassKind kind) {
     }
     m_observer.passStarted(kind);
     clearPassCaches();
+    if (kind == PassKind::UserSort) {
+        m_heldBack.clear();  // the user's own word: every file is sorted
+    }
+    for (auto& [path, held] : m_heldBack) {
+        held.met = false;
+    }
     if (!m_dropFolderReady && !m_dropFolder.empty()) {
         // It could not be made before; it may be possible now (a disk mounted, a right given).
         DropFolderStatus status;
@@ -50,8 +61,72 @@ PassSummary Sorter::runPass(PassKind kind) {
     }
     clearPassCaches();
     summary.stopped = stopRequested();
+    if (!summary.stopped) {
+        forgetUnmet(kind);
+    }
     m_observer.passFinished(summary);
     return summary;
+}
+
+void Sorter::forgetUnmet(PassKind kind) {
+    // A Normal pass lists every file outside the layout's folders, and a put-back file lies
+    // outside them unless it went back into the Misc folder, which only a recheck lists: a
+    // file such a pass did not meet has gone, or a kept folder has its folder now.
+    if (kind != PassKind::Normal) {
+        return;
+    }
+    std::erase_if(m_heldBack, [](const auto& entry) {
+        const std::string& path = entry.first;
+        const std::string_view first = std::string_view(path).substr(0, path.find('/'));
+        return !entry.second.met &&
+               (first.size() == path.size() || platform::upperCase(first) != "MISC");
+    });
+}
+
+bool Sorter::holdsBack(const FileList& files, const FoundFile& file) {
+    std::string path = files.folders[file.folder].relative;
+    path += file.name;
+    const auto held = m_heldBack.find(path);
+    if (held == m_heldBack.end()) {
+        return false;
+    }
+    const platform::Folder* from = sourceFolder(files, file.folder);
+    const std::optional<platform::FileInfo> now =
+        from != nullptr ? m_fs.fileInfo(*from, file.name) : std::nullopt;
+    if (now && *now == held->second.file) {
+        held->second.met = true;
+        return true;
+    }
+    m_heldBack.erase(held);  // changed, replaced or gone: sorted as any file from now on
+    return false;
+}
+
+std::string Sorter::relativeOf(const platform::Folder& folder) const {
+    const std::string& drop = m_drop.path();
+    const std::string& path = folder.path();
+    std::string relative =
+        path.starts_with(drop) ? path.substr(drop.size()) : path;  // always below it
+    if constexpr (platform::kSeparator != '/') {
+        std::replace(relative.begin(), relative.end(), platform::kSeparator, '/');
+    }
+    return relative;
+}
+
+void Sorter::reportMove(OperationKind kind, const ScannedFolder& from, const FoundFile& file,
+                        const platform::Folder& to, std::string_view newName,
+                        const platform::FileInfo& moved, std::string keptAt) {
+    Operation operation;
+    operation.kind = kind;
+    operation.from = from.relative;
+    operation.from += file.name;
+    operation.to = relativeOf(to);
+    operation.to += newName;
+    operation.keptAt = std::move(keptAt);
+    operation.volume = moved.volume;
+    operation.id = moved.id;
+    operation.size = moved.size;
+    operation.modified = moved.modified;
+    m_observer.operationDone(operation);
 }
 
 const platform::Folder* Sorter::sourceFolder(const FileList& files, std::uint32_t index) {
@@ -88,6 +163,10 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     if (m_folders.size() > kMaxHeldFolders) {
         m_folders.clear();
     }
+    if (!m_heldBack.empty() && holdsBack(files, file)) {
+        ++summary.heldBack;
+        return true;
+    }
     const platform::Folder* to = destinationFolder(file.name, false);
     if (to == nullptr) {
         return true;  // its folder cannot be made here: the file stays where it is
@@ -101,9 +180,13 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
         return true;  // met again on the next pass, once it is free
     }
     // The no-replace move reports a clash itself, so only a clash costs a second look.
-    switch (m_fs.move(*from, file.name, file.id, *to, file.name)) {
+    const platform::CheckedMove moved =
+        m_fs.moveChecked(*from, file.name, platform::MoveCheck{file.id, {}}, *to, file.name);
+    switch (moved.result) {
         case platform::MoveResult::Moved:
             ++summary.moved;
+            reportMove(OperationKind::Moved, files.folders[file.folder], file, *to, file.name,
+                       moved.file);
             return true;
         case platform::MoveResult::SourceChanged:  // no longer the listed file: left alone
         case platform::MoveResult::Failed:         // vanished or unreadable: quiet, as every move
@@ -120,12 +203,13 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     if (stopRequested()) {
         return false;
     }
-    resolveClash(*from, file, *to, answer, summary);
+    resolveClash(files.folders[file.folder], *from, file, *to, answer, summary);
     return true;
 }
 
-void Sorter::resolveClash(const platform::Folder& from, const FoundFile& file,
-                          const platform::Folder& to, ClashAnswer answer, PassSummary& summary) {
+void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
+                          const FoundFile& file, const platform::Folder& to, ClashAnswer answer,
+                          PassSummary& summary) {
     if (m_fs.inUse(from, file.name, file.id)) {
         return;  // opened while the question was open: asked again on a later pass
     }
@@ -140,30 +224,39 @@ void Sorter::resolveClash(const platform::Folder& from, const FoundFile& file,
                 m_fs.replace(from, file.name, file.id, to, file.name);
             if (replaced.outcome == platform::ReplaceOutcome::Replaced) {
                 ++summary.overwritten;
-                summary.replaced.push_back(
-                    ReplacedFile{to.path() + file.name, std::move(replaced.keptAt)});
+                summary.replaced.push_back(ReplacedFile{to.path() + file.name, replaced.keptAt});
+                reportMove(OperationKind::Overwritten, scanned, file, to, file.name,
+                           replaced.incoming, std::move(replaced.keptAt));
             }
             return;
         }
-        case ClashAnswer::Rename:
-            if (m_fs.move(from, file.name, file.id, to, numberedName(to, file.name)) ==
-                platform::MoveResult::Moved) {
+        case ClashAnswer::Rename: {
+            const std::string name = numberedName(to, file.name);
+            const platform::CheckedMove moved =
+                m_fs.moveChecked(from, file.name, platform::MoveCheck{file.id, {}}, to, name);
+            if (moved.result == platform::MoveResult::Moved) {
                 ++summary.renamed;
+                reportMove(OperationKind::Renamed, scanned, file, to, name, moved.file);
             }
             return;
+        }
         case ClashAnswer::MoveToErr: {
             const platform::Folder* err = destinationFolder(file.name, true);
             if (err == nullptr) {
                 return;
             }
-            platform::MoveResult moved = m_fs.move(from, file.name, file.id, *err, file.name);
+            const platform::MoveCheck check{file.id, {}};
+            std::string name = file.name;
+            platform::CheckedMove moved = m_fs.moveChecked(from, file.name, check, *err, name);
             // ERR holds that name already: the next free numbered name there, as for Rename,
             // so the question does not come back on every pass.
-            if (moved == platform::MoveResult::DestinationTaken) {
-                moved = m_fs.move(from, file.name, file.id, *err, numberedName(*err, file.name));
+            if (moved.result == platform::MoveResult::DestinationTaken) {
+                name = numberedName(*err, file.name);
+                moved = m_fs.moveChecked(from, file.name, check, *err, name);
             }
-            if (moved == platform::MoveResult::Moved) {
+            if (moved.result == platform::MoveResult::Moved) {
                 ++summary.movedToErr;
+                reportMove(OperationKind::MovedToErr, scanned, file, *err, name, moved.file);
             }
             return;
         }

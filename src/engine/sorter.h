@@ -33,6 +33,7 @@ struct TextHash {
 struct ScannedFolder {
     std::vector<std::string> levels;
     std::string path;
+    std::string relative;  // the levels joined by "/", ending in "/"; empty for the drop folder
 };
 
 // One file a scan found: its folder, its name and its identity from the listing.
@@ -68,6 +69,7 @@ public:
     const std::string& dropFolder() const { return m_dropFolder; }
     void setGroups(std::shared_ptr<const common::GroupList> groups);
     PassSummary runPass(PassKind kind);
+    UndoReport undo(const std::vector<Operation>& operations);
     void requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
     bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
 
@@ -109,21 +111,58 @@ public:
     void collectFiles(PassKind kind, FileList& files);
 
     // Removes the sub-folder `name` of `parent` when empty; a failure other than the folder
-    // still holding entries or being busy goes to the observer.
-    void removeFolderQuietly(const platform::Folder& parent, std::string_view name);
+    // still holding entries or being busy goes to the observer. True when it was removed.
+    bool removeFolderQuietly(const platform::Folder& parent, std::string_view name);
+
+    // The files an undo put back, by their path relative to the drop folder ("/" between
+    // levels): what each was when it went back, and whether the running pass met it.
+    struct HeldBack {
+        platform::FileInfo file;
+        bool met = false;
+    };
+    const std::unordered_map<std::string, HeldBack, TextHash, std::equal_to<>>& heldBack() const {
+        return m_heldBack;
+    }
 
 private:
     // Sorts one file of the list into `summary`; false when the pass must stop.
     bool sortOne(const FileList& list, const FoundFile& file, PassSummary& summary);
-    // Acts on the answer to a clash of `file` (in `from`) with the file of its name in `to`.
-    void resolveClash(const platform::Folder& from, const FoundFile& file,
-                      const platform::Folder& to, ClashAnswer answer, PassSummary& summary);
+    // Acts on the answer to a clash of `file` (in `from`, the held folder of `scanned`) with
+    // the file of its name in `to`.
+    void resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
+                      const FoundFile& file, const platform::Folder& to, ClashAnswer answer,
+                      PassSummary& summary);
     // The scan below its start: `folder` is held, `levels` its levels below the drop folder.
     void collectFolder(const platform::Folder& folder, std::vector<std::string>& levels,
                        FileList& files, int depth);
     // The held folder of files.folders[index], reached again level by level from the drop
     // folder; null when a level has gone or is no real folder any more.
     const platform::Folder* sourceFolder(const FileList& files, std::uint32_t index);
+
+    // Tells the observer of a move, a rename or a replace of `file` (of the scanned folder
+    // `from`) to `newName` in `to`; `moved` is the file as the move saw it.
+    void reportMove(OperationKind kind, const ScannedFolder& from, const FoundFile& file,
+                    const platform::Folder& to, std::string_view newName,
+                    const platform::FileInfo& moved, std::string keptAt = {});
+    // True when `file` is a held-back file, unchanged: the pass leaves it where it is. A
+    // held-back file that changed is let go.
+    bool holdsBack(const FileList& files, const FoundFile& file);
+    // Lets go of the held-back files a whole pass of `kind` should have met and did not.
+    void forgetUnmet(PassKind kind);
+    // The path of the held folder `folder` relative to the drop folder, "/" between levels
+    // and at the end (empty for the drop folder itself).
+    std::string relativeOf(const platform::Folder& folder) const;
+
+    // Undo: one operation, into `step` and `report`.
+    void undoOne(const Operation& operation, UndoStep& step, UndoReport& report);
+    void undoFile(const Operation& operation, UndoStep& step, UndoReport& report);
+    void undoFolderRemoved(const Operation& operation, UndoStep& step, UndoReport& report);
+    // A held folder at `relative` (levels joined by "/", empty for the drop folder) for an
+    // undo, each level opened without following a link and, when `make`, made where missing
+    // (each level made told to the observer as FolderMade). Null with `outcome` (Missing,
+    // Refused, Failed) and `error` set when it cannot be had.
+    const platform::Folder* undoFolder(std::string_view relative, bool make, UndoReport& report,
+                                       UndoOutcome& outcome, std::error_code& error);
 
     // Makes the drop folder at m_dropFolder; fills `status`.
     void makeDropFolder(DropFolderStatus& status);
@@ -155,6 +194,11 @@ private:
     // For each clashing destination the next number tried, so many clashes of one name
     // stay linear.
     std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+    // Held for an undo: folders by their path relative to the drop folder ("/" between levels).
+    std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_undoFolders;
+
+    // Kept from one pass to the next, on the worker thread only.
+    std::unordered_map<std::string, HeldBack, TextHash, std::equal_to<>> m_heldBack;
 };
 
 }  // namespace sortwick::engine

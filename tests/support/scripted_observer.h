@@ -21,6 +21,7 @@ public:
     std::vector<engine::Clash> clashes;
     std::vector<engine::FolderError> errors;
     std::vector<engine::PassSummary> finished;
+    std::vector<engine::Operation> operations;  // every file operation, in order
 
     // Run inside every report of a folder and every clash, as other programs would act
     // while a pass runs.
@@ -48,6 +49,9 @@ public:
     }
     void folderError(const engine::FolderError& error) override { errors.push_back(error); }
     void passFinished(const engine::PassSummary& summary) override { finished.push_back(summary); }
+    void operationDone(const engine::Operation& operation) override {
+        operations.push_back(operation);
+    }
 };
 
 }  // namespace sortwick::test

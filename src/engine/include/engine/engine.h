@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "common/groups.h"
+#include "engine/operation.h"
 #include "engine/pass_observer.h"
 #include "platform/file_system.h"
 
@@ -40,14 +42,68 @@ GroupProblem groupProblem(const common::Group& group);
 // The positions (from 0) of the groups of `groups` whose problem is not None, in order.
 std::vector<std::size_t> refusedGroups(const common::GroupList& groups);
 
+// What became of one operation an undo went through.
+enum class UndoOutcome : std::uint8_t {
+    // Undone: the file is back where the pass found it (its stray folders made again where
+    // they had gone); for a removed folder, the folder is there again.
+    PutBack,
+    Changed,     // the file at the operation's `to` is not the one the pass moved there (its
+                 // identity, size or modification time differ): left where it is
+    Missing,     // nothing has that name any more; for a replaced file, the trash lost it
+                 // (emptied) or the Overwrite deleted it
+    PlaceTaken,  // an entry has the old name: nothing is ever replaced, the file stays
+    // A level on the way is a link or no folder, a path names no place inside the drop
+    // folder, the operation is no pass's, or the platform cannot do it (Windows: taking a
+    // replaced file back out of the Recycle Bin). Nothing changed.
+    Refused,
+    Failed,  // any other failure; UndoStep::error tells. Nothing changed.
+};
+
+// One operation of an undo.
+struct UndoStep {
+    std::size_t operation = 0;  // its position in the list handed to Engine::undo
+    UndoOutcome outcome = UndoOutcome::Failed;
+    // Overwritten, once the incoming file is back: what became of the file it had replaced,
+    // taken back from the trash to its name (PutBack when it is there again). Empty for other
+    // kinds, and when the incoming file did not go back (then the replaced file stays in the
+    // trash, so no name is ever left to two files).
+    std::optional<UndoOutcome> replaced;
+    std::error_code error;  // Failed: why, when the system told
+};
+
+// What one undo did.
+struct UndoReport {
+    std::vector<UndoStep> steps;  // one for each operation, newest first: the order of the work
+    std::size_t putBack = 0;      // files moved back to where the pass found them
+    std::size_t restored = 0;     // replaced files taken back from the trash
+    std::size_t foldersMade = 0;  // stray folders made again
+    // Steps (and replaced files) by the outcome that left them where they are.
+    std::size_t changed = 0;
+    std::size_t missing = 0;
+    std::size_t placeTaken = 0;
+    std::size_t refused = 0;
+    std::size_t failed = 0;
+    bool noDropFolder = false;  // the drop folder is not there: nothing was looked at
+    bool stopped = false;       // ended early because a stop was asked for
+};
+
 // The sorting engine: the layout of the drop folder, the scan and the sort pass. It shows
 // no window and owns no timer; it reports what it does to a `PassObserver` and asks it
 // about clashes. It never moves a file to a place outside the drop folder: below the drop
 // folder it works through folders held open, never following a link, so a level swapped
 // for a link while a pass runs cannot lead a move or a removal elsewhere.
 //
-// Threads: `runPass` runs on one thread at a time (the worker); `setGroups` and
+// Threads: `runPass` and `undo` run on one thread at a time (the worker); `setGroups` and
 // `requestStop` may be called from any thread.
+//
+// Files an undo put back are held back: a Normal or RecheckMisc pass leaves such a file where
+// it is (PassSummary::heldBack) for as long as its name (the place it was put back to), its
+// identity (volume and inode or file index), its size and its modification time are all
+// still those it had when it went back; once any of them differs (the file was edited,
+// replaced, renamed or moved away) it is sorted like any other file. A UserSort pass lets
+// go of every held-back file first and sorts them all. The engine keeps this list in memory
+// only: a restart of the program forgets it, and the first pass after a restart sorts the
+// put-back files again.
 class Engine {
 public:
     Engine(platform::FileSystem& fs, PassObserver& observer);
@@ -70,9 +126,24 @@ public:
     void setGroups(std::shared_ptr<const common::GroupList> groups);
 
     // Runs one pass over the whole drop folder, or over its Misc folder alone, and returns
-    // what it did; the observer hears of its start, its folders, its clashes and its end.
-    // Does nothing but report (noDropFolder) while the drop folder cannot be made.
+    // what it did; the observer hears of its start, its folders, its clashes, each file
+    // operation (operationDone, right after it) and its end. Does nothing but report
+    // (noDropFolder) while the drop folder cannot be made.
     PassSummary runPass(PassKind kind);
+
+    // Undoes the operations of one pass (`operations`, as operationDone reported them, in
+    // that order): walks them newest first and puts back every file the pass moved to the
+    // place it was found, making again, level by level, the stray folders it came from; a
+    // replaced file comes back from the trash once the file that replaced it has gone back;
+    // a removed stray folder is made again even when nothing goes back into it. A file is
+    // moved only while it is still the very file the pass put there, unchanged (identity,
+    // size, modification time), and only to a free name: nothing is ever replaced, nothing
+    // leaves the drop folder, no link is followed (every level is a held folder). Each step
+    // done is told to the observer (operationDone: PutBack, Restored, FolderMade) right after
+    // it; the observer hears of nothing else. Each file put back is held back from later
+    // passes (see above). Operations of an undo's own kinds are refused. Stops between two
+    // operations when a stop is asked for.
+    UndoReport undo(const std::vector<Operation>& operations);
 
     // Asks the running pass to stop before it touches another file, and every later pass
     // to end at once. Safe from any thread.

@@ -14,6 +14,9 @@ namespace sortwick::engine {
 enum class PassKind : std::uint8_t {
     Normal,       // the whole drop folder
     RecheckMisc,  // the Misc folder alone, after the groups changed
+    // The whole drop folder at the user's word: as Normal, and it sorts again the files an
+    // undo put back, which the other two leave where they are (Engine::undo).
+    UserSort,
 };
 
 // The user's answer to a name clash.
@@ -58,8 +61,9 @@ struct PassSummary {
     std::size_t renamed = 0;     // moved under a numbered name after a clash
     std::size_t movedToErr = 0;  // moved to the ERR folder after a clash
     std::size_t overwritten = 0;
-    std::size_t clashes = 0;  // clashes with a regular file waiting at the destination
-    std::size_t busy = 0;     // left because another program has them open or downloads them
+    std::size_t clashes = 0;   // clashes with a regular file waiting at the destination
+    std::size_t busy = 0;      // left because another program has them open or downloads them
+    std::size_t heldBack = 0;  // left where an undo put them back, unchanged since (Engine::undo)
     std::vector<ReplacedFile> replaced;  // one for each overwritten
     bool noDropFolder = false;           // the drop folder was missing and could not be made
     bool stopped = false;                // ended early because a stop was asked for
