@@ -376,9 +376,11 @@ RestoreResult restoreFromTrash(const std::string& keptAt, int folderFd, const st
     if (!filesFd.valid()) {
         return openFailure(errno);
     }
+    // Without its record nothing tells where a file came from: it is not taken.
     Fd infoFd(::open((trash + "/info").c_str(), kFolderFlags));
     if (!infoFd.valid()) {
-        return openFailure(errno);
+        return restoreOutcome(
+            errno == ENOENT ? RestoreOutcome::Refused : openFailure(errno).outcome, errno);
     }
 
     // The record must name the very place the file goes back to; a relative Path is relative
@@ -387,7 +389,8 @@ RestoreResult restoreFromTrash(const std::string& keptAt, int folderFd, const st
     Fd record(
         ::openat(infoFd.get(), infoName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!record.valid()) {
-        return openFailure(errno);
+        return restoreOutcome(
+            errno == ENOENT ? RestoreOutcome::Refused : openFailure(errno).outcome, errno);
     }
     struct stat recordInfo {};
     std::string text;
