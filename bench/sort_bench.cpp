@@ -3,6 +3,7 @@
 //   normal pass vs bare loops  N = 10,000 and 100,000, flat and nested three levels deep,
 //                              the pass run by the application on its worker thread
 //   idle pass                  a second pass over the sorted tree of 100,000 files
+//   undo                       the undo of a nested pass of 100,000 files against the pass
 //   file list memory           bytes a file beyond its path text
 //   numbered names             a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
 
@@ -65,6 +66,15 @@ public:
 
     engine::ClashAnswer answer = engine::ClashAnswer::Closed;
     long questions = 0;
+};
+
+// A quiet observer that keeps every operation, as a journal would.
+class RecordingObserver : public QuietObserver {
+public:
+    void operationDone(const engine::Operation& operation) override {
+        operations.push_back(operation);
+    }
+    std::vector<engine::Operation> operations;
 };
 
 // A view whose UI thread is the bench's main thread: posted tasks run when it waits.
@@ -363,6 +373,45 @@ void passAgainstFloors(const std::string& base, int count, bool nested) {
     std::filesystem::remove_all(base);
 }
 
+// The engine's pass over a nested drop folder of `count` files with its operations recorded,
+// then the undo of those operations, which puts every file back.
+void undoAgainstPass(const std::string& base, int count) {
+    const std::string desk = base + "/desk/";
+    const std::string drop = desk + "Sortwick/";
+    std::filesystem::remove_all(base);
+    const std::vector<std::string> files = generate(drop, count, true);
+    auto fs = platform::makeNativeFileSystem();
+    RecordingObserver observer;
+    engine::Engine engine(*fs, observer);
+    engine.setDropFolder(desk);
+    engine.setGroups(std::make_shared<const common::GroupList>(benchGroups()));
+
+    auto start = Clock::now();
+    const engine::PassSummary summary = engine.runPass(engine::PassKind::Normal);
+    const double pass = secondsSince(start);
+    const std::vector<engine::Operation> operations = std::move(observer.operations);
+    observer.operations.clear();
+
+    start = Clock::now();
+    const engine::UndoReport report = engine.undo(operations);
+    const double undo = secondsSince(start);
+    std::printf(
+        "  undo %d files: %.3f s, ratio %.2f to the pass (%.3f s, the engine's own, %zu "
+        "operations recorded)\n",
+        count, undo, undo / pass, pass, operations.size());
+
+    long back = 0;
+    for (const std::string& file : files) {
+        back += std::filesystem::exists(drop + file);
+    }
+    if (summary.moved != static_cast<std::size_t>(count) || report.putBack != summary.moved ||
+        back != count || observer.operations.size() != report.putBack) {
+        std::printf("  unexpected: %zu moved, %zu put back, %ld in their old places, %zu told\n",
+                    summary.moved, report.putBack, back, observer.operations.size());
+    }
+    std::filesystem::remove_all(base);
+}
+
 void uniqueNames(const std::string& base, int clashes) {
     std::string desk = base + "/desk/";
     std::string drop = desk + "Sortwick/";
@@ -412,6 +461,9 @@ int main(int argc, char** argv) {
     for (int count : {10000, 100000}) {
         for (bool nested : {false, true}) {
             passAgainstFloors(base, count, nested);
+            if (nested && count == 100000) {
+                undoAgainstPass(base, count);
+            }
         }
     }
     std::printf("Numbered names, every clash answered \"Rename\":\n");

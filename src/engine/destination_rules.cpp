@@ -19,6 +19,7 @@ DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder) {
     m_dropFolder.clear();
     m_dropFolderReady = false;
     clearPassCaches();
+    m_heldBack.clear();  // their paths are relative to the drop folder that was
     DropFolderStatus status;
     if (!platform::isAbsolutePath(desktopFolder)) {
         status.error = std::make_error_code(std::errc::invalid_argument);

@@ -1,0 +1,35 @@
+// The undo of an Overwrite on Windows: the incoming file goes back, and the file it replaced
+// stays in the Recycle Bin, from which only the user takes it back.
+#include <gtest/gtest.h>
+
+#include "drop_folder_fixture.h"
+#include "engine/engine.h"
+#include "engine/operation.h"
+
+namespace sortwick::engine {
+namespace {
+
+class EngineUndoWin : public test::DropFolderTest {};
+
+TEST_F(EngineUndoWin, OverwriteGoesBackAndTheReplacedFileIsLeftToTheRecycleBin) {
+    put("X/report.txt", "new");
+    put("Misc/report.txt", "old");
+    observer.answers = {ClashAnswer::Overwrite};
+    sort();
+    ASSERT_EQ(observer.operations.size(), 1u);
+    const Operation overwritten = observer.operations[0];
+    ASSERT_EQ(overwritten.kind, OperationKind::Overwritten);
+
+    const UndoReport report = engine.undo({overwritten});
+    ASSERT_EQ(report.steps.size(), 1u);
+    EXPECT_EQ(report.steps[0].outcome, UndoOutcome::PutBack);
+    // Where no bin took it, the Overwrite deleted it as asked.
+    EXPECT_EQ(report.steps[0].replaced,
+              overwritten.keptAt.empty() ? UndoOutcome::Missing : UndoOutcome::Refused);
+    EXPECT_EQ(report.restored, 0u);
+    EXPECT_EQ(desk.read("Sortwick/X/report.txt"), "new");
+    EXPECT_FALSE(has("Misc/report.txt"));
+}
+
+}  // namespace
+}  // namespace sortwick::engine
