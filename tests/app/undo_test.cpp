@@ -85,6 +85,21 @@ TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
     EXPECT_EQ(all.back().pass, sorted.front().pass);  // the undo is kept under its pass
 }
 
+TEST_F(UndoTest, StrayFoldersALaterPassRemovedComeBackWithTheirFiles) {
+    const Tree dropped{{"Trip/notes.pdf", "n"}, {"Trip/Day 1/readme", "r"}};
+    for (const auto& [file, content] : dropped) {
+        put(file, content);
+    }
+    start(state.folder());
+    app.sortNow();  // finds Trip emptied and removes it
+    ASSERT_TRUE(view.settle());
+    ASSERT_FALSE(desk.exists("Sortwick/Trip"));
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), dropped);
+    EXPECT_EQ(view.messages.back(), "Put back 2 files.");
+}
+
 TEST_F(UndoTest, FilesPutBackStayThroughTimedPassesUntilTheUserSorts) {
     put("a.txt", "a");
     start(state.folder());

@@ -302,6 +302,44 @@ check "nothing was replaced" kept_all
 no_more_questions() { ! poll 3 prompt_window "$pid"; }
 check "and no second question came" no_more_questions
 
+# Undo Last Sort from the tray menu puts the twenty back where they were found, and the
+# timed passes that follow leave them there.
+if [[ -n "$icon" ]] && open_tray_menu "$pid" "$icon"; then
+    xdotool key u
+fi
+put_back() { grep -qx "new 1" "$drop/Backup/dup1.txt" && ! [[ -e "$drop/Misc/dup1(1).txt" ]]; }
+check "Undo Last Sort in the tray menu puts the files back" poll 20 put_back
+notice() {
+    local id
+    for id in $(visible_windows "$pid"); do
+        xprop -id "$id" WM_WINDOW_ROLE 2>/dev/null | grep -q '"' && continue
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == Sortwick ]] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+check "and says what it put back" poll 10 notice
+box=$(notice || true)
+[[ -n "$box" ]] && import -window root "$shots/undo-notice.png" 2>/dev/null || true
+[[ -n "$box" ]] && xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+sleep 3  # a timed pass or two
+check "the files put back are not sorted straight back" put_back
+if [[ -n "$icon" ]] && open_tray_menu "$pid" "$icon"; then
+    xdotool key m
+fi
+recent_moves() {
+    local id
+    for id in $(visible_windows "$pid"); do
+        has_role "$id" recent-moves && { echo "$id"; return 0; }
+    done
+    return 1
+}
+check "Recent Moves opens from the tray menu" poll 10 recent_moves
+moves=$(recent_moves || true)
+if [[ -n "$moves" ]]; then
+    import -window root "$shots/recent-moves.png" 2>/dev/null || true
+    xdotool windowactivate --sync "$moves" key --delay 100 alt+F4 2>/dev/null || true
+fi
+
 before=$(sha256sum "$settings")
 second_ended() { ! alive "$second"; }
 "$app" >"$run/second.log" 2>&1 &
