@@ -48,4 +48,24 @@ struct CoTaskMemFreer {
 // Text the shell allocated for the caller (SHGetKnownFolderPath).
 using ShellText = std::unique_ptr<wchar_t, CoTaskMemFreer>;
 
+// COM on this thread (single-threaded apartment) for as long as the object lives, for the
+// shell calls that need it. Nothing when the thread already runs another apartment kind,
+// which serves those calls as well.
+class ComScope {
+public:
+    ComScope()
+        : m_initialised(SUCCEEDED(
+              CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ComScope() {
+        if (m_initialised) {
+            CoUninitialize();
+        }
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool m_initialised;
+};
+
 }  // namespace sortwick::win32

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string_view>
 
+#include "win32/autostart.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
 
@@ -34,6 +35,9 @@ enum Command : int {
     kExitCommand,
     kMenuSettingsCommand = 2001,
     kMenuExitCommand,
+    kMenuRecentMovesCommand,
+    kMenuUndoCommand,
+    kMenuAutostartCommand,
     kRecheckEditId = 3001,
     kExtensionEditId,
     kFolderEditId,
@@ -130,6 +134,7 @@ MainWindow::~MainWindow() {
     }
     m_tray.reset();
     m_clash.reset();
+    m_recentMoves.reset();
     m_notices.clear();
 }
 
@@ -158,6 +163,9 @@ bool MainWindow::create() {
 
     m_trayMenu.reset(CreatePopupMenu());
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSettingsCommand, L"&Settings");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, L"Recent &Moves\u2026");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, L"&Undo Last Sort");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, L"Start at &Login");
     AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuExitCommand, L"E&xit");
 
@@ -307,7 +315,15 @@ bool MainWindow::translateDialogMessage(MSG& message) {
     if (!root) {
         return false;
     }
-    bool ours = root == hwnd() || (m_clash && root == m_clash->hwnd());
+    // Ctrl+H in the main window opens Recent Moves, whichever control has the focus.
+    if (root == hwnd() && message.message == WM_KEYDOWN && message.wParam == 'H' &&
+        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+        m_app && !m_quitting) {
+        showRecentMoves();
+        return true;
+    }
+    bool ours = root == hwnd() || (m_clash && root == m_clash->hwnd()) ||
+                (m_recentMoves && root == m_recentMoves->hwnd());
     for (const auto& notice : m_notices) {
         ours = ours || root == notice->hwnd();
     }
@@ -563,6 +579,7 @@ void MainWindow::quit(int status) {
     // This may run inside the handler of one of these windows: they are destroyed now and
     // deleted with this object.
     retire(std::move(m_clash));
+    retire(std::move(m_recentMoves));
     for (auto& notice : m_notices) {
         retire(std::move(notice));
     }
@@ -644,6 +661,9 @@ void MainWindow::showTrayMenu() {
     GetCursorPos(&at);
     // Without it the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(hwnd());
+    // The entry can change behind the program's back (another tool, the user's own edit).
+    CheckMenuItem(m_trayMenu.get(), kMenuAutostartCommand,
+                  MF_BYCOMMAND | (Autostart::isEnabled() ? MF_CHECKED : MF_UNCHECKED));
     const UINT command = static_cast<UINT>(TrackPopupMenuEx(
         m_trayMenu.get(),
         TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y,
@@ -654,9 +674,39 @@ void MainWindow::showTrayMenu() {
     PostMessageW(hwnd(), WM_NULL, 0, 0);
     if (command == kMenuSettingsCommand) {
         m_app->restoreFromTray();
+    } else if (command == kMenuRecentMovesCommand) {
+        showRecentMoves();
+    } else if (command == kMenuUndoCommand) {
+        m_app->undoLastSort();
+    } else if (command == kMenuAutostartCommand) {
+        toggleAutostart();
     } else if (command == kMenuExitCommand) {
         m_app->closeRequested(app::CloseReason::ProgramExit);
     }
+}
+
+void MainWindow::toggleAutostart() {
+    if (const std::optional<std::wstring> failure =
+            Autostart::setEnabled(!Autostart::isEnabled())) {
+        showNotice(kCaption, *failure, false);
+    }
+}
+
+void MainWindow::showRecentMoves() {
+    const std::optional<std::string> journal = m_app->journalFolder();
+    if (!journal) {
+        return;
+    }
+    if (!m_recentMoves) {
+        m_recentMoves =
+            std::make_unique<RecentMovesWindow>(m_instance, hwnd(), [this](std::uint64_t pass) {
+                if (!m_quitting && m_app) {
+                    m_app->undoPass(pass);
+                }
+            });
+    }
+    m_recentMoves->reload(*journal, m_app->dropFolder());
+    m_recentMoves->show();
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -13,14 +13,15 @@
 #include "app/view.h"
 #include "win32/clash_window.h"
 #include "win32/notice_window.h"
+#include "win32/recent_moves_window.h"
 #include "win32/tray_icon.h"
 #include "win32/window_base.h"
 
 namespace sortwick::win32 {
 
 // The Windows front end: the main window with its toolbar, group list, fields and status
-// line, the tray icon and its menu, the clash question and the boxes. It shows what the
-// Application tells it and hands the user's actions to the Application.
+// line, the tray icon and its menu, the clash question, Recent Moves and the boxes. It shows what
+// the Application tells it and hands the user's actions to the Application.
 //
 // The window is fixed in size and laid out at 96 dpi, scaled to its monitor's density. It
 // is hidden most of the time: the close box and minimising send it into the tray, and only
@@ -80,6 +81,9 @@ private:
     LRESULT onNotify(const NMHDR& header, LPARAM lParam);
     void onTrayMessage(UINT mouseMessage);
     void showTrayMenu();
+    void toggleAutostart();
+    // Opens "Recent Moves" on the journal as it is now; nothing when no journal is kept.
+    void showRecentMoves();
     void runTasks();
     // Hands a window that may still be inside its own handler to be deleted later.
     void retire(std::unique_ptr<WindowBase> window);
@@ -128,6 +132,7 @@ private:
     UniqueMenu m_trayMenu;
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<ClashWindow> m_clash;
+    std::unique_ptr<RecentMovesWindow> m_recentMoves;
     std::vector<std::unique_ptr<NoticeWindow>> m_notices;
     std::vector<std::unique_ptr<WindowBase>> m_retired;
 };

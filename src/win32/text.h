@@ -17,4 +17,8 @@ std::string narrow(std::wstring_view utf16);
 // The text of a window (a field, a label), as UTF-8.
 std::string windowText(HWND window);
 
+// The system's description of the error code `error` (GetLastError, LSTATUS), as UTF-8,
+// on one line; "Unknown error N" when the system has none.
+std::string systemMessage(unsigned long error);
+
 }  // namespace sortwick::win32

@@ -3,7 +3,8 @@
 # manager (openbox), driven with xdotool as a user would drive it. No XEmbed tray runs on
 # the display, so Wine shows its own "Wine System Tray" window, whose icons take clicks.
 # Usage: tests/e2e/e2e_win32.sh PATH/TO/sortwick.exe
-# Leaves screenshots of the question, the window and the tray menu in $SORTWICK_E2E_SHOTS
+# Leaves screenshots of the question, the window, the undo's notice, Recent Moves and the
+# tray menu in $SORTWICK_E2E_SHOTS
 # (default: beside the program, in e2e-shots/).
 set -euo pipefail
 
@@ -162,6 +163,21 @@ trip_gone() { [[ ! -e $drop/Trip ]]; }
 check "Move runs a pass that removes the emptied folder" poll 10 trip_gone
 sleep 0.5
 shot window-saved
+# One more file and another Move: the pass that "Undo Last Sort" takes back below.
+echo "late" >"$drop/b.txt"
+click_in "$window" 111 20
+late_sorted() { [[ -f $drop/Texts/b.txt && ! -e $drop/b.txt ]]; }
+check "Move sorts a file dropped later" poll 10 late_sorted
+
+# Ctrl+H in the main window opens Recent Moves too; its close box only hides it.
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key ctrl+h
+hotkey_moves() { [[ -n $(visible_window '^Recent Moves$') ]]; }
+check "Ctrl+H in the main window opens Recent Moves" poll 10 hotkey_moves
+xdotool windowactivate --sync "$(visible_window '^Recent Moves$')" 2>/dev/null || true
+xdotool key alt+F4
+hotkey_moves_gone() { [[ -z $(visible_window '^Recent Moves$') ]]; }
+check "closing Recent Moves hides it" poll 10 hotkey_moves_gone
 
 # A second start ends at once, with status 0, and changes nothing.
 before=$(cd "$drop" && find . | sort)
@@ -183,15 +199,66 @@ window_gone() { [[ -z $(visible_window '^Sortwick$') ]]; }
 check "Alt+F4 hides the window into the tray" poll 10 window_gone
 check "the program still runs after Alt+F4" test ! -e "$run/status"
 
-# The tray menu: right-click, then a click on E&xit. The menu opens with its top-left
-# corner at the pointer; E&xit is its third row, under "&Settings" and the separator. (Its
-# access key cannot be typed here: the keyboard stays with Wine's tray window, which
-# belongs to another process.)
+# The tray menu: right-click, then a click on a row. The menu opens with its top-left
+# corner at the pointer; its rows are "&Settings", "Recent &Moves…", "&Undo Last Sort",
+# "Start at &Login", a separator and "E&xit". (Their access keys cannot be typed here: the
+# keyboard stays with Wine's tray window, which belongs to another process.)
+choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'S-TOP
+    click_in "$tray" 10 10 3
+    sleep 1
+    eval "$(xdotool getmouselocation --shell)"
+    xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
+}
+recent_moves_row=30
+undo_row=49
+autostart_row=68
+exit_row=96
+
+# "&Undo Last Sort" puts back the files of the last pass and says so in a notice.
+choose_in_tray_menu $undo_row
+put_back() { [[ -f $drop/b.txt && ! -e $drop/Texts/b.txt ]]; }
+check "Undo Last Sort puts the last pass's file back where it was" poll 10 put_back
+check "the file put back is the one that was sorted" grep -qx late "$drop/b.txt"
+check "the files of earlier passes stay sorted" test -f "$drop/Texts/a.txt"
+notice_up() { [[ -n $(visible_window '^Sortwick$') ]]; }
+check "a notice tells what the undo put back" poll 10 notice_up
+notice=$(visible_window '^Sortwick$')
+sleep 0.5
+shot undo-notice
+# Its OK button: 75 x 23, 12 pixels from the right and bottom of a client area 388 wide.
+click_client "$notice" 388 23 339 0
+check "OK closes the notice" poll 10 window_gone
+
+# "Recent &Moves…" opens the list of the journal's operations.
+choose_in_tray_menu $recent_moves_row
+moves_up() { [[ -n $(visible_window '^Recent Moves$') ]]; }
+check "Recent Moves opens its window" poll 10 moves_up
+sleep 1
+shot recent-moves
+
+# Esc closes it, as in a dialog.
+xdotool windowactivate --sync "$(visible_window '^Recent Moves$')" 2>/dev/null || true
+xdotool key Escape
+moves_gone() { [[ -z $(visible_window '^Recent Moves$') ]]; }
+check "Esc closes Recent Moves" poll 10 moves_gone
+
+# "Start at &Login" writes the user's Run entry with the quoted program, and takes it away.
+run_entry() {
+    "$wine" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v Sortwick 2>/dev/null |
+        tr -d '\r'
+}
+choose_in_tray_menu $autostart_row
+login_on() { run_entry | grep -q 'Sortwick.*REG_SZ.*"[A-Z]:.*\\sortwick\.exe"$'; }
+check "Start at Login writes the Run entry with the quoted program" poll 10 login_on
+choose_in_tray_menu $autostart_row
+login_off() { ! run_entry | grep -q Sortwick; }
+check "Start at Login again removes the Run entry" poll 10 login_off
+
 click_in "$tray" 10 10 3
 sleep 1
 shot tray-menu
 eval "$(xdotool getmouselocation --shell)"
-xdotool mousemove $((X + 30)) $((Y + 36)) sleep 0.3 click 1
+xdotool mousemove $((X + 30)) $((Y + exit_row)) sleep 0.3 click 1
 ended() { [[ -e $run/status ]]; }
 check "E&xit ends the program" poll 15 ended
 check "the program ends with status 0" test "$(cat "$run/status" 2>/dev/null)" = 0
@@ -209,10 +276,7 @@ check "a Settings.ini beside the program is the one read at start" poll 20 porta
 check "the settings in the application-data folder are left alone" grep -q '^txt,Texts' "$settings"
 check "the tray icon appears again" poll 15 tray_up
 tray=$(visible_window '^Wine System Tray$')
-click_in "$tray" 10 10 3
-sleep 1
-eval "$(xdotool getmouselocation --shell)"
-xdotool mousemove $((X + 30)) $((Y + 36)) sleep 0.3 click 1
+choose_in_tray_menu $exit_row
 check "E&xit ends the portable copy with status 0" poll 15 ended
 check "its status is 0" test "$(cat "$run/status" 2>/dev/null)" = 0
 

@@ -1,0 +1,73 @@
+#include "win32/autostart.h"
+
+#include <windows.h>
+
+#include "win32/text.h"
+
+namespace sortwick::win32 {
+
+namespace {
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kValueName[] = L"Sortwick";
+
+// The full path of the running .exe; empty when the system does not give it.
+std::wstring programPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        // Cut short: a longer buffer, up to the longest path the system allows.
+        if (path.size() >= 32768) {
+            return {};
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+std::wstring failure(const wchar_t* what, LSTATUS status) {
+    return std::wstring(what) + L" (" + widen(systemMessage(static_cast<unsigned long>(status))) +
+           L").";
+}
+
+}  // namespace
+
+bool Autostart::isEnabled() {
+    return RegGetValueW(HKEY_CURRENT_USER, kRunKey, kValueName, RRF_RT_REG_SZ, nullptr, nullptr,
+                        nullptr) == ERROR_SUCCESS;
+}
+
+std::optional<std::wstring> Autostart::setEnabled(bool enabled) {
+    if (!enabled) {
+        const LSTATUS status = RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName);
+        if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) {
+            return std::nullopt;
+        }
+        return failure(L"Sortwick could not be removed from the programs that start at login",
+                       status);
+    }
+    const std::wstring path = programPath();
+    if (path.empty()) {
+        return failure(L"Sortwick could not be set to start at login",
+                       static_cast<LSTATUS>(GetLastError()));
+    }
+    // A Windows path holds no quote, so the quoted path is always the one program and
+    // nothing of it becomes an argument.
+    const std::wstring command = L"\"" + path + L"\"";
+    const LSTATUS status =
+        RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, command.c_str(),
+                        static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) {
+        return failure(L"Sortwick could not be set to start at login", status);
+    }
+    return std::nullopt;
+}
+
+}  // namespace sortwick::win32

@@ -1,0 +1,467 @@
+#include "win32/recent_moves_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cwchar>
+#include <iterator>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+
+#include "win32/resource_ids.h"
+#include "win32/text.h"
+
+namespace sortwick::win32 {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"Sortwick.RecentMoves";
+constexpr wchar_t kCaption[] = L"Recent Moves";
+
+enum Control : int {
+    kFilterEditId = 1001,
+    kListId,
+    kShowButtonId,
+    kUndoButtonId,
+};
+
+// Places and sizes at 96 dpi.
+constexpr int kClientWidth = 720;
+constexpr int kClientHeight = 420;
+constexpr int kMinClientWidth = 380;
+constexpr int kMinClientHeight = 200;
+constexpr int kMargin = 8;
+constexpr int kGap = 6;
+constexpr int kRowHeight = 23;
+constexpr int kShowButtonWidth = 110;
+constexpr int kUndoButtonWidth = 75;
+
+struct Column {
+    const wchar_t* title;
+    int width;
+};
+constexpr Column kColumns[] = {
+    {L"Time", 130},
+    {L"Name", 150},
+    {L"From", 190},
+    {L"To", 220},
+};
+
+const wchar_t* kindText(engine::OperationKind kind) {
+    switch (kind) {
+        case engine::OperationKind::Moved:
+            return L"Moved";
+        case engine::OperationKind::Renamed:
+            return L"Renamed";
+        case engine::OperationKind::MovedToErr:
+            return L"To ERR";
+        case engine::OperationKind::Overwritten:
+            return L"Replaced";
+        case engine::OperationKind::FolderRemoved:
+            return L"Folder removed";
+        case engine::OperationKind::PutBack:
+            return L"Put back";
+        case engine::OperationKind::Restored:
+            return L"Restored";
+        case engine::OperationKind::FolderMade:
+            return L"Folder made";
+    }
+    return L"";
+}
+
+// Where the record's file (or folder) is now, as the journal names it.
+const std::string& currentPath(const engine::Operation& operation) {
+    return operation.to.empty() ? operation.from : operation.to;
+}
+
+// A journal path with the system's separator: its levels are joined by "/".
+std::wstring nativePath(const std::string& path) {
+    std::wstring wide = widen(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+}
+
+std::wstring nameOf(const engine::Operation& operation) {
+    const std::wstring path = nativePath(currentPath(operation));
+    const std::size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// Lower case without regard to the user's language, for a filter that matches the same
+// names everywhere.
+std::wstring lowerCase(const std::wstring& text) {
+    if (text.empty() || text.size() > INT_MAX) {
+        return text;
+    }
+    std::wstring lower(text.size(), L'\0');
+    const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.c_str(),
+                                     static_cast<int>(text.size()), lower.data(),
+                                     static_cast<int>(lower.size()), nullptr, nullptr, 0);
+    // Lower case keeps the length; a refusal leaves the text as it is.
+    return length == static_cast<int>(text.size()) ? lower : text;
+}
+
+// Seconds since 1970-01-01 UTC as the user's short date and time, in local time.
+std::wstring timeText(std::int64_t seconds) {
+    constexpr std::int64_t kEpochDifference = 11644473600;  // 1601-01-01 to 1970-01-01
+    constexpr std::int64_t kTicksPerSecond = 10000000;
+    if (seconds < -kEpochDifference || seconds > INT64_MAX / kTicksPerSecond - kEpochDifference) {
+        return {};
+    }
+    const auto ticks = static_cast<ULONGLONG>((seconds + kEpochDifference) * kTicksPerSecond);
+    FILETIME file{};
+    file.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFULL);
+    file.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    if (!FileTimeToSystemTime(&file, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+        return {};
+    }
+    wchar_t date[64] = {};
+    wchar_t clock[64] = {};
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 64, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, 64);
+    return std::wstring(date) + L" " + clock;
+}
+
+void copyText(wchar_t* buffer, int capacity, const std::wstring& text) {
+    if (!buffer || capacity <= 0) {
+        return;
+    }
+    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
+    std::wmemcpy(buffer, text.data(), length);
+    buffer[length] = L'\0';
+}
+
+std::wstring operationsText(std::size_t count) {
+    return std::to_wstring(count) + (count == 1 ? L" operation" : L" operations");
+}
+
+// True for a relative path that stays below the folder it is relative to: no drive, no
+// root, no "..", so a damaged or altered journal cannot point the shell elsewhere.
+bool staysInside(std::wstring_view path) {
+    if (path.empty() || path.front() == L'\\' || path.find(L':') != std::wstring_view::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find(L'\\', start), path.size());
+        if (path.substr(start, end - start) == L"..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+DWORD attributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
+
+struct IdListFreer {
+    void operator()(PIDLIST_ABSOLUTE list) const { ILFree(list); }
+};
+using UniqueIdList = std::unique_ptr<std::remove_pointer_t<PIDLIST_ABSOLUTE>, IdListFreer>;
+
+}  // namespace
+
+RecentMovesWindow::RecentMovesWindow(HINSTANCE instance, HWND owner, UndoHandler onUndo)
+    : m_owner(owner), m_onUndo(std::move(onUndo)), m_fileSystem(platform::makeNativeFileSystem()) {
+    registerClass(instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_SORTWICK)));
+    if (!createWindow(instance, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                      WS_EX_CONTROLPARENT, owner)) {
+        return;
+    }
+    const auto makeControl = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text,
+                                 DWORD style, int id) {
+        return CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                               nullptr);
+    };
+    // Made in tab order.
+    m_filterEdit =
+        makeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kFilterEditId);
+    SendMessageW(m_filterEdit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Filter by name"));
+    m_list = makeControl(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                         WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                             LVS_OWNERDATA | LVS_NOSORTHEADER,
+                         kListId);
+    ListView_SetExtendedListViewStyle(m_list,
+                                      LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP);
+    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(kColumns[i].title);
+        column.cx = scaled(kColumns[i].width, dpi());
+        ListView_InsertColumn(m_list, static_cast<int>(i), &column);
+    }
+    m_countLabel =
+        makeControl(0, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE, 0);
+    m_showButton =
+        makeControl(0, L"BUTTON", L"&Show in Folder", WS_TABSTOP | BS_PUSHBUTTON, kShowButtonId);
+    m_undoButton = makeControl(0, L"BUTTON", L"&Undo", WS_TABSTOP | BS_PUSHBUTTON, kUndoButtonId);
+    relayout();
+    rememberFocus(m_filterEdit);
+}
+
+RecentMovesWindow::~RecentMovesWindow() {
+    // Before the members go: the window's messages read them.
+    destroy();
+}
+
+void RecentMovesWindow::relayout() {
+    for (const HWND control : {m_filterEdit, m_list, m_countLabel, m_showButton, m_undoButton}) {
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font()), FALSE);
+    }
+    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+        ListView_SetColumnWidth(m_list, static_cast<int>(i), scaled(kColumns[i].width, dpi()));
+    }
+    layout();
+}
+
+void RecentMovesWindow::layout() {
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int margin = scaled(kMargin, dpi());
+    const int row = scaled(kRowHeight, dpi());
+    const int bottom = height - margin - row;
+    const int undoLeft = width - margin - scaled(kUndoButtonWidth, dpi());
+    const int showLeft = undoLeft - scaled(kGap, dpi()) - scaled(kShowButtonWidth, dpi());
+    const int listTop = margin + row + margin;
+    const auto place = [](HWND control, int left, int top, int w, int h) {
+        SetWindowPos(control, nullptr, left, top, std::max(w, 0), std::max(h, 0),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(m_filterEdit, margin, margin, width - 2 * margin, row);
+    place(m_list, margin, listTop, width - 2 * margin, bottom - margin - listTop);
+    place(m_countLabel, margin, bottom, showLeft - 2 * margin, row);
+    place(m_showButton, showLeft, bottom, scaled(kShowButtonWidth, dpi()), row);
+    place(m_undoButton, undoLeft, bottom, scaled(kUndoButtonWidth, dpi()), row);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void RecentMovesWindow::reload(const std::string& journalFolder, const std::string& dropFolder) {
+    m_dropFolder = dropFolder;
+    auto reader = std::make_unique<engine::JournalReader>(*m_fileSystem);
+    // A journal that cannot be read shows no rows; sorting does not depend on it.
+    (void)reader->open(journalFolder);
+    m_reader = std::move(reader);
+    m_names.clear();
+    m_cachedIndex.reset();
+    applyFilter();
+}
+
+void RecentMovesWindow::show() {
+    if (!hwnd()) {
+        return;
+    }
+    if (!m_placed) {
+        setClientSize(kClientWidth, kClientHeight, false, m_owner);
+        m_placed = true;
+    }
+    // The user asked for the window: it comes to the front.
+    ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(hwnd());
+}
+
+std::size_t RecentMovesWindow::rowCount() const {
+    if (!m_reader) {
+        return 0;
+    }
+    return m_filter.empty() ? m_reader->size() : m_matches.size();
+}
+
+const engine::Operation& RecentMovesWindow::operationAt(std::size_t row) {
+    const std::size_t index = m_filter.empty() ? row : m_matches[row];
+    if (m_cachedIndex != index) {
+        m_cached = m_reader->newest(index);
+        m_cachedIndex = index;
+    }
+    return m_cached;
+}
+
+void RecentMovesWindow::applyFilter() {
+    m_matches.clear();
+    const std::size_t total = m_reader ? m_reader->size() : 0;
+    if (!m_filter.empty() && total > 0) {
+        if (m_names.size() != total) {
+            m_names.clear();
+            m_names.reserve(total);
+            for (std::size_t i = 0; i < total; ++i) {
+                m_names.push_back(lowerCase(nameOf(m_reader->newest(i))));
+            }
+        }
+        for (std::size_t i = 0; i < total; ++i) {
+            if (m_names[i].find(m_filter) != std::wstring::npos) {
+                m_matches.push_back(i);
+            }
+        }
+    }
+    const std::size_t shown = rowCount();
+    ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemCountEx(m_list, static_cast<int>(std::min<std::size_t>(shown, INT_MAX)), 0);
+    InvalidateRect(m_list, nullptr, TRUE);
+    const std::wstring count = m_filter.empty()
+                                   ? operationsText(total)
+                                   : std::to_wstring(shown) + L" of " + operationsText(total);
+    SetWindowTextW(m_countLabel, count.c_str());
+    updateButtons();
+}
+
+void RecentMovesWindow::updateButtons() {
+    const bool chosen = ListView_GetNextItem(m_list, -1, LVNI_SELECTED) >= 0;
+    EnableWindow(m_showButton, chosen);
+    EnableWindow(m_undoButton, chosen);
+}
+
+std::optional<engine::Operation> RecentMovesWindow::selected() {
+    const int row = ListView_GetNextItem(m_list, -1, LVNI_SELECTED);
+    if (row < 0 || static_cast<std::size_t>(row) >= rowCount()) {
+        return std::nullopt;
+    }
+    return operationAt(static_cast<std::size_t>(row));
+}
+
+void RecentMovesWindow::showInFolder() {
+    const std::optional<engine::Operation> operation = selected();
+    if (!operation || m_dropFolder.empty()) {
+        return;
+    }
+    std::wstring dropFolder = nativePath(m_dropFolder);
+    while (dropFolder.size() > 3 && dropFolder.back() == L'\\') {
+        dropFolder.pop_back();
+    }
+    const std::wstring relative = nativePath(currentPath(*operation));
+    std::wstring path = staysInside(relative) ? dropFolder + L"\\" + relative : dropFolder;
+    // The file where it is now, selected in its folder; when it is gone (or was a folder
+    // that was removed), the nearest folder on its way that is still there.
+    const DWORD attributes = attributesOf(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        operation->kind != engine::OperationKind::FolderRemoved) {
+        if (const UniqueIdList item{ILCreateFromPathW(path.c_str())}) {
+            // The shell opens the folder itself, or says nothing: nothing to tell the user
+            // that the missing window does not show.
+            SHOpenFolderAndSelectItems(item.get(), 0, nullptr, 0);
+        }
+        return;
+    }
+    // `path` is the drop folder, or lies below it behind a separator.
+    while (path.size() > dropFolder.size()) {
+        path.resize(path.find_last_of(L'\\'));
+        const DWORD folder = attributesOf(path);
+        if (folder != INVALID_FILE_ATTRIBUTES && (folder & FILE_ATTRIBUTE_DIRECTORY)) {
+            break;
+        }
+    }
+    // Opened as a folder (its class named), never as whatever program a name could start.
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    execute.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI;
+    execute.lpClass = L"Folder";
+    execute.lpVerb = L"open";
+    execute.lpFile = path.c_str();
+    execute.hwnd = hwnd();
+    execute.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&execute);
+}
+
+LRESULT RecentMovesWindow::onNotify(const NMHDR& header, LPARAM lParam) {
+    if (header.hwndFrom != m_list) {
+        return 0;
+    }
+    switch (header.code) {
+        case LVN_GETDISPINFOW: {
+            auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+            if (!(info->item.mask & LVIF_TEXT) || info->item.iItem < 0 ||
+                static_cast<std::size_t>(info->item.iItem) >= rowCount()) {
+                return 0;
+            }
+            const engine::Operation& operation =
+                operationAt(static_cast<std::size_t>(info->item.iItem));
+            std::wstring text;
+            switch (info->item.iSubItem) {
+                case 0:
+                    text = timeText(operation.time);
+                    break;
+                case 1:
+                    text = nameOf(operation);
+                    break;
+                case 2:
+                    text = nativePath(operation.from);
+                    break;
+                case 3:
+                    text =
+                        std::wstring(kindText(operation.kind)) + L": " + nativePath(operation.to);
+                    break;
+                default:
+                    break;
+            }
+            copyText(info->item.pszText, info->item.cchTextMax, text);
+            return 0;
+        }
+        case LVN_ITEMCHANGED:
+        case LVN_ODSTATECHANGED:
+            updateButtons();
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+LRESULT RecentMovesWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case kFilterEditId:
+                    if (HIWORD(wParam) == EN_CHANGE) {
+                        m_filter = lowerCase(widen(windowText(m_filterEdit)));
+                        applyFilter();
+                    }
+                    break;
+                case kShowButtonId:
+                    showInFolder();
+                    break;
+                case kUndoButtonId:
+                    if (const std::optional<engine::Operation> operation = selected();
+                        operation && m_onUndo) {
+                        m_onUndo(operation->pass);
+                    }
+                    break;
+                case IDCANCEL:
+                    // Esc, as in a dialog.
+                    ShowWindow(hwnd(), SW_HIDE);
+                    break;
+                default:
+                    // Enter (IDOK) has no default button to press here.
+                    break;
+            }
+            return 0;
+        case WM_NOTIFY:
+            return onNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+        case WM_SIZE:
+            layout();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            RECT frame{0, 0, scaled(kMinClientWidth, dpi()), scaled(kMinClientHeight, dpi())};
+            AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT,
+                                     dpi());
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
+            return 0;
+        }
+        case WM_CLOSE:
+            // Hidden, not destroyed: the next opening reads the journal afresh anyway.
+            ShowWindow(hwnd(), SW_HIDE);
+            return 0;
+        default:
+            return WindowBase::handleMessage(message, wParam, lParam);
+    }
+}
+
+}  // namespace sortwick::win32
