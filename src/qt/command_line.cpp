@@ -54,7 +54,11 @@ void addQtOptions(QCommandLineParser& parser) {
 // How long a second start waits for the copy that runs to answer.
 constexpr int kAnswerTimeoutMs = 3000;
 
-QString tr(const char* text) { return QCoreApplication::translate("CommandLine", text); }
+// The translation context of the texts below, the one the program's other command-line texts
+// use too.
+class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 // `text` (UTF-8) with the characters that could break a line or disguise a name written as
 // escapes: a file name is chosen by whoever dropped the file, and may hold a line feed.
@@ -77,21 +81,21 @@ QString printable(const std::string& text) {
 QString kindName(engine::OperationKind kind) {
     switch (kind) {
         case engine::OperationKind::Moved:
-            return tr("moved");
+            return CommandLine::tr("moved");
         case engine::OperationKind::Renamed:
-            return tr("renamed");
+            return CommandLine::tr("renamed");
         case engine::OperationKind::MovedToErr:
-            return tr("moved to ERR");
+            return CommandLine::tr("moved to ERR");
         case engine::OperationKind::Overwritten:
-            return tr("overwrote");
+            return CommandLine::tr("overwrote");
         case engine::OperationKind::FolderRemoved:
-            return tr("folder removed");
+            return CommandLine::tr("folder removed");
         case engine::OperationKind::PutBack:
-            return tr("put back");
+            return CommandLine::tr("put back");
         case engine::OperationKind::Restored:
-            return tr("restored");
+            return CommandLine::tr("restored");
         case engine::OperationKind::FolderMade:
-            return tr("folder made");
+            return CommandLine::tr("folder made");
     }
     return QStringLiteral("?");
 }
@@ -114,9 +118,9 @@ QString describeOperation(const engine::Operation& operation) {
             break;
     }
     if (operation.kind == engine::OperationKind::Overwritten) {
-        paths += operation.keptAt.empty()
-                     ? tr(" (the file it replaced was deleted)")
-                     : tr(" (the file it replaced went to %1)").arg(printable(operation.keptAt));
+        paths += operation.keptAt.empty() ? CommandLine::tr(" (the file it replaced was deleted)")
+                                          : CommandLine::tr(" (the file it replaced went to %1)")
+                                                .arg(printable(operation.keptAt));
     }
     return time + QStringLiteral("  ") + kindName(operation.kind).leftJustified(14) +
            QStringLiteral(" ") + paths;
@@ -126,14 +130,17 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
                               QTextStream& err) {
     const std::optional<std::string> folder = platform::defaultJournalFolder();
     if (!folder) {
-        err << program << ": " << tr("cannot find or make the journal's folder.") << '\n';
+        err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
+            << '\n';
         return CommandLineStatus::Failed;
     }
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     engine::JournalReader reader(*fs);
     if (!reader.open(*folder)) {
         err << program << ": "
-            << tr("cannot read the journal in %1.").arg(QString::fromStdString(*folder)) << '\n';
+            << CommandLine::tr("cannot read the journal in %1.")
+                   .arg(QString::fromStdString(*folder))
+            << '\n';
         return CommandLineStatus::Failed;
     }
     for (const engine::Operation& operation : reader.newestRecords(count)) {
@@ -142,13 +149,15 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
     if (reader.skippedLines() > 0) {
         // A torn or damaged record is skipped by design; saying so is enough.
         err << program << ": "
-            << tr("%1 damaged records of the journal were skipped.").arg(reader.skippedLines())
+            << CommandLine::tr("%1 damaged records of the journal were skipped.")
+                   .arg(reader.skippedLines())
             << '\n';
     }
     if (reader.skippedFiles() > 0) {
         err << program << ": "
-            << tr("%1 files of the journal in %2 could not be read; their operations are not "
-                  "listed.")
+            << CommandLine::tr(
+                   "%1 files of the journal in %2 could not be read; their operations are not "
+                   "listed.")
                    .arg(reader.skippedFiles())
                    .arg(QString::fromStdString(*folder))
             << '\n';
@@ -186,23 +195,27 @@ private:
     const std::uint64_t m_pass;
 };
 
-QString files(std::size_t n) { return n == 1 ? tr("1 file") : tr("%1 files").arg(n); }
+QString files(std::size_t n) {
+    return n == 1 ? CommandLine::tr("1 file") : CommandLine::tr("%1 files").arg(n);
+}
 
 QString reasonOf(engine::UndoOutcome outcome, const std::error_code& error) {
     switch (outcome) {
         case engine::UndoOutcome::PutBack:
             break;
         case engine::UndoOutcome::Changed:
-            return tr("changed since the sort");
+            return CommandLine::tr("changed since the sort");
         case engine::UndoOutcome::Missing:
-            return tr("no longer there");
+            return CommandLine::tr("no longer there");
         case engine::UndoOutcome::PlaceTaken:
-            return tr("its old place is taken by another file");
+            return CommandLine::tr("its old place is taken by another file");
         case engine::UndoOutcome::Refused:
-            return tr("a folder on the way is a link or no folder, or it cannot be done here");
+            return CommandLine::tr(
+                "a folder on the way is a link or no folder, or it cannot be done here");
         case engine::UndoOutcome::Failed:
-            return error ? tr("the system refused: %1").arg(QString::fromStdString(error.message()))
-                         : tr("the system refused");
+            return error ? CommandLine::tr("the system refused: %1")
+                               .arg(QString::fromStdString(error.message()))
+                         : CommandLine::tr("the system refused");
     }
     return {};
 }
@@ -212,26 +225,30 @@ QString reasonOf(engine::UndoOutcome outcome, const std::error_code& error) {
 bool printUndoReport(const engine::UndoReport& report,
                      const std::vector<engine::Operation>& operations, QTextStream& out) {
     if (report.noDropFolder) {
-        out << tr("The drop folder is not there, so nothing was put back.") << '\n';
+        out << CommandLine::tr("The drop folder is not there, so nothing was put back.") << '\n';
         return false;
     }
-    out << tr("Put back %1.").arg(files(report.putBack));
+    out << CommandLine::tr("Put back %1.").arg(files(report.putBack));
     if (report.restored > 0) {
         out << ' '
-            << tr("%1 that had been replaced came back from the trash.")
+            << CommandLine::tr("%1 that had been replaced came back from the trash.")
                    .arg(files(report.restored));
     }
     out << '\n';
     const std::size_t left =
         report.changed + report.missing + report.placeTaken + report.refused + report.failed;
     if (left > 0) {
-        out << tr("%1 could not be put back and stay where they are:").arg(files(left)) << '\n';
+        out << (left == 1
+                    ? CommandLine::tr("1 file could not be put back and stays where it is:")
+                    : CommandLine::tr("%1 files could not be put back and stay where they are:")
+                          .arg(left))
+            << '\n';
     }
     for (const engine::UndoStep& step : report.steps) {
         const engine::Operation& operation = operations.at(step.operation);
         if (step.outcome != engine::UndoOutcome::PutBack) {
             if (operation.kind == engine::OperationKind::FolderRemoved) {
-                out << "  " << tr("folder %1").arg(printable(operation.from));
+                out << "  " << CommandLine::tr("folder %1").arg(printable(operation.from));
             } else {
                 out << "  " << printable(operation.to) << QStringLiteral(" \u2192 ")
                     << printable(operation.from);
@@ -240,13 +257,13 @@ bool printUndoReport(const engine::UndoReport& report,
         }
         if (step.replaced && *step.replaced != engine::UndoOutcome::PutBack) {
             out << "  "
-                << tr("the file %1 had replaced, kept at %2")
+                << CommandLine::tr("the file %1 had replaced, kept at %2")
                        .arg(printable(operation.from), printable(operation.keptAt))
                 << ": " << reasonOf(*step.replaced, step.error) << '\n';
         }
     }
     if (report.stopped) {
-        out << tr("The undo was stopped before it ended.") << '\n';
+        out << CommandLine::tr("The undo was stopped before it ended.") << '\n';
     }
     return left == 0 && !report.stopped;
 }
@@ -256,13 +273,14 @@ bool printUndoReport(const engine::UndoReport& report,
 CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextStream& err) {
     const std::optional<QString> desktop = desktopFolder();
     if (!desktop) {
-        err << program << ": " << tr("no desktop folder was found, so there is nothing to undo.")
-            << '\n';
+        err << program << ": "
+            << CommandLine::tr("no desktop folder was found, so there is nothing to undo.") << '\n';
         return CommandLineStatus::Failed;
     }
     const std::optional<std::string> folder = platform::defaultJournalFolder();
     if (!folder) {
-        err << program << ": " << tr("cannot find or make the journal's folder.") << '\n';
+        err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
+            << '\n';
         return CommandLineStatus::Failed;
     }
     const std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
@@ -271,14 +289,15 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
         engine::JournalReader reader(*journalFs);
         if (!reader.open(*folder)) {
             err << program << ": "
-                << tr("cannot read the journal in %1.").arg(QString::fromStdString(*folder))
+                << CommandLine::tr("cannot read the journal in %1.")
+                       .arg(QString::fromStdString(*folder))
                 << '\n';
             return CommandLineStatus::Failed;
         }
         operations = reader.lastPass(true);
     }
     if (operations.empty()) {
-        out << tr("Nothing to undo.") << '\n';
+        out << CommandLine::tr("Nothing to undo.") << '\n';
         return CommandLineStatus::Done;
     }
     engine::JournalLimits limits;
@@ -289,7 +308,7 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
     if (!journal.open(*folder)) {
         // The files still go back; only the record of it is lost, as in the running program.
         err << program << ": "
-            << tr("the journal cannot be written (%1); the undo is not recorded.")
+            << CommandLine::tr("the journal cannot be written (%1); the undo is not recorded.")
                    .arg(QString::fromStdString(journal.failure().message))
             << '\n';
     }
@@ -301,7 +320,7 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
         engine.setDropFolder(QDir::toNativeSeparators(*desktop).toStdString());
     if (!drop.ready) {
         err << program << ": "
-            << tr("the drop folder %1 cannot be made: %2")
+            << CommandLine::tr("the drop folder %1 cannot be made: %2")
                    .arg(QString::fromStdString(drop.path),
                         QString::fromStdString(drop.error.message()))
             << '\n';
@@ -312,8 +331,9 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
     const bool allBack = printUndoReport(report, operations, out);
     if (report.putBack > 0) {
         // The engine holds put-back files back only for as long as it runs.
-        out << tr("Sortwick does not run now: when it starts, it sorts the drop folder again, "
-                  "these files too.")
+        out << CommandLine::tr(
+                   "Sortwick does not run now: when it starts, it sorts the drop folder again, "
+                   "these files too.")
             << '\n';
     }
     return allBack ? CommandLineStatus::Done : CommandLineStatus::Failed;
@@ -328,17 +348,20 @@ CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream
     if (!InstanceMessenger::requestUndoLast(InstanceMessenger::socketPathFor(instance.lockPath()),
                                             kAnswerTimeoutMs)) {
         err << program << ": "
-            << tr("Sortwick runs, but did not answer the request to undo its last sort.") << '\n';
+            << CommandLine::tr(
+                   "Sortwick runs, but did not answer the request to undo its last sort.")
+            << '\n';
         return CommandLineStatus::Failed;
     }
-    out << tr("Asked the running Sortwick to undo its last sort; it shows what it put back.")
+    out << CommandLine::tr(
+               "Asked the running Sortwick to undo its last sort; it shows what it put back.")
         << '\n';
     return CommandLineStatus::Done;
 }
 
 CommandLineStatus usageError(const QString& program, const QString& message, QTextStream& err) {
     err << program << ": " << message << '\n'
-        << tr("Try '%1 --help' for more information.").arg(program) << '\n';
+        << CommandLine::tr("Try '%1 --help' for more information.").arg(program) << '\n';
     return CommandLineStatus::UsageError;
 }
 
@@ -356,22 +379,26 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
             "Starts hidden in the notification area; a second start shows the window of the "
             "copy that runs.") +
         QStringLiteral("\n\n") +
-        tr("Exit status: 0 when done; 1 when --recent cannot read the journal, or when "
-           "--undo-last cannot put back every file of the last sort or reach the running "
-           "copy; 2 for a wrong option or argument."));
+        CommandLine::tr(
+            "Exit status: 0 when done; 1 when --recent cannot read the journal, or when "
+            "--undo-last cannot put back every file of the last sort or reach the running "
+            "copy; 2 for a wrong option or argument."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption recentOption(
         QStringLiteral("recent"),
-        tr("Print the last N file operations (%1 unless N is given), newest first, and exit.")
+        CommandLine::tr(
+            "Print the last N file operations (%1 unless N is given), newest first, and exit.")
             .arg(kRecentDefaultCount));
     const QCommandLineOption undoLastOption(
         QStringLiteral("undo-last"),
-        tr("Undo the last sort: ask the running Sortwick to, or, when none runs, put back its "
-           "files here and print what came back; then exit."));
+        CommandLine::tr(
+            "Undo the last sort: ask the running Sortwick to, or, when none runs, put back its "
+            "files here and print what came back; then exit."));
     parser.addOption(recentOption);
     parser.addOption(undoLastOption);
-    parser.addPositionalArgument(QStringLiteral("N"), tr("With --recent: how many to print."),
+    parser.addPositionalArgument(QStringLiteral("N"),
+                                 CommandLine::tr("With --recent: how many to print."),
                                  QStringLiteral("[N]"));
     addQtOptions(parser);
 
@@ -392,12 +419,14 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
     const QStringList positional = parser.positionalArguments();
     const bool recent = parser.isSet(recentOption);
     if (recent && parser.isSet(undoLastOption)) {
-        return usageError(program, tr("--recent and --undo-last cannot be given together."), err);
+        return usageError(
+            program, CommandLine::tr("--recent and --undo-last cannot be given together."), err);
     }
     // Only --recent takes an argument, and only one.
     if (positional.size() > (recent ? 1 : 0)) {
-        return usageError(program,
-                          tr("unexpected argument '%1'.").arg(positional.at(recent ? 1 : 0)), err);
+        return usageError(
+            program,
+            CommandLine::tr("unexpected argument '%1'.").arg(positional.at(recent ? 1 : 0)), err);
     }
     if (recent) {
         std::size_t count = kRecentDefaultCount;
@@ -408,7 +437,8 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
             if (!digits.match(positional.first()).hasMatch() || !number || given == 0) {
                 return usageError(
                     program,
-                    tr("--recent wants a whole number above 0, not '%1'.").arg(positional.first()),
+                    CommandLine::tr("--recent wants a whole number above 0, not '%1'.")
+                        .arg(positional.first()),
                     err);
             }
             count = static_cast<std::size_t>(given);
