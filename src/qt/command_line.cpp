@@ -2,8 +2,23 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop_folder.h"
+#include "engine/engine.h"
+#include "engine/journal.h"
+#include "instance_messenger.h"
+#include "platform/file_system.h"
+#include "platform/journal_file.h"
+#include "single_instance.h"
 
 namespace sortwick::qt {
 
@@ -36,6 +51,320 @@ void addQtOptions(QCommandLineParser& parser) {
     }
 }
 
+// How long a second start waits for the copy that runs to answer.
+constexpr int kAnswerTimeoutMs = 3000;
+
+// The translation context of the texts below, the one the program's other command-line texts
+// use too.
+class CommandLine {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
+// `text` (UTF-8) with the characters that could break a line or disguise a name written as
+// escapes: a file name is chosen by whoever dropped the file, and may hold a line feed.
+QString printable(const std::string& text) {
+    const QString decoded = QString::fromStdString(text);
+    QString shown;
+    shown.reserve(decoded.size());
+    for (const QChar c : decoded) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph) {
+            shown += QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+QString kindName(engine::OperationKind kind) {
+    switch (kind) {
+        case engine::OperationKind::Moved:
+            return CommandLine::tr("moved");
+        case engine::OperationKind::Renamed:
+            return CommandLine::tr("renamed");
+        case engine::OperationKind::MovedToErr:
+            return CommandLine::tr("moved to ERR");
+        case engine::OperationKind::Overwritten:
+            return CommandLine::tr("overwrote");
+        case engine::OperationKind::FolderRemoved:
+            return CommandLine::tr("folder removed");
+        case engine::OperationKind::PutBack:
+            return CommandLine::tr("put back");
+        case engine::OperationKind::Restored:
+            return CommandLine::tr("restored");
+        case engine::OperationKind::FolderMade:
+            return CommandLine::tr("folder made");
+    }
+    return QStringLiteral("?");
+}
+
+// One line of --recent: "2026-05-04 09:30:12  moved          a.pdf → Documents/a.pdf".
+QString describeOperation(const engine::Operation& operation) {
+    const QString time = QDateTime::fromSecsSinceEpoch(operation.time)
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString paths;
+    switch (operation.kind) {
+        case engine::OperationKind::FolderRemoved:
+            paths = printable(operation.from);
+            break;
+        case engine::OperationKind::FolderMade:
+            paths = printable(operation.to);
+            break;
+        default:
+            paths =
+                printable(operation.from) + QStringLiteral(" \u2192 ") + printable(operation.to);
+            break;
+    }
+    if (operation.kind == engine::OperationKind::Overwritten) {
+        paths += operation.keptAt.empty() ? CommandLine::tr(" (the file it replaced was deleted)")
+                                          : CommandLine::tr(" (the file it replaced went to %1)")
+                                                .arg(printable(operation.keptAt));
+    }
+    return time + QStringLiteral("  ") + kindName(operation.kind).leftJustified(14) +
+           QStringLiteral(" ") + paths;
+}
+
+CommandLineStatus printRecent(std::size_t count, const QString& program, QTextStream& out,
+                              QTextStream& err) {
+    const std::optional<std::string> folder = platform::defaultJournalFolder();
+    if (!folder) {
+        err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    engine::JournalReader reader(*fs);
+    if (!reader.open(*folder)) {
+        err << program << ": "
+            << CommandLine::tr("cannot read the journal in %1.")
+                   .arg(QString::fromStdString(*folder))
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    for (const engine::Operation& operation : reader.newestRecords(count)) {
+        out << describeOperation(operation) << '\n';
+    }
+    if (reader.skippedLines() > 0) {
+        // A torn or damaged record is skipped by design; saying so is enough.
+        err << program << ": "
+            << CommandLine::tr("%1 damaged records of the journal were skipped.")
+                   .arg(reader.skippedLines())
+            << '\n';
+    }
+    if (reader.skippedFiles() > 0) {
+        err << program << ": "
+            << CommandLine::tr(
+                   "%1 files of the journal in %2 could not be read; their operations are not "
+                   "listed.")
+                   .arg(reader.skippedFiles())
+                   .arg(QString::fromStdString(*folder))
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    return CommandLineStatus::Done;
+}
+
+// Keeps the steps of an undo in the journal under the pass they undo. Nothing else of the
+// observer is ever called by an undo.
+class UndoJournalObserver final : public engine::PassObserver {
+public:
+    UndoJournalObserver(engine::Journal& journal, std::uint64_t pass)
+        : m_journal(journal), m_pass(pass) {}
+
+    void passStarted(engine::PassKind) override {}
+    void scanning(const std::string&) override {}
+    engine::ClashAnswer askClash(const engine::Clash&) override {
+        return engine::ClashAnswer::Closed;
+    }
+    void folderError(const engine::FolderError&) override {}
+    void passFinished(const engine::PassSummary&) override {}
+
+    void operationDone(const engine::Operation& operation) override {
+        engine::Operation kept = operation;
+        kept.pass = m_pass;
+        kept.time = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+        m_journal.append(kept);
+    }
+
+private:
+    engine::Journal& m_journal;
+    const std::uint64_t m_pass;
+};
+
+QString files(std::size_t n) {
+    return n == 1 ? CommandLine::tr("1 file") : CommandLine::tr("%1 files").arg(n);
+}
+
+QString reasonOf(engine::UndoOutcome outcome, const std::error_code& error) {
+    switch (outcome) {
+        case engine::UndoOutcome::PutBack:
+            break;
+        case engine::UndoOutcome::Changed:
+            return CommandLine::tr("changed since the sort");
+        case engine::UndoOutcome::Missing:
+            return CommandLine::tr("no longer there");
+        case engine::UndoOutcome::PlaceTaken:
+            return CommandLine::tr("its old place is taken by another file");
+        case engine::UndoOutcome::Refused:
+            return CommandLine::tr(
+                "a folder on the way is a link or no folder, or it cannot be done here");
+        case engine::UndoOutcome::Failed:
+            return error ? CommandLine::tr("the system refused: %1")
+                               .arg(QString::fromStdString(error.message()))
+                         : CommandLine::tr("the system refused");
+    }
+    return {};
+}
+
+// The undo's outcome as the lines a user reads: how many came back, then each file (and
+// each replaced file) left where it is, and why. True when nothing was left.
+bool printUndoReport(const engine::UndoReport& report,
+                     const std::vector<engine::Operation>& operations, QTextStream& out) {
+    if (report.noDropFolder) {
+        out << CommandLine::tr("The drop folder is not there, so nothing was put back.") << '\n';
+        return false;
+    }
+    out << CommandLine::tr("Put back %1.").arg(files(report.putBack));
+    if (report.restored > 0) {
+        out << ' '
+            << CommandLine::tr("%1 that had been replaced came back from the trash.")
+                   .arg(files(report.restored));
+    }
+    out << '\n';
+    const std::size_t left =
+        report.changed + report.missing + report.placeTaken + report.refused + report.failed;
+    if (left > 0) {
+        out << (left == 1
+                    ? CommandLine::tr("1 file could not be put back and stays where it is:")
+                    : CommandLine::tr("%1 files could not be put back and stay where they are:")
+                          .arg(left))
+            << '\n';
+    }
+    for (const engine::UndoStep& step : report.steps) {
+        const engine::Operation& operation = operations.at(step.operation);
+        if (step.outcome != engine::UndoOutcome::PutBack) {
+            if (operation.kind == engine::OperationKind::FolderRemoved) {
+                out << "  " << CommandLine::tr("folder %1").arg(printable(operation.from));
+            } else {
+                out << "  " << printable(operation.to) << QStringLiteral(" \u2192 ")
+                    << printable(operation.from);
+            }
+            out << ": " << reasonOf(step.outcome, step.error) << '\n';
+        }
+        if (step.replaced && *step.replaced != engine::UndoOutcome::PutBack) {
+            out << "  "
+                << CommandLine::tr("the file %1 had replaced, kept at %2")
+                       .arg(printable(operation.from), printable(operation.keptAt))
+                << ": " << reasonOf(*step.replaced, step.error) << '\n';
+        }
+    }
+    if (report.stopped) {
+        out << CommandLine::tr("The undo was stopped before it ended.") << '\n';
+    }
+    return left == 0 && !report.stopped;
+}
+
+// The undo when no copy of the program runs (this start holds the lock): the same work the
+// running program's worker does for Undo Last Sort, over the same drop folder and journal.
+CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextStream& err) {
+    const std::optional<QString> desktop = desktopFolder();
+    if (!desktop) {
+        err << program << ": "
+            << CommandLine::tr("no desktop folder was found, so there is nothing to undo.") << '\n';
+        return CommandLineStatus::Failed;
+    }
+    const std::optional<std::string> folder = platform::defaultJournalFolder();
+    if (!folder) {
+        err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    const std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
+    std::vector<engine::Operation> operations;
+    {
+        engine::JournalReader reader(*journalFs);
+        if (!reader.open(*folder)) {
+            err << program << ": "
+                << CommandLine::tr("cannot read the journal in %1.")
+                       .arg(QString::fromStdString(*folder))
+                << '\n';
+            return CommandLineStatus::Failed;
+        }
+        operations = reader.lastPass(true);
+    }
+    if (operations.empty()) {
+        out << CommandLine::tr("Nothing to undo.") << '\n';
+        return CommandLineStatus::Done;
+    }
+    engine::JournalLimits limits;
+    // Each step is written as soon as it is done, so an interrupted undo is still journaled
+    // up to its last step.
+    limits.flushInterval = std::chrono::milliseconds(0);
+    engine::Journal journal(*journalFs, limits);
+    if (!journal.open(*folder)) {
+        // The files still go back; only the record of it is lost, as in the running program.
+        err << program << ": "
+            << CommandLine::tr("the journal cannot be written (%1); the undo is not recorded.")
+                   .arg(QString::fromStdString(journal.failure().message))
+            << '\n';
+    }
+
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    UndoJournalObserver observer(journal, operations.front().pass);
+    engine::Engine engine(*fs, observer);
+    const engine::DropFolderStatus drop =
+        engine.setDropFolder(QDir::toNativeSeparators(*desktop).toStdString());
+    if (!drop.ready) {
+        err << program << ": "
+            << CommandLine::tr("the drop folder %1 cannot be made: %2")
+                   .arg(QString::fromStdString(drop.path),
+                        QString::fromStdString(drop.error.message()))
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    const engine::UndoReport report = engine.undo(operations);
+    journal.sync();
+    const bool allBack = printUndoReport(report, operations, out);
+    if (report.putBack > 0) {
+        // The engine holds put-back files back only for as long as it runs.
+        out << CommandLine::tr(
+                   "Sortwick does not run now: when it starts, it sorts the drop folder again, "
+                   "these files too.")
+            << '\n';
+    }
+    return allBack ? CommandLineStatus::Done : CommandLineStatus::Failed;
+}
+
+CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream& err) {
+    SingleInstance instance;
+    if (instance.tryAcquire()) {
+        // Held until the undo is done, so a copy started meanwhile does not sort under it.
+        return undoLastHere(program, out, err);
+    }
+    if (!InstanceMessenger::requestUndoLast(InstanceMessenger::socketPathFor(instance.lockPath()),
+                                            kAnswerTimeoutMs)) {
+        err << program << ": "
+            << CommandLine::tr(
+                   "Sortwick runs, but did not answer the request to undo its last sort.")
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    out << CommandLine::tr(
+               "Asked the running Sortwick to undo its last sort; it shows what it put back.")
+        << '\n';
+    return CommandLineStatus::Done;
+}
+
+CommandLineStatus usageError(const QString& program, const QString& message, QTextStream& err) {
+    err << program << ": " << message << '\n'
+        << CommandLine::tr("Try '%1 --help' for more information.").arg(program) << '\n';
+    return CommandLineStatus::UsageError;
+}
+
 }  // namespace
 
 std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, QTextStream& out,
@@ -43,23 +372,40 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
     QCommandLineParser parser;
     // Qt's own options are words after a single dash ("-style fusion").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QCoreApplication::translate(
-        "CommandLine",
-        "Keeps the folder \"Sortwick\" on your desktop sorted by file extension.\n"
-        "Starts hidden in the notification area; a second start shows the window of the "
-        "copy that runs."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate(
+            "CommandLine",
+            "Keeps the folder \"Sortwick\" on your desktop sorted by file extension.\n"
+            "Starts hidden in the notification area; a second start shows the window of the "
+            "copy that runs.") +
+        QStringLiteral("\n\n") +
+        CommandLine::tr(
+            "Exit status: 0 when done; 1 when --recent cannot read the journal, or when "
+            "--undo-last cannot put back every file of the last sort or reach the running "
+            "copy; 2 for a wrong option or argument."));
     parser.addHelpOption();
     parser.addVersionOption();
+    const QCommandLineOption recentOption(
+        QStringLiteral("recent"),
+        CommandLine::tr(
+            "Print the last N file operations (%1 unless N is given), newest first, and exit.")
+            .arg(kRecentDefaultCount));
+    const QCommandLineOption undoLastOption(
+        QStringLiteral("undo-last"),
+        CommandLine::tr(
+            "Undo the last sort: ask the running Sortwick to, or, when none runs, put back its "
+            "files here and print what came back; then exit."));
+    parser.addOption(recentOption);
+    parser.addOption(undoLastOption);
+    parser.addPositionalArgument(QStringLiteral("N"),
+                                 CommandLine::tr("With --recent: how many to print."),
+                                 QStringLiteral("[N]"));
     addQtOptions(parser);
 
     const QString program =
         arguments.isEmpty() ? QStringLiteral("sortwick") : QFileInfo(arguments.first()).fileName();
     if (!parser.parse(arguments)) {
-        err << program << ": " << parser.errorText() << '\n'
-            << QCoreApplication::translate("CommandLine", "Try '%1 --help' for more information.")
-                   .arg(program)
-            << '\n';
-        return CommandLineStatus::UsageError;
+        return usageError(program, parser.errorText(), err);
     }
     if (parser.isSet(QStringLiteral("help"))) {
         out << parser.helpText();
@@ -70,15 +416,37 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
             << '\n';
         return CommandLineStatus::Done;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        err << program << ": "
-            << QCoreApplication::translate("CommandLine", "unexpected argument '%1'.")
-                   .arg(parser.positionalArguments().first())
-            << '\n'
-            << QCoreApplication::translate("CommandLine", "Try '%1 --help' for more information.")
-                   .arg(program)
-            << '\n';
-        return CommandLineStatus::UsageError;
+    const QStringList positional = parser.positionalArguments();
+    const bool recent = parser.isSet(recentOption);
+    if (recent && parser.isSet(undoLastOption)) {
+        return usageError(
+            program, CommandLine::tr("--recent and --undo-last cannot be given together."), err);
+    }
+    // Only --recent takes an argument, and only one.
+    if (positional.size() > (recent ? 1 : 0)) {
+        return usageError(
+            program,
+            CommandLine::tr("unexpected argument '%1'.").arg(positional.at(recent ? 1 : 0)), err);
+    }
+    if (recent) {
+        std::size_t count = kRecentDefaultCount;
+        if (!positional.isEmpty()) {
+            static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+            bool number = false;
+            const qulonglong given = positional.first().toULongLong(&number);
+            if (!digits.match(positional.first()).hasMatch() || !number || given == 0) {
+                return usageError(
+                    program,
+                    CommandLine::tr("--recent wants a whole number above 0, not '%1'.")
+                        .arg(positional.first()),
+                    err);
+            }
+            count = static_cast<std::size_t>(given);
+        }
+        return printRecent(count, program, out, err);
+    }
+    if (parser.isSet(undoLastOption)) {
+        return undoLast(program, out, err);
     }
     return std::nullopt;
 }

@@ -12,6 +12,8 @@ namespace {
 
 const QByteArray kShow = QByteArrayLiteral("show\n");
 const QByteArray kShown = QByteArrayLiteral("ok\n");
+const QByteArray kUndoLast = QByteArrayLiteral("undo-last\n");
+const QByteArray kUndoStarted = QByteArrayLiteral("started\n");
 // Longer than any request: a peer that sends more without a line end is not ours.
 constexpr qint64 kMaxLine = 64;
 
@@ -62,6 +64,10 @@ void InstanceMessenger::onNewConnection() {
                 peer->write(kShown);
                 peer->flush();
                 emit showRequested();
+            } else if (line == kUndoLast) {
+                peer->write(kUndoStarted);
+                peer->flush();
+                emit undoRequested();
             }
             peer->disconnectFromServer();
         });
@@ -69,20 +75,29 @@ void InstanceMessenger::onNewConnection() {
 }
 
 bool InstanceMessenger::requestShow(const QString& socketPath, int timeoutMs) {
+    return request(socketPath, kShow, kShown, timeoutMs);
+}
+
+bool InstanceMessenger::requestUndoLast(const QString& socketPath, int timeoutMs) {
+    return request(socketPath, kUndoLast, kUndoStarted, timeoutMs);
+}
+
+bool InstanceMessenger::request(const QString& socketPath, const QByteArray& sent,
+                                const QByteArray& answer, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
         QLocalSocket socket;
         socket.connectToServer(socketPath);
         const int left = static_cast<int>(deadline.remainingTime());
         if (socket.waitForConnected(left)) {
-            socket.write(kShow);
+            socket.write(sent);
             while (socket.bytesToWrite() > 0 &&
                    socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
             }
             while (!socket.canReadLine() &&
                    socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             }
-            return socket.canReadLine() && socket.readLine(kMaxLine) == kShown;
+            return socket.canReadLine() && socket.readLine(kMaxLine) == answer;
         }
         // The copy that runs may not listen yet if it has only just taken the lock.
         if (deadline.hasExpired()) {

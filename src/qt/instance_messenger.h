@@ -9,8 +9,12 @@ namespace sortwick::qt {
 
 // Carries a second start's request to the copy that runs: the copy that holds the
 // single-instance lock listens on a local socket beside the lock, and a second start asks
-// it there to show its window. The lock alone decides which copy runs; the socket is only
-// the messenger, so a lost message never starts a second copy.
+// it there to show its window or to undo its last sort. The lock alone decides which copy
+// runs; the socket is only the messenger, so a lost message never starts a second copy.
+//
+// The protocol is one line each way: "show" is answered "ok", "undo-last" is answered
+// "started" (the undo then runs in that copy, which shows its outcome itself). Anything
+// else is hung up on without an answer.
 class InstanceMessenger : public QObject {
     Q_OBJECT
 
@@ -32,12 +36,21 @@ public:
     // and not yet listening). True when it confirmed. Touches nothing on disk.
     static bool requestShow(const QString& socketPath, int timeoutMs);
 
+    // As requestShow, but asks the copy to undo its last sort. True when it confirmed that
+    // it took the request up; the undo's outcome is not waited for.
+    static bool requestUndoLast(const QString& socketPath, int timeoutMs);
+
 signals:
     // A second start asked for the window.
     void showRequested();
+    // A second start asked to undo the last sort.
+    void undoRequested();
 
 private:
     void onNewConnection();
+    // Sends `sent` and waits for `answer`, retrying the connection until `timeoutMs`.
+    static bool request(const QString& socketPath, const QByteArray& sent, const QByteArray& answer,
+                        int timeoutMs);
 
     QString m_socketPath;
     QLocalServer* m_server = nullptr;

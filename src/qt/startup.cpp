@@ -53,6 +53,10 @@ int runProgram(QApplication& qtApp) {
     InstanceMessenger messenger(socketPath);
     QObject::connect(&messenger, &InstanceMessenger::showRequested, &view,
                      [&application] { application.restoreFromTray(); });
+    // `sortwick --undo-last` while this copy runs: the undo goes through this copy's worker,
+    // which owns the drop folder, and its outcome is shown here as for Undo Last Sort.
+    QObject::connect(&messenger, &InstanceMessenger::undoRequested, &view,
+                     [&application] { application.undoLastSort(); });
     if (!messenger.listen()) {
         qWarning("Sortwick cannot listen for later starts; they will not show this window");
     }

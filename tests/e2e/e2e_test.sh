@@ -301,6 +301,12 @@ kept_all() {
 check "nothing was replaced" kept_all
 no_more_questions() { ! poll 3 prompt_window "$pid"; }
 check "and no second question came" no_more_questions
+# The journal, read by a start of its own beside the running copy.
+recent_lists_renames() {
+    local out
+    out=$("$app" --recent 5) && grep -q 'renamed .*Backup/dup[0-9]*\.txt .* Misc/dup[0-9]*(1)\.txt' <<<"$out"
+}
+check "--recent 5 lists the renamed files, status 0" poll 10 recent_lists_renames
 
 # Undo Last Sort from the tray menu puts the twenty back where they were found, and the
 # timed passes that follow leave them there.

@@ -49,6 +49,8 @@ expect() {  # expect STATUS PATTERN-ON-STDOUT PATTERN-ON-STDERR (an empty patter
 }
 run "$program" --help
 check "--help without a display: status 0 and the options" expect 0 '--version' ''
+check "--help names the journal's commands and the exit statuses" bash -c \
+    "grep -q -- --recent '$work/out' && grep -q -- --undo-last '$work/out' && grep -q 'Exit status: 0' '$work/out'"
 run "$program" -h
 check "-h is --help" expect 0 'Usage:' ''
 run "$program" --version

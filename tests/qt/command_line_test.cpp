@@ -1,13 +1,148 @@
 #include "command_line.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTextStream>
 #include <QtTest>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <optional>
+
+#include "engine/engine.h"
+#include "engine/journal.h"
+#include "instance_messenger.h"
+#include "platform/file_system.h"
+#include "scripted_observer.h"
+#include "single_instance.h"
+#include "temp_dir.h"
 
 using sortwick::qt::CommandLineStatus;
 using sortwick::qt::readCommandLine;
+using sortwick::test::TempDir;
+namespace engine = sortwick::engine;
 
 Q_DECLARE_METATYPE(std::optional<CommandLineStatus>)
+Q_DECLARE_METATYPE(sortwick::engine::Operation)
+
+namespace {
+
+// Sets (or, with nothing, removes) an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<QString>& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        if (value) {
+            qputenv(name, QFile::encodeName(*value));
+        } else {
+            qunsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_had) {
+            qputenv(m_name, m_old);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+QString pathOf(const TempDir& dir, const char* relative = "") {
+    return QString::fromStdString((dir.path() / relative).string());
+}
+
+// A user of their own in `dir`: home (with the desktop folder ~/Desktop), cache (the
+// single-instance lock) and state (the journal, in state/sortwick/).
+class ScopedUser {
+public:
+    explicit ScopedUser(const TempDir& dir)
+        : m_home("HOME", pathOf(dir, "home")),
+          m_config("XDG_CONFIG_HOME", std::nullopt),
+          m_cache("XDG_CACHE_HOME", pathOf(dir, "cache")),
+          m_state("XDG_STATE_HOME", pathOf(dir, "state")) {
+        dir.mkdir("home/Desktop");
+        dir.mkdir("state");
+    }
+
+private:
+    ScopedEnv m_home;
+    ScopedEnv m_config;
+    ScopedEnv m_cache;
+    ScopedEnv m_state;
+};
+
+std::string journalIn(const TempDir& dir) { return dir.folder() + "state/sortwick/"; }
+
+void writeJournal(const TempDir& dir, const std::vector<engine::Operation>& operations) {
+    const std::unique_ptr<sortwick::platform::FileSystem> fs =
+        sortwick::platform::makeNativeFileSystem();
+    engine::Journal journal(*fs);
+    QVERIFY(journal.open(journalIn(dir)));
+    for (const engine::Operation& operation : operations) {
+        journal.append(operation);
+    }
+    journal.sync();
+}
+
+struct Outcome {
+    std::optional<CommandLineStatus> status;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QStringList& arguments) {
+    Outcome outcome;
+    QTextStream outStream(&outcome.out);
+    QTextStream errStream(&outcome.err);
+    outcome.status = readCommandLine(arguments, outStream, errStream);
+    outStream.flush();
+    errStream.flush();
+    return outcome;
+}
+
+engine::Operation moved(std::string from, std::string to, std::int64_t time) {
+    engine::Operation operation;
+    operation.time = time;
+    operation.pass = 1;
+    operation.from = std::move(from);
+    operation.to = std::move(to);
+    return operation;
+}
+
+// A sort pass over the drop folder on the desktop in `dir`, "txt" files to Texts and the
+// rest to Misc, journaled as the program journals it.
+void sortAndJournal(const TempDir& dir) {
+    const std::unique_ptr<sortwick::platform::FileSystem> fs =
+        sortwick::platform::makeNativeFileSystem();
+    sortwick::test::ScriptedObserver observer;
+    engine::Engine sorter(*fs, observer);
+    QVERIFY(sorter.setDropFolder(dir.folder() + "home/Desktop/").ready);
+    sorter.setGroups(std::make_shared<const sortwick::common::GroupList>(
+        sortwick::common::GroupList{{"txt", "Texts"}}));
+    (void)sorter.runPass(engine::PassKind::Normal);
+    QVERIFY(!observer.operations.empty());
+    engine::Journal journal(*fs);
+    QVERIFY(journal.open(journalIn(dir)));
+    const std::uint64_t pass = journal.nextPassId();
+    for (engine::Operation operation : observer.operations) {
+        operation.pass = pass;
+        operation.time = 1'700'000'000;
+        journal.append(operation);
+    }
+    journal.sync();
+}
+
+const QRegularExpression kLocalTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d  "));
+
+}  // namespace
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -56,6 +191,30 @@ private slots:
             << "";
         QTest::newRow("--display=:1") << QStringList{"sortwick", "--display=:1"} << run << ""
                                       << "";
+        QTest::newRow("--recent 0")
+            << QStringList{"sortwick", "--recent", "0"} << usage << ""
+            << "sortwick: --recent wants a whole number above 0, not '0'.\n" + hint;
+        QTest::newRow("--recent with a word")
+            << QStringList{"sortwick", "--recent", "ten"} << usage << ""
+            << "sortwick: --recent wants a whole number above 0, not 'ten'.\n" + hint;
+        QTest::newRow("--recent -3") << QStringList{"sortwick", "--recent", "-3"} << usage << ""
+                                     << "sortwick: Unknown option";
+        QTest::newRow("--recent +3") << QStringList{"sortwick", "--recent", "+3"} << usage << ""
+                                     << "sortwick: --recent wants a whole number above 0";
+        QTest::newRow("--recent past any number")
+            << QStringList{"sortwick", "--recent", "99999999999999999999999"} << usage << ""
+            << "sortwick: --recent wants a whole number above 0";
+        QTest::newRow("--recent with two numbers")
+            << QStringList{"sortwick", "--recent", "3", "4"} << usage << ""
+            << "sortwick: unexpected argument '4'.\n" + hint;
+        QTest::newRow("a number without --recent") << QStringList{"sortwick", "3"} << usage << ""
+                                                   << "sortwick: unexpected argument '3'.\n" + hint;
+        QTest::newRow("--undo-last with an argument")
+            << QStringList{"sortwick", "--undo-last", "3"} << usage << ""
+            << "sortwick: unexpected argument '3'.\n" + hint;
+        QTest::newRow("--recent with --undo-last")
+            << QStringList{"sortwick", "--recent", "--undo-last"} << usage << ""
+            << "sortwick: --recent and --undo-last cannot be given together.\n" + hint;
         QTest::newRow("-style without its value")
             << QStringList{"sortwick", "-style"} << usage << ""
             << "sortwick: Missing value";
@@ -86,13 +245,267 @@ private slots:
         outStream.flush();
         QVERIFY(outText.contains("--help"));
         QVERIFY(outText.contains("--version"));
+        QVERIFY(outText.contains("--recent"));
+        QVERIFY(outText.contains("--undo-last"));
+        QVERIFY(outText.contains("Exit status: 0"));
         QVERIFY(outText.contains("sorted by file extension"));
         QVERIFY2(!outText.contains("-style") && !outText.contains("-platform"),
                  qPrintable(outText));
     }
 
+    void recentPrintsTheNewestFirst_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("newest");  // the number of the file on the first line
+        QTest::addColumn<int>("oldest");  // and on the last
+        QTest::newRow("20 unless told") << QStringList{"sortwick", "--recent"} << 20 << 25 << 6;
+        QTest::newRow("--recent 3") << QStringList{"sortwick", "--recent", "3"} << 3 << 25 << 23;
+        QTest::newRow("--recent 1") << QStringList{"sortwick", "--recent", "1"} << 1 << 25 << 25;
+        QTest::newRow("more than there are")
+            << QStringList{"sortwick", "--recent", "100"} << 25 << 25 << 1;
+        QTest::newRow("with Qt's options")
+            << QStringList{"sortwick", "-platform", "offscreen", "--recent", "2"} << 2 << 25 << 24;
+    }
+    void recentPrintsTheNewestFirst() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, lines);
+        QFETCH(int, newest);
+        QFETCH(int, oldest);
+        TempDir dir;
+        const ScopedUser user(dir);
+        std::vector<engine::Operation> operations;
+        for (int i = 1; i <= 25; ++i) {
+            operations.push_back(moved("file" + std::to_string(i) + ".txt",
+                                       "Texts/file" + std::to_string(i) + ".txt",
+                                       1'700'000'000 + i));
+        }
+        writeJournal(dir, operations);
+        const Outcome outcome = run(arguments);
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.err, QString());
+        const QStringList printed = outcome.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(printed.size(), lines);
+        QVERIFY2(printed.first().endsWith(
+                     QString("moved          file%1.txt \u2192 Texts/file%1.txt").arg(newest)),
+                 qPrintable(printed.first()));
+        QVERIFY2(printed.last().endsWith(
+                     QString("moved          file%1.txt \u2192 Texts/file%1.txt").arg(oldest)),
+                 qPrintable(printed.last()));
+        for (const QString& line : printed) {
+            QVERIFY2(kLocalTime.match(line).hasMatch(), qPrintable(line));
+        }
+    }
+
+    void recentNamesEachKind_data() {
+        QTest::addColumn<engine::Operation>("operation");
+        QTest::addColumn<QString>("shown");  // after the time
+        const auto of = [](engine::OperationKind kind, std::string from, std::string to,
+                           std::string keptAt = {}) {
+            engine::Operation operation = moved(std::move(from), std::move(to), 1'700'000'000);
+            operation.kind = kind;
+            operation.keptAt = std::move(keptAt);
+            return operation;
+        };
+        using Kind = engine::OperationKind;
+        QTest::newRow("moved") << of(Kind::Moved, "Trip/a.pdf", "Misc/a.pdf")
+                               << "moved          Trip/a.pdf \u2192 Misc/a.pdf";
+        QTest::newRow("renamed") << of(Kind::Renamed, "a.txt", "Texts/a(1).txt")
+                                 << "renamed        a.txt \u2192 Texts/a(1).txt";
+        QTest::newRow("to ERR") << of(Kind::MovedToErr, "a.txt", "ERR/a.txt")
+                                << "moved to ERR   a.txt \u2192 ERR/a.txt";
+        QTest::newRow("overwrote, the old file in the trash")
+            << of(Kind::Overwritten, "a.txt", "Texts/a.txt", "/root/.local/share/Trash/files/a.txt")
+            << "overwrote      a.txt \u2192 Texts/a.txt (the file it replaced went to "
+               "/root/.local/share/Trash/files/a.txt)";
+        QTest::newRow("overwrote, the old file deleted")
+            << of(Kind::Overwritten, "a.txt", "Texts/a.txt")
+            << "overwrote      a.txt \u2192 Texts/a.txt (the file it replaced was deleted)";
+        QTest::newRow("folder removed")
+            << of(Kind::FolderRemoved, "Trip", "") << "folder removed Trip";
+        QTest::newRow("put back") << of(Kind::PutBack, "Texts/a.txt", "a.txt")
+                                  << "put back       Texts/a.txt \u2192 a.txt";
+        QTest::newRow("restored") << of(Kind::Restored, "/trash/a.txt", "Texts/a.txt")
+                                  << "restored       /trash/a.txt \u2192 Texts/a.txt";
+        QTest::newRow("folder made") << of(Kind::FolderMade, "", "Trip") << "folder made    Trip";
+        // A name cannot break the line or turn the text around.
+        QTest::newRow("a line feed in a name")
+            << of(Kind::Moved, "a\nb.txt", "Texts/a\nb.txt")
+            << "moved          a\\u{000a}b.txt \u2192 Texts/a\\u{000a}b.txt";
+        QTest::newRow("a right-to-left override in a name")
+            << of(Kind::Moved, "x\u202Etxt.exe", "Misc/x\u202Etxt.exe")
+            << "moved          x\\u{202e}txt.exe \u2192 Misc/x\\u{202e}txt.exe";
+        QTest::newRow("other letters pass")
+            << of(Kind::Moved, "Straße ✓.txt", "Texts/Straße ✓.txt")
+            << "moved          Straße ✓.txt \u2192 Texts/Straße ✓.txt";
+    }
+    void recentNamesEachKind() {
+        QFETCH(engine::Operation, operation);
+        QFETCH(QString, shown);
+        TempDir dir;
+        const ScopedUser user(dir);
+        writeJournal(dir, {operation});
+        const Outcome outcome = run({"sortwick", "--recent"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QVERIFY2(kLocalTime.match(outcome.out).hasMatch(), qPrintable(outcome.out));
+        QCOMPARE(outcome.out.mid(21), shown + '\n');
+    }
+
+    void recentWithoutAJournalPrintsNothing() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        const Outcome outcome = run({"sortwick", "--recent"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.out, QString());
+        QCOMPARE(outcome.err, QString());
+    }
+
+    void recentOfAnUnreadableJournalFails_data() {
+        QTest::addColumn<QString>("file");     // what is written where, under state/
+        QTest::addColumn<bool>("printsRest");  // the good file is still listed
+        QTest::addColumn<QString>("err");
+        QTest::newRow("a file of another format")
+            << "sortwick/journal-0000000000.log" << true << "could not be read";
+        QTest::newRow("the journal's folder is a file") << "sortwick" << false << "sortwick: ";
+    }
+    void recentOfAnUnreadableJournalFails() {
+        QFETCH(QString, file);
+        QFETCH(bool, printsRest);
+        QFETCH(QString, err);
+        TempDir dir;
+        const ScopedUser user(dir);
+        if (printsRest) {
+            writeJournal(dir, {moved("a.txt", "Texts/a.txt", 1'700'000'000)});
+        }
+        dir.write("state/" + file.toStdString(), "not a journal\n");
+        const Outcome outcome = run({"sortwick", "--recent"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
+        QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
+        QCOMPARE(outcome.out.contains("a.txt \u2192 Texts/a.txt"), printsRest);
+    }
+
+    void undoLastWithoutARunningCopy_data() {
+        QTest::addColumn<QString>("change");  // what happens between the sort and the undo
+        QTest::addColumn<std::optional<CommandLineStatus>>("status");
+        QTest::addColumn<QString>("out");   // what the output starts with
+        QTest::addColumn<QString>("left");  // the report's line of the file left, if any
+        QTest::newRow("all back") << "" << std::optional(CommandLineStatus::Done)
+                                  << "Put back 3 files.\n"
+                                  << "";
+        QTest::newRow("a file changed since")
+            << "edit" << std::optional(CommandLineStatus::Failed)
+            << "Put back 2 files.\n1 file could not be put back and stays where it is:\n"
+            << "  Texts/a.txt \u2192 a.txt: changed since the sort\n";
+        QTest::newRow("its old place is taken")
+            << "take" << std::optional(CommandLineStatus::Failed)
+            << "Put back 2 files.\n1 file could not be put back and stays where it is:\n"
+            << "  Texts/a.txt \u2192 a.txt: its old place is taken by another file\n";
+    }
+    void undoLastWithoutARunningCopy() {
+        QFETCH(QString, change);
+        QFETCH(std::optional<CommandLineStatus>, status);
+        QFETCH(QString, out);
+        QFETCH(QString, left);
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        dir.write("home/Desktop/Sortwick/b.pdf", "b");
+        dir.write("home/Desktop/Sortwick/Trip/c.txt", "c");
+        sortAndJournal(dir);
+        QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+        if (change == "edit") {
+            dir.write("home/Desktop/Sortwick/Texts/a.txt", "a, longer now");
+        } else if (change == "take") {
+            dir.write("home/Desktop/Sortwick/a.txt", "another a");
+        }
+
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, status);
+        QVERIFY2(outcome.out.startsWith(out), qPrintable(outcome.out));
+        QVERIFY2(left.isEmpty() ? !outcome.out.contains("could not") : outcome.out.contains(left),
+                 qPrintable(outcome.out));
+        QVERIFY2(outcome.out.contains("when it starts, it sorts the drop folder again"),
+                 qPrintable(outcome.out));
+        QCOMPARE(dir.read("home/Desktop/Sortwick/b.pdf"), std::string("b"));
+        QCOMPARE(dir.read("home/Desktop/Sortwick/Trip/c.txt"), std::string("c"));
+        QVERIFY(!dir.exists("home/Desktop/Sortwick/Misc/b.pdf"));
+        if (change.isEmpty()) {
+            QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("a"));
+            QVERIFY(!dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+        } else if (change == "take") {
+            // Nothing is replaced: the file stays where the sort put it.
+            QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("another a"));
+            QCOMPARE(dir.read("home/Desktop/Sortwick/Texts/a.txt"), std::string("a"));
+        } else {
+            QVERIFY(!dir.exists("home/Desktop/Sortwick/a.txt"));
+            QCOMPARE(dir.read("home/Desktop/Sortwick/Texts/a.txt"), std::string("a, longer now"));
+        }
+
+        // The undo is in the journal: the pass counts as undone, and its steps are listed.
+        const Outcome again = run({"sortwick", "--undo-last"});
+        QCOMPARE(again.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(again.out, QString("Nothing to undo.\n"));
+        const Outcome recent = run({"sortwick", "--recent", "1"});
+        QVERIFY2(recent.out.contains("put back ") || recent.out.contains("folder made "),
+                 qPrintable(recent.out));
+    }
+
+    void undoLastWithNothingToUndoTouchesNothing() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.out, QString("Nothing to undo.\n"));
+        QVERIFY(!dir.exists("home/Desktop/Sortwick"));
+        QCOMPARE(QDir(pathOf(dir, "state/sortwick")).entryList(QDir::Files), QStringList());
+    }
+
+    void undoLastAsksTheRunningCopy() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        sortAndJournal(dir);
+        // This test is the copy that runs: it holds the lock and listens beside it.
+        sortwick::qt::SingleInstance running;
+        QVERIFY(running.tryAcquire());
+        sortwick::qt::InstanceMessenger messenger(
+            sortwick::qt::InstanceMessenger::socketPathFor(running.lockPath()));
+        QSignalSpy undo(&messenger, &sortwick::qt::InstanceMessenger::undoRequested);
+        QSignalSpy show(&messenger, &sortwick::qt::InstanceMessenger::showRequested);
+        QVERIFY(messenger.listen());
+        std::future<Outcome> second = std::async(std::launch::async, [] {
+            return run({"sortwick", "--undo-last"});
+        });
+        QVERIFY(QTest::qWaitFor(
+            [&second] {
+                return second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            },
+            10000));
+        const Outcome outcome = second.get();
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.out, QString("Asked the running Sortwick to undo its last sort; it "
+                                      "shows what it put back.\n"));
+        QTRY_COMPARE(undo.size(), 1);
+        QCOMPARE(show.size(), 0);
+        // The second start itself moved nothing: the running copy does the undo.
+        QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+    }
+
+    void undoLastFailsWhenTheRunningCopyDoesNotAnswer() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        sortAndJournal(dir);
+        sortwick::qt::SingleInstance running;
+        QVERIFY(running.tryAcquire());
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
+        QVERIFY2(outcome.err.contains("did not answer"), qPrintable(outcome.err));
+        QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+    }
+
     void theStatusesAreTheUsualExitCodes() {
         QCOMPARE(static_cast<int>(CommandLineStatus::Done), 0);
+        QCOMPARE(static_cast<int>(CommandLineStatus::Failed), 1);
         QCOMPARE(static_cast<int>(CommandLineStatus::UsageError), 2);
     }
 };

@@ -65,6 +65,31 @@ private slots:
         QTRY_COMPARE(shown.size(), 2);
     }
 
+    void aSecondStartsUndoRequestReachesTheRunningCopy() {
+        TempDir dir;
+        InstanceMessenger messenger(socketIn(dir));
+        QSignalSpy undo(&messenger, &InstanceMessenger::undoRequested);
+        QSignalSpy shown(&messenger, &InstanceMessenger::showRequested);
+        QVERIFY(messenger.listen());
+        std::future<bool> request = std::async(std::launch::async, [&dir] {
+            return InstanceMessenger::requestUndoLast(socketIn(dir), kAnswerTimeoutMs);
+        });
+        QVERIFY(answerOf(request));
+        QTRY_COMPARE(undo.size(), 1);
+        QCOMPARE(shown.size(), 0);
+        // A request to show is still told apart.
+        request = requestShowAside(socketIn(dir), kAnswerTimeoutMs);
+        QVERIFY(answerOf(request));
+        QTRY_COMPARE(shown.size(), 1);
+        QCOMPARE(undo.size(), 1);
+    }
+
+    void withoutAListenerTheUndoRequestFails() {
+        TempDir dir;
+        QVERIFY(!InstanceMessenger::requestUndoLast(socketIn(dir), 200));
+        QVERIFY(dir.files().empty());
+    }
+
     void theSocketIsThisUsersAloneAndGoesWithTheListener() {
         TempDir dir;
         {
@@ -116,12 +141,14 @@ private slots:
         QTest::newRow("another line") << QByteArray("hide\n");
         QTest::newRow("show without its line end, and more") << QByteArray("show").repeated(40);
         QTest::newRow("show with more on its line") << QByteArray("show now\n");
+        QTest::newRow("undo-last with more on its line") << QByteArray("undo-last 3\n");
     }
     void aPeerThatIsNotOursShowsNothing() {
         QFETCH(QByteArray, sent);
         TempDir dir;
         InstanceMessenger messenger(socketIn(dir));
         QSignalSpy shown(&messenger, &InstanceMessenger::showRequested);
+        QSignalSpy undo(&messenger, &InstanceMessenger::undoRequested);
         QVERIFY(messenger.listen());
         QLocalSocket peer;
         QSignalSpy disconnected(&peer, &QLocalSocket::disconnected);
@@ -132,6 +159,7 @@ private slots:
         QVERIFY(disconnected.wait(kAnswerTimeoutMs));
         QCOMPARE(peer.readAll(), QByteArray());
         QCOMPARE(shown.size(), 0);
+        QCOMPARE(undo.size(), 0);
         // And still answers the next start.
         std::future<bool> request = requestShowAside(socketIn(dir), kAnswerTimeoutMs);
         QVERIFY(answerOf(request));
