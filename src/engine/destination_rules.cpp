@@ -125,13 +125,18 @@ const platform::Folder* Sorter::destinationFolder(std::string_view name, bool to
     if (toErr) {
         return makePath("ERR");
     }
+    return makePath(groupFolderOf(name));
+}
+
+std::string_view Sorter::groupFolderOf(std::string_view name) {
+    refreshGroups();
     const std::size_t dot = name.rfind('.');
     // A name without "." has no extension and matches no group.
     const std::string* folder = nullptr;
     if (dot != std::string_view::npos) {
         folder = m_groupIndex->folderFor(platform::upperCase(name.substr(dot + 1)));
     }
-    return makePath(folder != nullptr ? std::string_view(*folder) : std::string_view("Misc"));
+    return folder != nullptr ? std::string_view(*folder) : std::string_view("Misc");
 }
 
 const platform::Folder* Sorter::makePath(std::string_view relative) {
@@ -204,6 +209,7 @@ bool Sorter::isKeptFolder(std::string_view relative) {
 void Sorter::clearPassCaches() {
     m_folders.clear();
     m_nextNumber.clear();
+    m_knownClashes.reset();
     m_source = platform::Folder();
     m_sourceIndex.reset();
     m_undoFolders.clear();

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "platform/text_case.h"
 #include "sorter.h"
 
 namespace sortwick::engine {
+
+using platform::kSeparator;
 
 namespace {
 
@@ -198,13 +201,90 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
         return true;  // a folder, link or hidden file has the name: no question, the file stays
     }
     ++summary.clashes;
+    const std::size_t later =
+        laterClashes(files, static_cast<std::size_t>(&file - files.files.data()));
+    if (stopRequested()) {
+        return false;
+    }
     const ClashAnswer answer = m_observer.askClash(
-        Clash{factsOf(m_fs, *from, file.name), factsOf(m_fs, *to, file.name), 0});
+        Clash{factsOf(m_fs, *from, file.name), factsOf(m_fs, *to, file.name), later});
     if (stopRequested()) {
         return false;
     }
     resolveClash(files.folders[file.folder], *from, file, *to, answer, summary);
     return true;
+}
+
+std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
+    if (!m_knownClashes) {
+        m_knownClashes.emplace();
+        std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> found;
+        std::unordered_set<std::string> destinations;  // "folder" + separator + name
+        std::string key;
+        for (std::size_t at = index; at < files.files.size(); ++at) {
+            if ((at - index) % 4096 == 0 && stopRequested()) {
+                break;
+            }
+            const FoundFile& file = files.files[at];
+            if (file.downloading) {
+                continue;  // left for a later pass, never asked about in this one
+            }
+            const ScannedFolder& source = files.folders[file.folder];
+            if (!m_heldBack.empty() && m_heldBack.contains(source.relative + file.name)) {
+                continue;
+            }
+            const std::string_view folder = groupFolderOf(file.name);
+            key.assign(folder);
+            key += kSeparator;
+            std::string sourceKey = source.relative;
+            if constexpr (kSeparator != '/') {
+                std::replace(sourceKey.begin(), sourceKey.end(), '/', kSeparator);
+            }
+            if (platform::upperCase(sourceKey) == platform::upperCase(key)) {
+                continue;  // already where it belongs
+            }
+            key += file.name;
+            if (found.size() > kMaxHeldFolders) {
+                found.clear();
+            }
+            bool clashes = !destinations.insert(key).second;
+            if (!clashes) {
+                const platform::Folder* to = existingPath(folder, found);
+                clashes = to != nullptr && m_fs.fileExists(*to, file.name);
+            }
+            if (clashes && at != index) {
+                m_knownClashes->push_back(at);
+            }
+        }
+    }
+    const auto& known = *m_knownClashes;
+    return static_cast<std::size_t>(known.end() -
+                                    std::upper_bound(known.begin(), known.end(), index));
+}
+
+const platform::Folder* Sorter::existingPath(
+    std::string_view relative,
+    std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>>& found) {
+    if (const auto known = found.find(relative); known != found.end()) {
+        return known->second.isOpen() ? &known->second : nullptr;
+    }
+    const platform::Folder* parent = heldDropFolder();
+    const std::size_t last = relative.rfind(kSeparator);
+    std::string_view name = relative;
+    if (last != std::string_view::npos) {
+        parent = existingPath(relative.substr(0, last), found);
+        name = relative.substr(last + 1);
+    }
+    platform::Folder folder;
+    if (parent != nullptr) {
+        platform::OpenResult opened = m_fs.openFolder(*parent, name);
+        if (opened.outcome == platform::OpenOutcome::Opened) {
+            folder = std::move(opened.folder);
+        }
+    }
+    auto [slot, inserted] = found.try_emplace(std::string(relative), std::move(folder));
+    (void)inserted;
+    return slot->second.isOpen() ? &slot->second : nullptr;
 }
 
 void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& from,

@@ -127,6 +127,17 @@ public:
 private:
     // Sorts one file of the list into `summary`; false when the pass must stop.
     bool sortOne(const FileList& list, const FoundFile& file, PassSummary& summary);
+    // The clashes known to follow files.files[index] in this pass: the later files whose
+    // destination already holds their name, or whose destination and name an earlier file
+    // of the pass shares. Looked up once, at the pass's first clash.
+    std::size_t laterClashes(const FileList& files, std::size_t index);
+    // The folder at `relative` (native separator) as it stands, nothing made: null when a
+    // level is missing or no real folder. Held in `found` for the lookup's length.
+    const platform::Folder* existingPath(
+        std::string_view relative,
+        std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>>& found);
+    // The folder a file named `name` belongs in, relative to the drop folder.
+    std::string_view groupFolderOf(std::string_view name);
     // Acts on the answer to a clash of `file` (in `from`, the held folder of `scanned`) with
     // the file of its name in `to`.
     void resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
@@ -194,6 +205,9 @@ private:
     // For each clashing destination the next number tried, so many clashes of one name
     // stay linear.
     std::unordered_map<std::string, std::uint64_t> m_nextNumber;
+    // The positions in the pass's list of the files known to clash, in order; looked up at
+    // the first clash (laterClashes).
+    std::optional<std::vector<std::size_t>> m_knownClashes;
     // Held for an undo: folders by their path relative to the drop folder ("/" between levels).
     std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_undoFolders;
 

@@ -160,6 +160,35 @@ TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {
                                     {"Misc/r(4).txt", "c"}}));
 }
 
+TEST_F(EnginePass, QuestionTellsHowManyClashesFollow) {
+    useGroups({{"pdf", "Docs"}, {"jpg", "Images"}});
+    put("Misc/a.txt", "old");
+    put("Docs/b.pdf", "old");
+    put("X/a.txt", "a");       // clashes with a waiting file
+    put("b.pdf", "b");         // so does this one
+    put("c.txt", "c");         // the first of two of one name: moves
+    put("Y/Z/c.txt", "c2");    // then clashes with it
+    put("photo.jpg", "p");     // its folder is not there yet: no clash
+    put("movie.mkv", "part");  // a download under way: never asked about
+    put("movie.mkv.part", "rest");
+    put("Misc/movie.mkv", "old");
+    observer.answers = {ClashAnswer::Rename, ClashAnswer::Rename, ClashAnswer::Rename};
+    sort();
+    std::vector<std::size_t> later;
+    for (const Clash& clash : observer.clashes) {
+        later.push_back(clash.laterClashes);
+    }
+    EXPECT_EQ(later, (std::vector<std::size_t>{2, 1, 0}));
+    EXPECT_EQ(contents().count("Images/photo.jpg"), 1u);
+
+    // The next pass looks afresh.
+    put("W/a.txt", "w");
+    observer.answers = {ClashAnswer::Closed};
+    sort();
+    ASSERT_EQ(observer.clashes.size(), 4u);
+    EXPECT_EQ(observer.clashes[3].laterClashes, 0u);
+}
+
 TEST_F(EnginePass, RenameOfANameAtTheLengthLimitEndsThePass) {
     // Every numbered variant is too long for the file system: none may count as taken.
     const std::string name = std::string(251, 'n') + ".txt";
