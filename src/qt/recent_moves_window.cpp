@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -55,15 +54,56 @@ RecentMovesModel::RecentMovesModel(QObject* parent) : QAbstractTableModel(parent
 void RecentMovesModel::setReader(std::unique_ptr<engine::JournalReader> reader) {
     beginResetModel();
     m_reader = std::move(reader);
+    m_names.clear();
+    applyFilter();
     endResetModel();
 }
 
+void RecentMovesModel::setNameFilter(const QString& text) {
+    if (text == m_filter) {
+        return;
+    }
+    beginResetModel();
+    m_filter = text;
+    applyFilter();
+    endResetModel();
+}
+
+void RecentMovesModel::applyFilter() {
+    m_matches.clear();
+    if (m_filter.isEmpty() || !m_reader) {
+        return;
+    }
+    const int total = totalCount();
+    if (m_names.empty()) {
+        m_names.reserve(static_cast<std::size_t>(total));
+        for (int row = 0; row < total; ++row) {
+            m_names.push_back(nameOf(m_reader->newest(static_cast<std::size_t>(row))).toLower());
+        }
+    }
+    const QString wanted = m_filter.toLower();
+    for (int row = 0; row < total; ++row) {
+        if (m_names[static_cast<std::size_t>(row)].contains(wanted)) {
+            m_matches.push_back(row);
+        }
+    }
+}
+
 engine::Operation RecentMovesModel::operationAt(int row) const {
-    return m_reader->newest(static_cast<std::size_t>(row));
+    const int record = m_filter.isEmpty() ? row : m_matches[static_cast<std::size_t>(row)];
+    return m_reader->newest(static_cast<std::size_t>(record));
+}
+
+int RecentMovesModel::totalCount() const {
+    // The view's rows are ints; a journal is bounded far below that.
+    return m_reader ? static_cast<int>(m_reader->size()) : 0;
 }
 
 int RecentMovesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_reader ? 0 : static_cast<int>(m_reader->size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return m_filter.isEmpty() ? totalCount() : static_cast<int>(m_matches.size());
 }
 
 int RecentMovesModel::columnCount(const QModelIndex& parent) const {
@@ -75,9 +115,6 @@ QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const engine::Operation operation = operationAt(index.row());
-    if (role == kNameRole) {
-        return nameOf(operation);
-    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
         return {};
     }
@@ -122,21 +159,19 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent)
     setWindowRole(QStringLiteral("recent-moves"));
 
     m_model = new RecentMovesModel(this);
-    m_filter = new QSortFilterProxyModel(this);
-    m_filter->setSourceModel(m_model);
-    m_filter->setFilterRole(RecentMovesModel::kNameRole);
-    m_filter->setFilterCaseSensitivity(Qt::CaseInsensitive);
 
     m_filterEdit = new QLineEdit(this);
     m_filterEdit->setObjectName(QStringLiteral("filterEdit"));
     m_filterEdit->setPlaceholderText(tr("Filter by name"));
     m_filterEdit->setClearButtonEnabled(true);
-    connect(m_filterEdit, &QLineEdit::textChanged, m_filter,
-            &QSortFilterProxyModel::setFilterFixedString);
+    connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_model->setNameFilter(text);
+        showCount();
+    });
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("movesView"));
-    m_table->setModel(m_filter);
+    m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -175,7 +210,17 @@ void RecentMovesWindow::reload(const QString& journalFolder, const QString& drop
     // A journal that cannot be read shows no rows; sorting does not depend on it.
     (void)reader->open(journalFolder.toStdString());
     m_model->setReader(std::move(reader));
-    m_countLabel->setText(tr("%n operation(s)", nullptr, m_model->rowCount()));
+    showCount();
+}
+
+void RecentMovesWindow::showCount() {
+    const int shown = m_model->rowCount();
+    const int total = m_model->totalCount();
+    if (shown != total) {
+        m_countLabel->setText(tr("%1 of %2 operations").arg(shown).arg(total));
+    } else {
+        m_countLabel->setText(total == 1 ? tr("1 operation") : tr("%1 operations").arg(total));
+    }
 }
 
 std::optional<engine::Operation> RecentMovesWindow::selected() const {
@@ -183,7 +228,7 @@ std::optional<engine::Operation> RecentMovesWindow::selected() const {
     if (rows.isEmpty()) {
         return std::nullopt;
     }
-    return m_model->operationAt(m_filter->mapToSource(rows.first()).row());
+    return m_model->operationAt(rows.first().row());
 }
 
 void RecentMovesWindow::showInFolder() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/journal.h"
 #include "platform/file_system.h"
@@ -13,7 +14,6 @@
 class QLineEdit;
 class QLabel;
 class QPushButton;
-class QSortFilterProxyModel;
 class QTableView;
 
 namespace sortwick::qt {
@@ -26,10 +26,16 @@ class RecentMovesModel : public QAbstractTableModel {
 public:
     explicit RecentMovesModel(QObject* parent = nullptr);
 
-    // Shows the records of `reader` (which the model keeps) from now on.
+    // Shows the records of `reader` (which the model keeps) from now on, under the filter.
     void setReader(std::unique_ptr<engine::JournalReader> reader);
-    // The record of `row`; the reader must hold it.
+    // Shows only the records whose name holds `text`, in any case; all when it is empty.
+    // The whole model is reset, which a view over 100,000 rows takes at once where row
+    // removals would cost it a scan each.
+    void setNameFilter(const QString& text);
+    // The record shown in `row`, which must be below rowCount().
     engine::Operation operationAt(int row) const;
+    // The records the reader holds, filtered or not.
+    int totalCount() const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -37,11 +43,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The name of the file (or folder) the record is about, for the filter.
-    static constexpr int kNameRole = Qt::UserRole + 1;
-
 private:
+    void applyFilter();
+
     std::unique_ptr<engine::JournalReader> m_reader;
+    QString m_filter;
+    // Each record's name in lower case, newest first: read at the first filter, so that
+    // every later letter typed costs one look at each name.
+    std::vector<QString> m_names;
+    std::vector<int> m_matches;  // the shown rows' records, counted from the newest
 };
 
 // "Recent Moves": the latest operations, newest first, filterable by name, with "Show in
@@ -65,10 +75,10 @@ signals:
 
 private:
     void showInFolder();
+    void showCount();
     std::optional<engine::Operation> selected() const;
 
     RecentMovesModel* m_model = nullptr;
-    QSortFilterProxyModel* m_filter = nullptr;
     QLineEdit* m_filterEdit = nullptr;
     QTableView* m_table = nullptr;
     QPushButton* m_showButton = nullptr;

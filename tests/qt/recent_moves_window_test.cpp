@@ -1,0 +1,155 @@
+#include "recent_moves_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "engine/journal.h"
+#include "platform/file_system.h"
+
+using sortwick::engine::Journal;
+using sortwick::engine::Operation;
+using sortwick::engine::OperationKind;
+using sortwick::qt::RecentMovesWindow;
+
+namespace {
+
+Operation moved(std::uint64_t pass, const std::string& from, const std::string& to,
+                OperationKind kind = OperationKind::Moved) {
+    Operation operation;
+    operation.kind = kind;
+    operation.time = 1700000000;
+    operation.pass = pass;
+    operation.from = from;
+    operation.to = to;
+    operation.id = 7;
+    operation.size = 1;
+    return operation;
+}
+
+QStringList namesShown(const QTableView& table) {
+    QStringList names;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        names << table.model()->index(row, 1).data().toString();
+    }
+    return names;
+}
+
+}  // namespace
+
+class RecentMovesWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_folder = std::make_unique<QTemporaryDir>();  // a journal of its own for each case
+        QVERIFY(m_folder->isValid());
+        auto fileSystem = sortwick::platform::makeNativeFileSystem();
+        Journal journal(*fileSystem);
+        QVERIFY(journal.open(journalFolder().toStdString()));
+        const std::uint64_t first = journal.nextPassId();
+        journal.append(moved(first, "Trip/IMG_1.jpg", "Images/IMG_1.jpg"));
+        journal.append(moved(first, "report.pdf", "Docs/report.pdf"));
+        const std::uint64_t second = journal.nextPassId();
+        journal.append(moved(second, "img_2.JPG", "Images/img_2(1).JPG", OperationKind::Renamed));
+        journal.append(moved(second, "notes.txt", "ERR/notes.txt", OperationKind::MovedToErr));
+        journal.sync();
+        m_firstPass = first;
+        m_secondPass = second;
+    }
+
+    void listsNewestFirstWithWhereEachWent() {
+        RecentMovesWindow window;
+        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        QCOMPARE(namesShown(window.table()),
+                 (QStringList{"notes.txt", "img_2(1).JPG", "report.pdf", "IMG_1.jpg"}));
+        const QAbstractItemModel& model = *window.table().model();
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("img_2.JPG"));
+        QVERIFY(model.index(1, 3).data().toString().contains("Images/img_2(1).JPG"));
+        QVERIFY(model.index(0, 3).data().toString().startsWith("To ERR"));
+        QCOMPARE(window.findChild<QLabel*>()->text(), QStringLiteral("4 operations"));
+    }
+
+    void filterMatchesNamesInAnyCaseAndClears_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("no filter") << QString()
+                                   << QStringList{"notes.txt", "img_2(1).JPG", "report.pdf",
+                                                  "IMG_1.jpg"};
+        QTest::newRow("any case") << "img" << QStringList{"img_2(1).JPG", "IMG_1.jpg"};
+        QTest::newRow("upper case typed") << "JPG" << QStringList{"img_2(1).JPG", "IMG_1.jpg"};
+        QTest::newRow("not the folder") << "Images" << QStringList{};
+        QTest::newRow("one") << "report" << QStringList{"report.pdf"};
+    }
+    void filterMatchesNamesInAnyCaseAndClears() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, shown);
+        RecentMovesWindow window;
+        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        auto* edit = window.findChild<QLineEdit*>(QStringLiteral("filterEdit"));
+        QVERIFY(edit);
+        QTest::keyClicks(edit, "x");  // a filter before, so the names are read already
+        edit->setText(filter);
+        QCOMPARE(namesShown(window.table()), shown);
+        if (!filter.isEmpty()) {
+            QCOMPARE(window.findChild<QLabel*>()->text(),
+                     QStringLiteral("%1 of 4 operations").arg(shown.size()));
+        }
+        edit->clear();
+        QCOMPARE(window.table().model()->rowCount(), 4);
+    }
+
+    void undoAsksForThePassOfTheRowSelectedUnderTheFilter() {
+        RecentMovesWindow window;
+        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        QSignalSpy undo(&window, &RecentMovesWindow::undoRequested);
+        auto* button = window.findChild<QPushButton*>(QStringLiteral("undoButton"));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(undo.count(), 0);  // nothing selected: nothing asked
+
+        window.findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText("report");
+        window.table().selectRow(0);
+        button->click();
+        QCOMPARE(undo.count(), 1);
+        QCOMPARE(undo.at(0).at(0).value<std::uint64_t>(), m_firstPass);
+
+        window.findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText("notes");
+        window.table().selectRow(0);
+        button->click();
+        QCOMPARE(undo.count(), 2);
+        QCOMPARE(undo.at(1).at(0).value<std::uint64_t>(), m_secondPass);
+    }
+
+    void reloadReadsRecordsWrittenSince() {
+        RecentMovesWindow window;
+        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        window.findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText("new");
+        QCOMPARE(window.table().model()->rowCount(), 0);
+        {
+            auto fileSystem = sortwick::platform::makeNativeFileSystem();
+            Journal journal(*fileSystem);
+            QVERIFY(journal.open(journalFolder().toStdString()));
+            journal.append(moved(journal.nextPassId(), "new.txt", "Misc/new.txt"));
+            journal.sync();
+        }
+        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        QCOMPARE(namesShown(window.table()), QStringList{"new.txt"});
+    }
+
+private:
+    QString journalFolder() const { return m_folder->path() + "/"; }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::uint64_t m_firstPass = 0;
+    std::uint64_t m_secondPass = 0;
+};
+
+QTEST_MAIN(RecentMovesWindowTest)
+#include "recent_moves_window_test.moc"
