@@ -304,6 +304,16 @@ void Application::start(const StartupPlaces& places) {
         m_journal = std::make_unique<engine::Journal>(*m_journalFs);
         // A journal that cannot be written never stops sorting; the first pass says so.
         (void)m_journal->open(*places.journalFolder);
+        // The files an undo put back before this start stay where they are, as they would
+        // have had the program run on; read on the worker, before the first pass.
+        const std::string folder = *places.journalFolder;
+        (void)m_worker->requestJob([this, folder] {
+            const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+            engine::JournalReader reader(*fs);
+            if (reader.open(folder)) {
+                m_engine->holdBack(reader.stillPutBack());
+            }
+        });
     }
     requestPass(engine::PassKind::Normal);
 }

@@ -25,6 +25,8 @@ UndoReport Engine::undo(const std::vector<Operation>& operations) {
     return m_sorter->undo(operations);
 }
 
+void Engine::holdBack(const std::vector<Operation>& putBack) { m_sorter->holdBack(putBack); }
+
 void Engine::requestStop() { m_sorter->requestStop(); }
 
 bool Engine::stopRequested() const { return m_sorter->stopRequested(); }

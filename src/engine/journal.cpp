@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "journal_record.h"
@@ -465,6 +466,40 @@ std::vector<Operation> JournalReader::operationsOfPass(std::uint64_t pass) const
         if (m_records[index].pass == pass) {
             records.push_back(at(index));
         }
+    }
+    return records;
+}
+
+std::vector<Operation> JournalReader::stillPutBack() const {
+    // Only the records from the first put-back file on can matter; the index knows each
+    // record's kind, so the records before it are never parsed.
+    const auto first = std::find_if(m_records.begin(), m_records.end(), [](const RecordPlace& place) {
+        return place.kind == OperationKind::PutBack;
+    });
+    std::unordered_map<std::string, std::size_t> held;  // its place → its record's index
+    for (auto place = first; place != m_records.end(); ++place) {
+        if (place->kind == OperationKind::FolderRemoved ||
+            (isUndoStep(place->kind) && place->kind != OperationKind::PutBack)) {
+            continue;
+        }
+        const std::size_t index = static_cast<std::size_t>(place - m_records.begin());
+        Operation operation = at(index);
+        if (operation.kind == OperationKind::PutBack) {
+            held.insert_or_assign(std::move(operation.to), index);
+        } else {
+            held.erase(operation.from);  // a pass sorted it (or a file of its name) again
+        }
+    }
+    std::vector<std::size_t> indexes;
+    indexes.reserve(held.size());
+    for (const auto& [path, index] : held) {
+        indexes.push_back(index);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    std::vector<Operation> records;
+    records.reserve(indexes.size());
+    for (const std::size_t index : indexes) {
+        records.push_back(at(index));
     }
     return records;
 }

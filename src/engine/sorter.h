@@ -70,6 +70,7 @@ public:
     void setGroups(std::shared_ptr<const common::GroupList> groups);
     PassSummary runPass(PassKind kind);
     UndoReport undo(const std::vector<Operation>& operations);
+    void holdBack(const std::vector<Operation>& putBack);
     void requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
     bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
 

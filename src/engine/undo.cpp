@@ -291,4 +291,18 @@ const platform::Folder* Sorter::undoFolder(std::string_view relative, bool make,
     return &slot->second;
 }
 
+void Sorter::holdBack(const std::vector<Operation>& putBack) {
+    for (const Operation& operation : putBack) {
+        if (operation.kind != OperationKind::PutBack || operation.to.empty()) {
+            continue;
+        }
+        platform::FileInfo file;
+        file.size = operation.size;
+        file.modified = operation.modified;
+        file.volume = operation.volume;
+        file.id = operation.id;
+        m_heldBack.insert_or_assign(operation.to, HeldBack{file, false});
+    }
+}
+
 }  // namespace sortwick::engine

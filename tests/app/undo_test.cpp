@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,35 @@ TEST_F(UndoTest, FilesPutBackStayThroughTimedPassesUntilTheUserSorts) {
     app.sortNow();
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+}
+
+TEST_F(UndoTest, FilesPutBackStayAfterARestartUntilChangedOrSorted) {
+    put("a.txt", "a");
+    put("b.txt", "b");
+    start(state.folder());
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+    desk.write("Sortwick/b.txt", "edited while the program was not running");
+
+    // Starts a new run of the program over the same folders, as after a logout.
+    const auto restart = [this](auto&& check) {
+        ScriptedView again;
+        Application restarted{again, *fs, platform::makeNativeFileSystem()};
+        again.app = &restarted;
+        restarted.start({desk.folder(), config.folder(), state.folder()});
+        ASSERT_TRUE(again.settle());
+        check(restarted, again);
+    };
+    restart([this](Application& restarted, ScriptedView& again) {
+        EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"Misc/b.txt", "edited while the program was not running"}}));
+        restarted.sortNow();
+        ASSERT_TRUE(again.settle());
+        EXPECT_EQ(tree().count("Misc/a.txt"), 1u);
+    });
+    // Sorted since it went back: put where it was by hand, it is sorted like any file.
+    std::filesystem::rename(desk.path() / "Sortwick/Misc/a.txt", desk.path() / "Sortwick/a.txt");
+    restart([this](Application&, ScriptedView&) { EXPECT_EQ(tree().count("Misc/a.txt"), 1u); });
 }
 
 TEST_F(UndoTest, ChangedFileStaysAndIsReported) {

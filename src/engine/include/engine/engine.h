@@ -101,9 +101,9 @@ struct UndoReport {
 // identity (volume and inode or file index), its size and its modification time are all
 // still those it had when it went back; once any of them differs (the file was edited,
 // replaced, renamed or moved away) it is sorted like any other file. A UserSort pass lets
-// go of every held-back file first and sorts them all. The engine keeps this list in memory
-// only: a restart of the program forgets it, and the first pass after a restart sorts the
-// put-back files again.
+// go of every held-back file first and sorts them all. The engine keeps this list in memory;
+// holdBack() takes up again, after a restart, what the journal tells of the files undos put
+// back.
 class Engine {
 public:
     Engine(platform::FileSystem& fs, PassObserver& observer);
@@ -144,6 +144,11 @@ public:
     // passes (see above). Operations of an undo's own kinds are refused. Stops between two
     // operations when a stop is asked for.
     UndoReport undo(const std::vector<Operation>& operations);
+
+    // Holds back the files that the PutBack records `putBack` (JournalReader::stillPutBack)
+    // tell of, as the undo that wrote them did: each while it is still the file the record
+    // describes at the place it went back to. Other records are passed over.
+    void holdBack(const std::vector<Operation>& putBack);
 
     // Asks the running pass to stop before it touches another file, and every later pass
     // to end at once. Safe from any thread.

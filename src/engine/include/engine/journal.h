@@ -158,6 +158,10 @@ public:
     // first.
     std::vector<Operation> operationsOfPass(std::uint64_t pass) const;
 
+    // The files undos put back that no later record of a pass moved on: the newest PutBack
+    // record of each place, oldest first. What an undo held back before a restart.
+    std::vector<Operation> stillPutBack() const;
+
     // True when the journal holds an undo step of pass `pass`.
     bool undone(std::uint64_t pass) const { return m_undone.contains(pass); }
 
