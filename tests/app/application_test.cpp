@@ -424,7 +424,8 @@ TEST_F(OneAnswer, ForEveryClashAnswersTheRestOfThePassWithoutAsking) {
     clashes(200);
     view.answers = {{ClashAnswer::Rename, true}};
     start();
-    EXPECT_EQ(view.clashes.size(), 1u);
+    ASSERT_EQ(view.clashes.size(), 1u);
+    EXPECT_EQ(view.clashes[0].laterClashes, 199u);  // the question says what its box covers
     EXPECT_EQ(numbered(), 200u);
     EXPECT_TRUE(has("Misc/a(200).txt"));
     EXPECT_FALSE(has("Misc/a(201).txt"));
@@ -438,8 +439,10 @@ TEST_F(OneAnswer, WithoutTheBoxEveryClashIsAsked) {
     clashes(3);
     view.answers = {ClashAnswer::Rename, ClashAnswer::Rename, ClashAnswer::Rename};
     start();
-    EXPECT_EQ(view.clashes.size(), 3u);
+    ASSERT_EQ(view.clashes.size(), 3u);
     EXPECT_EQ(numbered(), 3u);
+    EXPECT_EQ(view.clashes[0].laterClashes, 2u);
+    EXPECT_EQ(view.clashes[2].laterClashes, 0u);
 }
 
 TEST_F(OneAnswer, ClosingTheQuestionIgnoresTheBox) {
