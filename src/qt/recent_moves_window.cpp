@@ -1,5 +1,8 @@
 #include "recent_moves_window.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -236,11 +239,30 @@ void RecentMovesWindow::showInFolder() {
     if (!operation) {
         return;
     }
-    // Where the file is now: the folder it went to (or, for a removed folder, its parent).
-    QString relative =
+    // Where the file is now: the place it went to (or, for a removed folder, where it was).
+    const QString relative =
         QString::fromStdString(operation->to.empty() ? operation->from : operation->to);
-    const QString folder = QFileInfo(m_dropFolder + relative).absolutePath();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    const QString path = m_dropFolder + relative;
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!QFileInfo::exists(path) || !bus.isConnected()) {
+        QDesktopServices::openUrl(folder);
+        return;
+    }
+    // A file manager that offers the freedesktop interface (Files, Dolphin, Nemo, Caja,
+    // Thunar...) opens the folder with the file selected; any other opens the folder.
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [folder](QDBusPendingCallWatcher* answered) {
+                if (answered->isError()) {
+                    QDesktopServices::openUrl(folder);
+                }
+                answered->deleteLater();
+            });
 }
 
 }  // namespace sortwick::qt
