@@ -57,6 +57,20 @@ std::string refusalOf(const std::string& extension, const std::string& folder) {
 // is not undone yet, oldest first, together with the stray folders that later passes removed
 // once that pass had emptied them (a folder goes only on the pass after its files), so the
 // tree comes back whole. Passes that only removed folders are never undone on their own.
+// True when the worker took the job, which then tells of its end (onPassDone, onUndoDone); a
+// collapsed or refused one never does.
+bool taken(SortWorker::Request request) {
+    switch (request) {
+        case SortWorker::Request::Started:
+        case SortWorker::Request::Queued:
+            return true;
+        case SortWorker::Request::Collapsed:
+        case SortWorker::Request::Refused:
+            return false;
+    }
+    return false;
+}
+
 std::vector<engine::Operation> lastSortToUndo(const engine::JournalReader& reader) {
     std::vector<engine::Operation> folders;  // newest first
     std::vector<engine::Operation> chosen;
@@ -441,14 +455,8 @@ void Application::requestUndo(
             }
         });
     };
-    switch (m_worker->requestJob(job)) {
-        case SortWorker::Request::Started:
-        case SortWorker::Request::Queued:
-            ++m_passesOutstanding;
-            break;
-        case SortWorker::Request::Collapsed:
-        case SortWorker::Request::Refused:
-            break;
+    if (taken(m_worker->requestJob(job))) {
+        ++m_passesOutstanding;
     }
 }
 
@@ -503,14 +511,8 @@ void Application::messageClosed() {
 }
 
 void Application::requestPass(engine::PassKind kind) {
-    switch (m_worker->request(kind)) {
-        case SortWorker::Request::Started:
-        case SortWorker::Request::Queued:
-            ++m_passesOutstanding;
-            break;
-        case SortWorker::Request::Collapsed:
-        case SortWorker::Request::Refused:
-            break;
+    if (taken(m_worker->request(kind))) {
+        ++m_passesOutstanding;
     }
 }
 

@@ -5,9 +5,11 @@
 #include <QtTest>
 #include <optional>
 
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 using sortwick::qt::Autostart;
+using sortwick::test::ScopedEnv;
 using sortwick::test::TempDir;
 
 namespace {
@@ -19,32 +21,6 @@ QString read(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Sets an environment variable for one scope, or removes it with nothing.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QString>& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        if (value) {
-            qputenv(name, QFile::encodeName(*value));
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            qputenv(m_name, m_old);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 }  // namespace
 

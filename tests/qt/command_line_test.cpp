@@ -16,6 +16,7 @@
 #include "platform/file_system.h"
 #include "scripted_observer.h"
 #include "single_instance.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 using sortwick::qt::CommandLineStatus;
@@ -26,34 +27,10 @@ namespace engine = sortwick::engine;
 Q_DECLARE_METATYPE(std::optional<CommandLineStatus>)
 Q_DECLARE_METATYPE(sortwick::engine::Operation)
 
+using sortwick::test::ScopedEnv;
+
 namespace {
 
-// Sets (or, with nothing, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QString>& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        if (value) {
-            qputenv(name, QFile::encodeName(*value));
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            qputenv(m_name, m_old);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 QString pathOf(const TempDir& dir, const char* relative = "") {
     return QString::fromStdString((dir.path() / relative).string());

@@ -16,40 +16,16 @@
 #include "settings_folder.h"
 #include "single_instance.h"
 #include "startup.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 using sortwick::qt::InstanceMessenger;
 using sortwick::qt::SingleInstance;
+using sortwick::test::ScopedEnv;
 using sortwick::test::TempDir;
 
 namespace {
 
-// Sets (or, with nothing, removes) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<QString>& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        if (value) {
-            qputenv(name, QFile::encodeName(*value));
-        } else {
-            qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_had) {
-            qputenv(m_name, m_old);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 QString pathOf(const TempDir& dir) { return QString::fromStdString(dir.path().string()); }
 
