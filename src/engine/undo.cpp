@@ -109,7 +109,10 @@ UndoReport Sorter::undo(const std::vector<Operation>& operations) {
         }
         UndoStep step;
         step.operation = i;
-        undoOne(operations[i], step, report);
+        // A copy: the observer hears of each step while it is worked on, and the list may be
+        // the very one it appends to.
+        const Operation operation = operations[i];
+        undoOne(operation, step, report);
         count(step.outcome, report);
         if (step.replaced) {
             count(*step.replaced, report);
