@@ -181,6 +181,12 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // The time column fits a whole time of the user's format, so no row reads "22 Dec 2...".
+    const QString longestTime = QLocale().toString(
+        QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+    m_table->horizontalHeader()->resizeSection(
+        0, m_table->fontMetrics().horizontalAdvance(longestTime) +
+               2 * m_table->fontMetrics().averageCharWidth() + 8);
     m_table->setWordWrap(false);
 
     m_showButton = new QPushButton(tr("&Show in Folder"), this);
