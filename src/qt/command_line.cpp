@@ -330,10 +330,10 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
     journal.sync();
     const bool allBack = printUndoReport(report, operations, out);
     if (report.putBack > 0) {
-        // The engine holds put-back files back only for as long as it runs.
+        // A copy started later reads the journal and leaves them where they are.
         out << CommandLine::tr(
-                   "Sortwick does not run now: when it starts, it sorts the drop folder again, "
-                   "these files too.")
+                   "When Sortwick starts, it leaves these files where they are until they "
+                   "change or you choose Move.")
             << '\n';
     }
     return allBack ? CommandLineStatus::Done : CommandLineStatus::Failed;

@@ -400,7 +400,7 @@ private slots:
         QVERIFY2(outcome.out.startsWith(out), qPrintable(outcome.out));
         QVERIFY2(left.isEmpty() ? !outcome.out.contains("could not") : outcome.out.contains(left),
                  qPrintable(outcome.out));
-        QVERIFY2(outcome.out.contains("when it starts, it sorts the drop folder again"),
+        QVERIFY2(outcome.out.contains("When Sortwick starts, it leaves these files where they are"),
                  qPrintable(outcome.out));
         QCOMPARE(dir.read("home/Desktop/Sortwick/b.pdf"), std::string("b"));
         QCOMPARE(dir.read("home/Desktop/Sortwick/Trip/c.txt"), std::string("c"));
