@@ -391,6 +391,10 @@ check "the tray icon is removed" poll 5 icon_gone
 pid=$!
 pids+=("$pid")
 check "a new start after the exit runs again" poll 20 tray_icon "$pid"
+# Its first pass has ended once the icon is up: the files put back before stay put, and no
+# question about them comes up.
+stay_unasked() { put_back && ! prompt_window "$pid" >/dev/null; }
+check "the files put back stay where they are after a restart" stay_unasked
 icon=$(tray_icon "$pid" || true)
 # Hosts that report no double-click (StatusNotifierItem) send one activation per click.
 [[ -n "$icon" ]] && click_at "$icon" 8 8
