@@ -140,29 +140,36 @@ std::string_view Sorter::groupFolderOf(std::string_view name) {
 }
 
 const platform::Folder* Sorter::makePath(std::string_view relative) {
-    if (const auto known = m_folders.find(relative); known != m_folders.end()) {
+    return folderAt(relative, m_folders, true);
+}
+
+const platform::Folder* Sorter::folderAt(std::string_view relative, FolderCache& held,
+                                         bool make) {
+    if (const auto known = held.find(relative); known != held.end()) {
         return known->second.isOpen() ? &known->second : nullptr;
     }
     const platform::Folder* parent = heldDropFolder();
     if (parent == nullptr) {
         return nullptr;
     }
-    // Each level is made and held only once its parent is, so a link or a file anywhere
-    // along the way stops the whole path; held levels never follow a later swap.
+    // Each level is reached (and made) and held only once its parent is, so a link or a
+    // file anywhere along the way stops the whole path; held levels never follow a later
+    // swap.
     const std::size_t last = relative.rfind(kSeparator);
     std::string_view name = relative;
     if (last != std::string_view::npos) {
-        parent = makePath(relative.substr(0, last));
+        parent = folderAt(relative.substr(0, last), held, make);
         name = relative.substr(last + 1);
     }
-    platform::Folder made;
+    platform::Folder folder;
     if (parent != nullptr) {
-        platform::OpenResult opened = m_fs.makeFolder(*parent, name);
+        platform::OpenResult opened =
+            make ? m_fs.makeFolder(*parent, name) : m_fs.openFolder(*parent, name);
         if (opened.outcome == platform::OpenOutcome::Opened) {
-            made = std::move(opened.folder);
+            folder = std::move(opened.folder);
         }
     }
-    auto [slot, inserted] = m_folders.try_emplace(std::string(relative), std::move(made));
+    auto [slot, inserted] = held.try_emplace(std::string(relative), std::move(folder));
     (void)inserted;
     return slot->second.isOpen() ? &slot->second : nullptr;
 }

@@ -218,7 +218,7 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
 std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
     if (!m_knownClashes) {
         m_knownClashes.emplace();
-        std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> found;
+        FolderCache found;  // the destinations as they stand: nothing is made for a count
         std::unordered_set<std::string> destinations;  // "folder" + separator + name
         std::string key;
         for (std::size_t at = index; at < files.files.size(); ++at) {
@@ -249,7 +249,7 @@ std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
             }
             bool clashes = !destinations.insert(key).second;
             if (!clashes) {
-                const platform::Folder* to = existingPath(folder, found);
+                const platform::Folder* to = folderAt(folder, found, false);
                 clashes = to != nullptr && m_fs.fileExists(*to, file.name);
             }
             if (clashes && at != index) {
@@ -260,31 +260,6 @@ std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
     const auto& known = *m_knownClashes;
     return static_cast<std::size_t>(known.end() -
                                     std::upper_bound(known.begin(), known.end(), index));
-}
-
-const platform::Folder* Sorter::existingPath(
-    std::string_view relative,
-    std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>>& found) {
-    if (const auto known = found.find(relative); known != found.end()) {
-        return known->second.isOpen() ? &known->second : nullptr;
-    }
-    const platform::Folder* parent = heldDropFolder();
-    const std::size_t last = relative.rfind(kSeparator);
-    std::string_view name = relative;
-    if (last != std::string_view::npos) {
-        parent = existingPath(relative.substr(0, last), found);
-        name = relative.substr(last + 1);
-    }
-    platform::Folder folder;
-    if (parent != nullptr) {
-        platform::OpenResult opened = m_fs.openFolder(*parent, name);
-        if (opened.outcome == platform::OpenOutcome::Opened) {
-            folder = std::move(opened.folder);
-        }
-    }
-    auto [slot, inserted] = found.try_emplace(std::string(relative), std::move(folder));
-    (void)inserted;
-    return slot->second.isOpen() ? &slot->second : nullptr;
 }
 
 void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& from,

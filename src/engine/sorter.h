@@ -132,11 +132,14 @@ private:
     // destination already holds their name, or whose destination and name an earlier file
     // of the pass shares. Looked up once, at the pass's first clash.
     std::size_t laterClashes(const FileList& files, std::size_t index);
-    // The folder at `relative` (native separator) as it stands, nothing made: null when a
-    // level is missing or no real folder. Held in `found` for the lookup's length.
-    const platform::Folder* existingPath(
-        std::string_view relative,
-        std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>>& found);
+    // Folders held by their path relative to the drop folder; a closed one is unusable.
+    using FolderCache =
+        std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>>;
+    // The folder at `relative` (native separator), level by level from the held drop folder,
+    // each level held in `held`; with `make`, levels missing are made (makePath), else the
+    // folder is taken as it stands. Null when a level is a file or a link, or is missing
+    // and not made.
+    const platform::Folder* folderAt(std::string_view relative, FolderCache& held, bool make);
     // The folder a file named `name` belongs in, relative to the drop folder.
     std::string_view groupFolderOf(std::string_view name);
     // Acts on the answer to a clash of `file` (in `from`, the held folder of `scanned`) with
@@ -200,7 +203,7 @@ private:
     // Held for the pass: the drop folder; destination folders by their relative text (a
     // closed Folder when unusable); the source folder of the files being sorted.
     platform::Folder m_drop;
-    std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_folders;
+    FolderCache m_folders;
     platform::Folder m_source;
     std::optional<std::uint32_t> m_sourceIndex;
     // For each clashing destination the next number tried, so many clashes of one name
