@@ -12,7 +12,7 @@ namespace sortwick::qt {
 
 namespace {
 
-// The Exec value of the Desktop Entry Specification for one program path: the path quoted
+// The Exec key of a freedesktop .desktop entry for one program path: the path quoted
 // as one argument (", `, $ and \ escaped inside the quotes), % doubled so that it is no
 // field code, and then the string escape of the value itself (\ doubled again).
 std::optional<QString> execValue(const QString& program) {

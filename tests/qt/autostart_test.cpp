@@ -28,7 +28,7 @@ class AutostartTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // The Exec value as the Desktop Entry Specification reads it: the quoted argument's
+    // The Exec key as a desktop-entry reader takes it apart: the quoted argument's
     // escapes (\" \` \$ \\), inside the string escape of the value (\\ for one backslash),
     // and %% for a literal percent sign.
     void execQuotesThePathAsOneArgument_data() {
