@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/folder_watcher.h"
-#include "wide_text.h"
+#include "file_call_path.h"
 
 namespace sortwick::platform {
 

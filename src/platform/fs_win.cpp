@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "wide_text.h"
+#include "file_call_path.h"
 #include "write_temporary.h"
 
 namespace sortwick::platform {

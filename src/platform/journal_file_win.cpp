@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/journal_file.h"
-#include "wide_text.h"
+#include "file_call_path.h"
 
 namespace sortwick::platform {
 

@@ -8,7 +8,7 @@
 #include "common/utf8.h"
 #include "platform/text_case.h"
 #include "platform/text_codec.h"
-#include "wide_text.h"
+#include "file_call_path.h"
 
 namespace sortwick::platform {
 

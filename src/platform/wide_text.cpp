@@ -1,4 +1,4 @@
-#include "wide_text.h"
+#include "file_call_path.h"
 
 #include <windows.h>
 
