@@ -118,17 +118,9 @@ std::string Sorter::relativeOf(const platform::Folder& folder) const {
 void Sorter::reportMove(OperationKind kind, const ScannedFolder& from, const FoundFile& file,
                         const platform::Folder& to, std::string_view newName,
                         const platform::FileInfo& moved, std::string keptAt) {
-    Operation operation;
-    operation.kind = kind;
-    operation.from = from.relative;
-    operation.from += file.name;
-    operation.to = relativeOf(to);
-    operation.to += newName;
+    Operation operation = operationOf(kind, from.relative + file.name,
+                                      relativeOf(to) + std::string(newName), moved);
     operation.keptAt = std::move(keptAt);
-    operation.volume = moved.volume;
-    operation.id = moved.id;
-    operation.size = moved.size;
-    operation.modified = moved.modified;
     m_observer.operationDone(operation);
 }
 

@@ -36,6 +36,25 @@ struct ScannedFolder {
     std::string relative;  // the levels joined by "/", ending in "/"; empty for the drop folder
 };
 
+// The file an operation tells of (identity, size, time), as a look at it gives them.
+inline platform::FileInfo fileOf(const Operation& operation) {
+    return {operation.size, operation.modified, operation.volume, operation.id};
+}
+
+// An operation of `kind` from `from` to `to` of the file `file` is now.
+inline Operation operationOf(OperationKind kind, std::string from, std::string to,
+                             const platform::FileInfo& file) {
+    Operation operation;
+    operation.kind = kind;
+    operation.from = std::move(from);
+    operation.to = std::move(to);
+    operation.volume = file.volume;
+    operation.id = file.id;
+    operation.size = file.size;
+    operation.modified = file.modified;
+    return operation;
+}
+
 // One file a scan found: its folder, its name and its identity from the listing.
 struct FoundFile {
     std::uint32_t folder = 0;  // position in FileList::folders

@@ -154,8 +154,7 @@ void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& re
     if (toFolder == nullptr) {
         return;
     }
-    const platform::FileInfo expected{operation.size, operation.modified, operation.volume,
-                                      operation.id};
+    const platform::FileInfo expected = fileOf(operation);
     const platform::Folder* fromFolder =
         undoFolder(from.folder, false, report, step.outcome, step.error);
     if (fromFolder == nullptr && step.outcome == UndoOutcome::Missing) {
@@ -191,15 +190,8 @@ void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& re
     }
     step.outcome = UndoOutcome::PutBack;
     ++report.putBack;
-    Operation back;
-    back.kind = OperationKind::PutBack;
-    back.from = operation.to;
-    back.to = operation.from;
-    back.volume = moved.file.volume;
-    back.id = moved.file.id;
-    back.size = moved.file.size;
-    back.modified = moved.file.modified;
-    m_observer.operationDone(back);
+    m_observer.operationDone(
+        operationOf(OperationKind::PutBack, operation.to, operation.from, moved.file));
     std::string heldAt = relativeOf(*fromFolder);
     heldAt += from.name;
     m_heldBack.insert_or_assign(std::move(heldAt), HeldBack{moved.file, false});
@@ -219,15 +211,8 @@ void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& re
         return;
     }
     ++report.restored;
-    Operation putBackReplaced;
-    putBackReplaced.kind = OperationKind::Restored;
-    putBackReplaced.from = operation.keptAt;
-    putBackReplaced.to = operation.to;
-    putBackReplaced.volume = restored.file.volume;
-    putBackReplaced.id = restored.file.id;
-    putBackReplaced.size = restored.file.size;
-    putBackReplaced.modified = restored.file.modified;
-    m_observer.operationDone(putBackReplaced);
+    m_observer.operationDone(
+        operationOf(OperationKind::Restored, operation.keptAt, operation.to, restored.file));
 }
 
 void Sorter::undoFolderRemoved(const Operation& operation, UndoStep& step, UndoReport& report) {
@@ -299,12 +284,7 @@ void Sorter::holdBack(const std::vector<Operation>& putBack) {
         if (operation.kind != OperationKind::PutBack || operation.to.empty()) {
             continue;
         }
-        platform::FileInfo file;
-        file.size = operation.size;
-        file.modified = operation.modified;
-        file.volume = operation.volume;
-        file.id = operation.id;
-        m_heldBack.insert_or_assign(operation.to, HeldBack{file, false});
+        m_heldBack.insert_or_assign(operation.to, HeldBack{fileOf(operation), false});
     }
 }
 
