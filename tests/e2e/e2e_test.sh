@@ -13,44 +13,12 @@ shots=${SORTWICK_E2E_SHOTS:-$(dirname "$program")/e2e-shots}
 mkdir -p "$shots"
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/sortwick-e2e.XXXXXX")
-pids=()
+source "$here/lib.sh"
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_processes
     rm -rf "$run"
 }
 trap cleanup EXIT
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-
-# Polls COMMAND every 0.1 s until it succeeds or SECONDS have passed.
-poll() {  # poll SECONDS COMMAND...
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        if ((SECONDS >= deadline)); then
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 
 # A fresh user: own home, runtime and temporary folders, no session bus.
 export HOME=$run/home
@@ -379,7 +347,7 @@ if [[ -n "$icon" ]]; then
 fi
 ended() { ! alive "$pid"; }
 check "E&xit ends the program" poll 10 ended
-ended || kill -KILL "$pid"  # never wait for ever on a program that did not end
+ended || kill -KILL "$pid" 2>/dev/null || true  # never wait for ever on a program that did not end
 status=0
 wait "$pid" || status=$?
 check "the program exits with status 0" test "$status" -eq 0

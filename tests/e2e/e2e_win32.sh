@@ -18,45 +18,14 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo "$(dirname "$wine")/wineserver")
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/sortwick-e2e-win32.XXXXXX")
-pids=()
+source "$here/lib.sh"
+poll_interval=0.2
 cleanup() {
-    local pid
     WINEPREFIX=$run/prefix "$wineserver" -k >/dev/null 2>&1 || true
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_processes
     rm -rf "$run"
 }
 trap cleanup EXIT
-
-passed=0
-failed=0
-check() {  # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-        echo "ok: $what"
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $what"
-    fi
-}
-
-# Polls COMMAND every 0.2 s until it succeeds or SECONDS have passed.
-poll() {  # poll SECONDS COMMAND...
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        if ((SECONDS >= deadline)); then
-            return 1
-        fi
-        sleep 0.2
-    done
-}
 
 # A fresh user: own home with a desktop folder (Wine links the prefix's Desktop to it),
 # own Wine prefix, no Mono or Gecko installers, no menu entries.

@@ -12,27 +12,12 @@ out=$(realpath -m "${2:-$(dirname "$program")/window-shots}")
 mkdir -p "$out"
 
 run=$(mktemp -d "${TMPDIR:-/tmp}/sortwick-shots.XXXXXX")
-pids=()
+source "$here/lib.sh"
 cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
+    stop_processes
     rm -rf "$run"
 }
 trap cleanup EXIT
-
-poll() {  # poll SECONDS COMMAND...
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@" >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
 
 export HOME=$run/home XDG_RUNTIME_DIR=$run/runtime TMPDIR=$run/tmp QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME \
