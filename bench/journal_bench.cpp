@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/journal.h"
+#include "journal_files.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -24,6 +25,7 @@ using sortwick::engine::JournalLimits;
 using sortwick::engine::JournalReader;
 using sortwick::engine::Operation;
 namespace fs = std::filesystem;
+using sortwick::bench::removeJournal;
 
 // The time the sort pass takes over 100,000 files on this machine (bench/sort_bench).
 constexpr double kPassSeconds = 3.0;
@@ -40,15 +42,6 @@ Operation record(std::uint64_t pass, std::uint64_t n) {
     operation.size = 3000000 + n;
     operation.modified = 1690000000 + static_cast<std::int64_t>(n);
     return operation;
-}
-
-void removeJournal(const fs::path& folder) {
-    std::error_code ignored;  // a leftover file only costs its space
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-        if (entry.path().filename().string().starts_with("journal-")) {
-            fs::remove(entry.path(), ignored);
-        }
-    }
 }
 
 double bestMs(const std::function<void()>& prepare, const std::function<void()>& run) {

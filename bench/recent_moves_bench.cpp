@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/journal.h"
+#include "journal_files.h"
 #include "platform/file_system.h"
 #include "recent_moves_window.h"
 
@@ -25,17 +26,9 @@ namespace {
 
 using namespace sortwick;
 namespace fs = std::filesystem;
+using sortwick::bench::removeJournal;
 
 constexpr int kRuns = 5;
-
-void removeJournal(const fs::path& folder) {
-    std::error_code ignored;  // a leftover file only costs its space
-    for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-        if (entry.path().filename().string().starts_with("journal-")) {
-            fs::remove(entry.path(), ignored);
-        }
-    }
-}
 
 }  // namespace
 
