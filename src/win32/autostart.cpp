@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "win32/places.h"
 #include "win32/text.h"
 
 namespace sortwick::win32 {
@@ -10,27 +11,6 @@ namespace {
 
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kValueName[] = L"Sortwick";
-
-// The full path of the running .exe; empty when the system does not give it.
-std::wstring programPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        // Cut short: a longer buffer, up to the longest path the system allows.
-        if (path.size() >= 32768) {
-            return {};
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 std::wstring failure(const wchar_t* what, LSTATUS status) {
     return std::wstring(what) + L" (" + widen(systemMessage(static_cast<unsigned long>(status))) +

@@ -33,20 +33,7 @@ std::wstring withSeparator(std::wstring folder) {
 
 // The folder of the running .exe, ending in "\".
 std::wstring programFolder() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        // Cut off: a long path; try again with room for it.
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = programPath();
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
@@ -57,6 +44,26 @@ bool isFile(const std::wstring& path) {
 }
 
 }  // namespace
+
+std::wstring programPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        // Cut short: a longer buffer, up to the longest path the system allows.
+        if (path.size() >= 32768) {
+            return {};
+        }
+        path.resize(path.size() * 2);
+    }
+}
 
 std::optional<std::string> desktopFolder() {
     const std::optional<std::wstring> folder = knownFolder(FOLDERID_Desktop);

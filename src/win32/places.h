@@ -5,6 +5,9 @@
 
 namespace sortwick::win32 {
 
+// The full path of the running .exe; empty when the system does not give it.
+std::wstring programPath();
+
 // The user's desktop folder (FOLDERID_Desktop) as an absolute UTF-8 path without a
 // separator at the end; nothing when the shell knows none.
 std::optional<std::string> desktopFolder();
