@@ -126,12 +126,20 @@ QString describeOperation(const engine::Operation& operation) {
            QStringLiteral(" ") + paths;
 }
 
-CommandLineStatus printRecent(std::size_t count, const QString& program, QTextStream& out,
-                              QTextStream& err) {
-    const std::optional<std::string> folder = platform::defaultJournalFolder();
+// The journal's folder; nothing, said on `err`, when it cannot be found or made.
+std::optional<std::string> journalFolder(const QString& program, QTextStream& err) {
+    std::optional<std::string> folder = platform::defaultJournalFolder();
     if (!folder) {
         err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
             << '\n';
+    }
+    return folder;
+}
+
+CommandLineStatus printRecent(std::size_t count, const QString& program, QTextStream& out,
+                              QTextStream& err) {
+    const std::optional<std::string> folder = journalFolder(program, err);
+    if (!folder) {
         return CommandLineStatus::Failed;
     }
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
@@ -277,10 +285,8 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
             << CommandLine::tr("no desktop folder was found, so there is nothing to undo.") << '\n';
         return CommandLineStatus::Failed;
     }
-    const std::optional<std::string> folder = platform::defaultJournalFolder();
+    const std::optional<std::string> folder = journalFolder(program, err);
     if (!folder) {
-        err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
-            << '\n';
         return CommandLineStatus::Failed;
     }
     const std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
