@@ -20,7 +20,7 @@
 #include "settings/settings_file.h"
 #include "sorter.h"
 #include "temp_dir.h"
-#include "wide_text.h"
+#include "file_call_path.h"
 
 namespace sortwick::platform {
 namespace {

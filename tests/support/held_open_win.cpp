@@ -3,7 +3,7 @@
 #include <string>
 
 #include "held_open.h"
-#include "wide_text.h"
+#include "file_call_path.h"
 
 namespace sortwick::test {
 
