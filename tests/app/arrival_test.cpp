@@ -170,10 +170,10 @@ protected:
             app.watcherReady();
         }
     }
-    void settle() {
+    void settle(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         now += Application::kSettleTime;
         view.fireTimers();
-        ASSERT_TRUE(view.settle());
+        ASSERT_TRUE(view.settle(timeout));
     }
     std::size_t arrivalPasses() const { return view.count(PassKind::Normal) - passesAtStart; }
 
@@ -210,7 +210,7 @@ TEST_F(RealArrivals, FolderOfManyFilesDroppedAtOnceGivesOnePass) {
     }
     std::filesystem::rename(outside.path() / "Backup", desk.path() / "Sortwick" / "Backup");
     deliverNews();
-    settle();
+    settle(std::chrono::minutes(3));
     EXPECT_EQ(arrivalPasses(), 1u);
     EXPECT_TRUE(has("G49/f9999.e49"));
     EXPECT_FALSE(has("Backup/D99/f9999.e49"));

@@ -80,9 +80,10 @@ public:
         }
     }
 
-    // Runs posted tasks until no pass runs or waits.
-    bool settle() {
-        return pumpUntil([this] { return !app->passBusy() || quitStatus; });
+    // Runs posted tasks until no pass runs or waits. The time allowed only ends a test that
+    // would otherwise hang; large passes under Wine on a small machine need longer.
+    bool settle(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        return pumpUntil([this] { return !app->passBusy() || quitStatus; }, timeout);
     }
 
     // The passes over the whole drop folder that ended: timed, arrivals, and the user's own.
