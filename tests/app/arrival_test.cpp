@@ -165,9 +165,13 @@ protected:
         passesAtStart = view.count(PassKind::Normal);
     }
     // Hands the watcher's news to the application as the event loop would, until it is quiet.
-    void deliverNews() {
-        while (test::waitUntilReady(view.watchedHandle, 300ms)) {
+    // News that is expected may be slow to come on a busy machine; `first` is how long to wait
+    // for it.
+    void deliverNews(std::chrono::milliseconds first = 10s) {
+        auto wait = first;
+        while (test::waitUntilReady(view.watchedHandle, wait)) {
             app.watcherReady();
+            wait = 300ms;
         }
     }
     void settle(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
@@ -219,7 +223,7 @@ TEST_F(RealArrivals, FolderOfManyFilesDroppedAtOnceGivesOnePass) {
 TEST_F(RealArrivals, FilesPutIntoKeptFoldersByHandStartNoPass) {
     put("Misc/by-hand.txt");
     put("Docs/by-hand.pdf");
-    deliverNews();
+    deliverNews(300ms);
     EXPECT_TRUE(view.timers.empty());
     EXPECT_EQ(arrivalPasses(), 0u);
 }

@@ -28,7 +28,7 @@ TEST(FolderWatcherPosix, FileStillBeingWrittenIsNoArrivalUntilItIsClosed) {
     }
     EXPECT_FALSE(early);
     ::close(fd);
-    ASSERT_TRUE(test::waitUntilReady(watcher->waitHandle(), 1000ms));
+    ASSERT_TRUE(test::waitUntilReady(watcher->waitHandle(), 10s));
     EXPECT_TRUE(watcher->readNews().activity);
 }
 

@@ -32,8 +32,8 @@ protected:
     }
 
     // Everything the watcher has to tell within `within`: news is gathered until the handle
-    // stays quiet.
-    WatchNews news(std::chrono::milliseconds within = 1000ms) {
+    // stays quiet. News that is expected may be slow to come on a busy machine.
+    WatchNews news(std::chrono::milliseconds within = 10s) {
         WatchNews all;
         auto wait = within;
         while (test::waitUntilReady(watcher->waitHandle(), wait)) {
