@@ -132,7 +132,7 @@ open_tray_menu() {  # open_tray_menu PID ICON
     # A click while the host still closes the last menu, or shows the tip, can be lost.
     for try in 1 2 3; do
         click_at "$2" 8 8 3
-        poll 3 tray_menu "$pid" && return 0
+        poll_briefly 3 tray_menu "$pid" && return 0
     done
     return 1
 }
@@ -267,7 +267,7 @@ kept_all() {
     done
 }
 check "nothing was replaced" kept_all
-no_more_questions() { ! poll 3 prompt_window "$pid"; }
+no_more_questions() { ! poll_briefly 3 prompt_window "$pid"; }
 check "and no second question came" no_more_questions
 # The journal, read by a start of its own beside the running copy.
 recent_lists_renames() {

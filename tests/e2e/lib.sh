@@ -30,8 +30,22 @@ check() {  # check DESCRIPTION COMMAND...
 # How long poll waits between two tries, in seconds.
 poll_interval=0.1
 
-# Polls COMMAND every poll_interval until it succeeds or SECONDS have passed.
+# How many times its SECONDS poll waits for what is expected to come: a small or busy
+# machine (CI) is slower than the one a timeout was chosen on, and waiting longer costs
+# nothing when the thing comes.
+patience=${SORTWICK_E2E_PATIENCE:-3}
+
+# Polls COMMAND every poll_interval until it succeeds or SECONDS (times the patience) have
+# passed.
 poll() {  # poll SECONDS COMMAND...
+    local seconds=$(($1 * patience))
+    shift
+    poll_briefly "$seconds" "$@"
+}
+
+# Polls COMMAND until it succeeds or exactly SECONDS have passed: for what is expected not to
+# come, and for tries that are repeated anyway.
+poll_briefly() {  # poll_briefly SECONDS COMMAND...
     local deadline=$((SECONDS + $1))
     shift
     until "$@" >/dev/null 2>&1; do
