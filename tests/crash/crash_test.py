@@ -84,14 +84,16 @@ def group_arguments():
 # The drop folder
 
 
-def make_drop_folder(drop, count, rng):
-    """Fills `drop` with `count` files of unique contents. Returns {sha256: original name}."""
+def make_drop_folder(drop, count, rng, batch=0):
+    """Fills `drop` with `count` files of unique contents. Returns {sha256: original name}.
+    A later `batch` into the same drop folder gets names and contents of its own."""
+    prefix = "b%d-" % batch if batch else ""
     folders = [""]
     for i in range(max(10, count // 200)):
         parent = rng.choice(folders) if rng.random() < 0.4 else ""
         if parent.count("/") >= 3:
             parent = ""
-        folders.append((parent + "/" if parent else "") + "inbox-%d" % i)
+        folders.append((parent + "/" if parent else "") + prefix + "inbox-%d" % i)
     for folder in folders[1:]:
         os.makedirs(os.path.join(drop, folder))
 
@@ -104,7 +106,7 @@ def make_drop_folder(drop, count, rng):
         if rng.random() < 0.3:
             # A name several files share, so all but one clash with it; some are spelled like
             # the numbered names a Rename makes, so a Rename also meets a taken number.
-            base = "report-%d" % rng.randrange(shared_names)
+            base = prefix + "report-%d" % rng.randrange(shared_names)
             name = base + ("(1)" if rng.random() < 0.1 else "") + ending
             place = rng.random()
             if place < 0.1:
@@ -117,16 +119,16 @@ def make_drop_folder(drop, count, rng):
             if relative in used_paths:
                 name = None
         if name is None:
-            name = "file-%d%s" % (i, ending)
+            name = prefix + "file-%d%s" % (i, ending)
             folder = "" if rng.random() < 0.3 else rng.choice(folders)
             relative = (folder + "/" if folder else "") + name
         used_paths.add(relative)
 
-        if i == 0:
+        if i == 0 and batch == 0:
             content = b""  # one empty file: a file cut to nothing would double it
         else:
             size = min(int(rng.expovariate(1 / 1200)), 16000)
-            content = ("sortwick crash file %d\n" % i).encode() + rng.randbytes(size)
+            content = ("sortwick crash file %s%d\n" % (prefix, i)).encode() + rng.randbytes(size)
         path = os.path.join(drop, relative)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "xb") as out:
@@ -309,10 +311,19 @@ def sort_under_kills(driver, work, files, kills, rng, verbose):
     landed = 0
     landed_with_work = 0
     attempts = 0
+    batches = 0
     stopped_early = False
     began = time.monotonic()
     with open(log_path, "w") as log:
         while landed < kills:
+            if waiting == 0:
+                # Everything is sorted and kills are still to come (passes ran quicker than
+                # measured, on a busy machine): drop a new batch, so they meet work.
+                batches += 1
+                originals.update(make_drop_folder(drop, max(1000, files // 4), rng, batches))
+                listing, _, _ = walk(drop)
+                contents.hashes(listing)
+                waiting = waiting_count(listing)
             attempts += 1
             if attempts > kills * 10:
                 raise Failure("only %d of %d kills landed in %d runs" % (landed, kills, attempts))
@@ -359,9 +370,10 @@ def sort_under_kills(driver, work, files, kills, rng, verbose):
     finish_seconds = time.monotonic() - began
     final_problems, final_count = check_sorted(drop, originals)
     problems += final_problems
-    print("sort: %d kills landed (%d while files waited) in %d runs over %.1f s; the last run "
-          "took %.1f s; %d files at the end" % (landed, landed_with_work, attempts,
-                                                killed_seconds, finish_seconds, final_count))
+    print("sort: %d kills landed (%d while files waited) in %d runs over %.1f s; %d later "
+          "batch(es) dropped; the last run took %.1f s; %d files at the end"
+          % (landed, landed_with_work, attempts, killed_seconds, batches, finish_seconds,
+             final_count))
     with open(log_path) as log:
         errors = log.read().strip()
     if errors:
