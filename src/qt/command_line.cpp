@@ -126,29 +126,32 @@ QString describeOperation(const engine::Operation& operation) {
            QStringLiteral(" ") + paths;
 }
 
-// The journal's folder; nothing, said on `err`, when it cannot be found or made.
-std::optional<std::string> journalFolder(const QString& program, QTextStream& err) {
+// Opens `reader` on the journal's folder and gives that folder; nothing, said on `err`, when
+// the folder cannot be found or made or the journal cannot be read.
+std::optional<std::string> openJournal(engine::JournalReader& reader, const QString& program,
+                                       QTextStream& err) {
     std::optional<std::string> folder = platform::defaultJournalFolder();
     if (!folder) {
         err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
             << '\n';
+        return std::nullopt;
+    }
+    if (!reader.open(*folder)) {
+        err << program << ": "
+            << CommandLine::tr("cannot read the journal in %1.")
+                   .arg(QString::fromStdString(*folder))
+            << '\n';
+        return std::nullopt;
     }
     return folder;
 }
 
 CommandLineStatus printRecent(std::size_t count, const QString& program, QTextStream& out,
                               QTextStream& err) {
-    const std::optional<std::string> folder = journalFolder(program, err);
-    if (!folder) {
-        return CommandLineStatus::Failed;
-    }
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     engine::JournalReader reader(*fs);
-    if (!reader.open(*folder)) {
-        err << program << ": "
-            << CommandLine::tr("cannot read the journal in %1.")
-                   .arg(QString::fromStdString(*folder))
-            << '\n';
+    const std::optional<std::string> folder = openJournal(reader, program, err);
+    if (!folder) {
         return CommandLineStatus::Failed;
     }
     for (const engine::Operation& operation : reader.newestRecords(count)) {
@@ -285,19 +288,13 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
             << CommandLine::tr("no desktop folder was found, so there is nothing to undo.") << '\n';
         return CommandLineStatus::Failed;
     }
-    const std::optional<std::string> folder = journalFolder(program, err);
-    if (!folder) {
-        return CommandLineStatus::Failed;
-    }
     const std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
+    std::optional<std::string> folder;
     std::vector<engine::Operation> operations;
     {
         engine::JournalReader reader(*journalFs);
-        if (!reader.open(*folder)) {
-            err << program << ": "
-                << CommandLine::tr("cannot read the journal in %1.")
-                       .arg(QString::fromStdString(*folder))
-                << '\n';
+        folder = openJournal(reader, program, err);
+        if (!folder) {
             return CommandLineStatus::Failed;
         }
         operations = reader.lastPass(true);
