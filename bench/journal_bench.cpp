@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/journal.h"
@@ -25,6 +25,8 @@ using sortwick::engine::JournalLimits;
 using sortwick::engine::JournalReader;
 using sortwick::engine::Operation;
 namespace fs = std::filesystem;
+using sortwick::bench::JournalBenchArguments;
+using sortwick::bench::readJournalBenchArguments;
 using sortwick::bench::removeJournal;
 
 // The time the sort pass takes over 100,000 files on this machine (bench/sort_bench).
@@ -59,14 +61,13 @@ double bestMs(const std::function<void()>& prepare, const std::function<void()>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool ownFolder = argc <= 1 || *argv[1] == '\0';
-    const fs::path folder =
-        ownFolder ? fs::temp_directory_path() / "sortwick-journal-bench" : fs::path(argv[1]);
-    const std::uint64_t records = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 100000;
-    if (records == 0) {
-        std::fprintf(stderr, "journal_bench: the number of records must be above 0\n");
+    const std::optional<JournalBenchArguments> arguments =
+        readJournalBenchArguments(argc, argv, "journal_bench", "sortwick-journal-bench");
+    if (!arguments) {
         return 2;
     }
+    const std::filesystem::path& folder = arguments->folder;
+    const std::uint64_t records = arguments->records;
     std::error_code made;
     fs::create_directories(folder, made);
     const std::string path = folder.string() + "/";
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
                 openReader, read);
     std::printf("open the journal for writing      %8.1f ms  (next pass id %llu)\n", openJournal,
                 static_cast<unsigned long long>(nextId));
-    if (ownFolder) {
+    if (arguments->ownFolder) {
         removeJournal(folder);
         fs::remove(folder, made);
     }

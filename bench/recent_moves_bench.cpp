@@ -13,8 +13,8 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/journal.h"
@@ -26,6 +26,8 @@ namespace {
 
 using namespace sortwick;
 namespace fs = std::filesystem;
+using sortwick::bench::JournalBenchArguments;
+using sortwick::bench::readJournalBenchArguments;
 using sortwick::bench::removeJournal;
 
 constexpr int kRuns = 5;
@@ -35,14 +37,13 @@ constexpr int kRuns = 5;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    const bool ownFolder = argc <= 1 || *argv[1] == '\0';
-    const fs::path folder =
-        ownFolder ? fs::temp_directory_path() / "sortwick-recent-bench" : fs::path(argv[1]);
-    const std::uint64_t records = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 100000;
-    if (records == 0) {
-        std::fprintf(stderr, "recent_moves_bench: the number of records must be above 0\n");
+    const std::optional<JournalBenchArguments> arguments =
+        readJournalBenchArguments(argc, argv, "recent_moves_bench", "sortwick-recent-bench");
+    if (!arguments) {
         return 2;
     }
+    const std::filesystem::path& folder = arguments->folder;
+    const std::uint64_t records = arguments->records;
     std::error_code made;
     fs::create_directories(folder, made);
     removeJournal(folder);
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
         bestFilter = std::min(bestFilter, static_cast<double>(timer.nsecsElapsed()) / 1e6);
         filtered = window.table().model()->rowCount();
     }
-    if (ownFolder) {
+    if (arguments->ownFolder) {
         removeJournal(folder);
     }
     std::printf("Recent Moves over %llu records: %d rows, opened and painted in %.1f ms\n",
