@@ -1,6 +1,5 @@
 #include "app/application.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -53,10 +52,6 @@ std::string refusalOf(const std::string& extension, const std::string& folder) {
     return {};
 }
 
-// The operations "Undo Last Sort" takes back: those of the newest pass that moved files and
-// is not undone yet, oldest first, together with the stray folders that later passes removed
-// once that pass had emptied them (a folder goes only on the pass after its files), so the
-// tree comes back whole. Passes that only removed folders are never undone on their own.
 // True when the worker took the job, which then tells of its end (onPassDone, onUndoDone); a
 // collapsed or refused one never does.
 bool taken(SortWorker::Request request) {
@@ -69,39 +64,6 @@ bool taken(SortWorker::Request request) {
             return false;
     }
     return false;
-}
-
-std::vector<engine::Operation> lastSortToUndo(const engine::JournalReader& reader) {
-    std::vector<engine::Operation> folders;  // newest first
-    std::vector<engine::Operation> chosen;
-    std::optional<std::uint64_t> pass;
-    for (std::size_t i = 0; i < reader.size(); ++i) {
-        engine::Operation operation = reader.newest(i);
-        if (engine::isUndoStep(operation.kind)) {
-            continue;
-        }
-        if (pass && operation.pass != *pass) {
-            break;  // the whole chosen pass is read
-        }
-        if (reader.undone(operation.pass)) {
-            folders.clear();  // what lay after an undone pass is no part of an earlier one
-            continue;
-        }
-        if (!pass && operation.kind == engine::OperationKind::FolderRemoved) {
-            folders.push_back(std::move(operation));
-            continue;
-        }
-        pass = operation.pass;
-        chosen.push_back(std::move(operation));
-    }
-    if (!pass) {
-        return {};
-    }
-    std::reverse(chosen.begin(), chosen.end());
-    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-        chosen.push_back(*folder);
-    }
-    return chosen;
 }
 
 }  // namespace
@@ -408,7 +370,9 @@ std::optional<std::string> Application::journalFolder() const {
 
 const std::string& Application::dropFolder() const { return m_engine->dropFolder(); }
 
-void Application::undoLastSort() { requestUndo(lastSortToUndo); }
+void Application::undoLastSort() {
+    requestUndo([](const engine::JournalReader& reader) { return reader.lastSort(); });
+}
 
 void Application::undoPass(std::uint64_t pass) {
     requestUndo([pass](const engine::JournalReader& reader) {

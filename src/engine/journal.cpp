@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -460,6 +461,38 @@ std::vector<Operation> JournalReader::lastPass(bool skipUndone) const {
     return pass ? operationsOfPass(*pass) : std::vector<Operation>{};
 }
 
+std::vector<Operation> JournalReader::lastSort() const {
+    std::vector<Operation> folders;  // newest first
+    std::vector<Operation> chosen;
+    std::optional<std::uint64_t> pass;
+    for (std::size_t i = 0; i < size(); ++i) {
+        Operation operation = newest(i);
+        if (isUndoStep(operation.kind)) {
+            continue;
+        }
+        if (pass && operation.pass != *pass) {
+            break;  // the whole chosen pass is read
+        }
+        if (undone(operation.pass)) {
+            folders.clear();  // what lay after an undone pass is no part of an earlier one
+            continue;
+        }
+        if (!pass && operation.kind == OperationKind::FolderRemoved) {
+            folders.push_back(std::move(operation));
+            continue;
+        }
+        pass = operation.pass;
+        chosen.push_back(std::move(operation));
+    }
+    if (!pass) {
+        return {};
+    }
+    std::reverse(chosen.begin(), chosen.end());
+    chosen.insert(chosen.end(), std::make_move_iterator(folders.rbegin()),
+                  std::make_move_iterator(folders.rend()));
+    return chosen;
+}
+
 std::vector<Operation> JournalReader::operationsOfPass(std::uint64_t pass) const {
     std::vector<Operation> records;
     for (std::size_t index = 0; index < m_records.size(); ++index) {
@@ -473,9 +506,9 @@ std::vector<Operation> JournalReader::operationsOfPass(std::uint64_t pass) const
 std::vector<Operation> JournalReader::stillPutBack() const {
     // Only the records from the first put-back file on can matter; the index knows each
     // record's kind, so the records before it are never parsed.
-    const auto first = std::find_if(m_records.begin(), m_records.end(), [](const RecordPlace& place) {
-        return place.kind == OperationKind::PutBack;
-    });
+    const auto first =
+        std::find_if(m_records.begin(), m_records.end(),
+                     [](const RecordPlace& place) { return place.kind == OperationKind::PutBack; });
     std::unordered_map<std::string, std::size_t> held;  // its place → its record's index
     for (auto place = first; place != m_records.end(); ++place) {
         if (place->kind == OperationKind::FolderRemoved ||

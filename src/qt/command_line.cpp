@@ -297,7 +297,7 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
         if (!folder) {
             return CommandLineStatus::Failed;
         }
-        operations = reader.lastPass(true);
+        operations = reader.lastSort();
     }
     if (operations.empty()) {
         out << CommandLine::tr("Nothing to undo.") << '\n';

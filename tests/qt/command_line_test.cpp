@@ -14,9 +14,9 @@
 #include "engine/journal.h"
 #include "instance_messenger.h"
 #include "platform/file_system.h"
+#include "scoped_env.h"
 #include "scripted_observer.h"
 #include "single_instance.h"
-#include "scoped_env.h"
 #include "temp_dir.h"
 
 using sortwick::qt::CommandLineStatus;
@@ -30,7 +30,6 @@ Q_DECLARE_METATYPE(sortwick::engine::Operation)
 using sortwick::test::ScopedEnv;
 
 namespace {
-
 
 QString pathOf(const TempDir& dir, const char* relative = "") {
     return QString::fromStdString((dir.path() / relative).string());
@@ -368,6 +367,9 @@ private slots:
         QTest::newRow("all back") << "" << std::optional(CommandLineStatus::Done)
                                   << "Put back 3 files.\n"
                                   << "";
+        QTest::newRow("its folder removed by the pass after")
+            << "next pass" << std::optional(CommandLineStatus::Done) << "Put back 3 files.\n"
+            << "";
         QTest::newRow("a file changed since")
             << "edit" << std::optional(CommandLineStatus::Failed)
             << "Put back 2 files.\n1 file could not be put back and stays where it is:\n"
@@ -389,7 +391,10 @@ private slots:
         dir.write("home/Desktop/Sortwick/Trip/c.txt", "c");
         sortAndJournal(dir);
         QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
-        if (change == "edit") {
+        if (change == "next pass") {
+            sortAndJournal(dir);  // it only removes the emptied Trip: no sort of its own
+            QVERIFY(!dir.exists("home/Desktop/Sortwick/Trip"));
+        } else if (change == "edit") {
             dir.write("home/Desktop/Sortwick/Texts/a.txt", "a, longer now");
         } else if (change == "take") {
             dir.write("home/Desktop/Sortwick/a.txt", "another a");
@@ -405,7 +410,7 @@ private slots:
         QCOMPARE(dir.read("home/Desktop/Sortwick/b.pdf"), std::string("b"));
         QCOMPARE(dir.read("home/Desktop/Sortwick/Trip/c.txt"), std::string("c"));
         QVERIFY(!dir.exists("home/Desktop/Sortwick/Misc/b.pdf"));
-        if (change.isEmpty()) {
+        if (change.isEmpty() || change == "next pass") {
             QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("a"));
             QVERIFY(!dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
         } else if (change == "take") {

@@ -154,6 +154,13 @@ public:
     // The records of the pass lastPassId(skipUndone) names, oldest first (empty when none).
     std::vector<Operation> lastPass(bool skipUndone) const;
 
+    // What "Undo Last Sort" takes back: the records of the newest pass that moved files and
+    // is not undone yet, oldest first, then those of the stray folders that later passes
+    // removed once that pass had emptied them (a folder goes only on the pass after its
+    // files), so the tree comes back whole. A pass that only removed folders is never
+    // chosen on its own. Empty when there is nothing to undo.
+    std::vector<Operation> lastSort() const;
+
     // Every record of pass `pass`, its own operations and the steps of its undo, oldest
     // first.
     std::vector<Operation> operationsOfPass(std::uint64_t pass) const;
