@@ -92,12 +92,7 @@ public:
         if (!m_app.m_journal) {
             return;
         }
-        engine::Operation kept = operation;
-        kept.pass = m_pass;
-        kept.time = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-        m_app.m_journal->append(kept);
+        m_app.m_journal->appendNow(operation, m_pass);
     }
 
     void scanning(const std::string& folder) override {

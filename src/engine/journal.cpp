@@ -228,6 +228,12 @@ std::uint64_t Journal::nextPassId() {
     return ++m_lastPass;
 }
 
+void Journal::appendNow(Operation operation, std::uint64_t pass) {
+    operation.pass = pass;
+    operation.time = secondsNow();
+    append(operation);
+}
+
 void Journal::append(const Operation& operation) {
     std::lock_guard lock(m_mutex);
     if (!m_writable) {

@@ -193,12 +193,7 @@ public:
     void passFinished(const engine::PassSummary&) override {}
 
     void operationDone(const engine::Operation& operation) override {
-        engine::Operation kept = operation;
-        kept.pass = m_pass;
-        kept.time = std::chrono::duration_cast<std::chrono::seconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
-        m_journal.append(kept);
+        m_journal.appendNow(operation, m_pass);
     }
 
 private:

@@ -78,6 +78,9 @@ public:
     // no-op when not writable.
     void append(const Operation& operation);
 
+    // Appends `operation` as a record of pass `pass`, at the time now.
+    void appendNow(Operation operation, std::uint64_t pass);
+
     // Writes what is buffered, without waiting for the disk.
     void flush();
 
