@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, by name, when any of them is missing.
-# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e wine-e2e icons clang packaging look)
+# Usage: scripts/install-deps.sh GROUP...   (groups: core gui windows e2e wine-e2e icons clang packaging format look)
 set -euo pipefail
 
 packages_for() {
@@ -14,6 +14,7 @@ packages_for() {
         # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.
         clang) echo "clang libclang-rt-14-dev googletest" ;;
         packaging) echo "desktop-file-utils appstream dpkg-dev man-db" ;;
+        format) echo "clang-format git" ;;
         look) echo "adwaita-qt6" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;
     esac
@@ -41,6 +42,10 @@ sudo=()
 if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
 fi
+# Another install may hold the package manager's lock (an unattended upgrade on a fresh
+# machine, say): wait for it rather than fail.
+lock_wait=(-o DPkg::Lock::Timeout=900)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get "${lock_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock_wait[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"

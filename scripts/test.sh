@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh core gui e2e clang packaging
+scripts/install-deps.sh core gui e2e clang packaging format
+scripts/check-format.sh
 build=${SORTWICK_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORTWICK_WERROR=ON
 cmake --build "$build" -j "$(nproc)"

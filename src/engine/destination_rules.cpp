@@ -143,8 +143,7 @@ const platform::Folder* Sorter::makePath(std::string_view relative) {
     return folderAt(relative, m_folders, true);
 }
 
-const platform::Folder* Sorter::folderAt(std::string_view relative, FolderCache& held,
-                                         bool make) {
+const platform::Folder* Sorter::folderAt(std::string_view relative, FolderCache& held, bool make) {
     if (const auto known = held.find(relative); known != held.end()) {
         return known->second.isOpen() ? &known->second : nullptr;
     }

@@ -118,8 +118,8 @@ std::string Sorter::relativeOf(const platform::Folder& folder) const {
 void Sorter::reportMove(OperationKind kind, const ScannedFolder& from, const FoundFile& file,
                         const platform::Folder& to, std::string_view newName,
                         const platform::FileInfo& moved, std::string keptAt) {
-    Operation operation = operationOf(kind, from.relative + file.name,
-                                      relativeOf(to) + std::string(newName), moved);
+    Operation operation =
+        operationOf(kind, from.relative + file.name, relativeOf(to) + std::string(newName), moved);
     operation.keptAt = std::move(keptAt);
     m_observer.operationDone(operation);
 }

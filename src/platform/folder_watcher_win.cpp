@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/folder_watcher.h"
 #include "file_call_path.h"
+#include "platform/folder_watcher.h"
 
 namespace sortwick::platform {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "file_call_path.h"
+#include "platform/file_system.h"
 #include "write_temporary.h"
 
 namespace sortwick::platform {

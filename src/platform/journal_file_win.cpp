@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/journal_file.h"
 #include "file_call_path.h"
+#include "platform/journal_file.h"
 
 namespace sortwick::platform {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "common/utf8.h"
+#include "file_call_path.h"
 #include "platform/text_case.h"
 #include "platform/text_codec.h"
-#include "file_call_path.h"
 
 namespace sortwick::platform {
 

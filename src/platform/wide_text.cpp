@@ -1,10 +1,9 @@
-#include "file_call_path.h"
-
 #include <windows.h>
 
 #include <climits>
 #include <cstddef>
 
+#include "file_call_path.h"
 #include "platform/file_system.h"
 
 namespace sortwick::platform::win {

@@ -182,8 +182,8 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent)
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     // The time column fits a whole time of the user's format, so no row reads "22 Dec 2...".
-    const QString longestTime = QLocale().toString(
-        QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+    const QString longestTime =
+        QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
     m_table->horizontalHeader()->resizeSection(
         0, m_table->fontMetrics().horizontalAdvance(longestTime) +
                2 * m_table->fontMetrics().averageCharWidth() + 8);
@@ -258,7 +258,8 @@ void RecentMovesWindow::showInFolder() {
     // A file manager that offers the freedesktop interface (Files, Dolphin, Nemo, Caja,
     // Thunar...) opens the folder with the file selected; any other opens the folder.
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);

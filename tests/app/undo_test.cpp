@@ -137,7 +137,8 @@ TEST_F(UndoTest, FilesPutBackStayAfterARestartUntilChangedOrSorted) {
         check(restarted, again);
     };
     restart([this](Application& restarted, ScriptedView& again) {
-        EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"Misc/b.txt", "edited while the program was not running"}}));
+        EXPECT_EQ(tree(), (Tree{{"a.txt", "a"},
+                                {"Misc/b.txt", "edited while the program was not running"}}));
         restarted.sortNow();
         ASSERT_TRUE(again.settle());
         EXPECT_EQ(tree().count("Misc/a.txt"), 1u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "file_call_path.h"
 #include "held_open.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
@@ -20,7 +21,6 @@
 #include "settings/settings_file.h"
 #include "sorter.h"
 #include "temp_dir.h"
-#include "file_call_path.h"
 
 namespace sortwick::platform {
 namespace {

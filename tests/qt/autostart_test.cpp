@@ -21,7 +21,6 @@ QString read(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-
 }  // namespace
 
 class AutostartTest : public QObject {

@@ -13,10 +13,10 @@
 
 #include "desktop_folder.h"
 #include "instance_messenger.h"
+#include "scoped_env.h"
 #include "settings_folder.h"
 #include "single_instance.h"
 #include "startup.h"
-#include "scoped_env.h"
 #include "temp_dir.h"
 
 using sortwick::qt::InstanceMessenger;
@@ -25,7 +25,6 @@ using sortwick::test::ScopedEnv;
 using sortwick::test::TempDir;
 
 namespace {
-
 
 QString pathOf(const TempDir& dir) { return QString::fromStdString(dir.path().string()); }
 

@@ -79,9 +79,8 @@ private slots:
     void filterMatchesNamesInAnyCaseAndClears_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("no filter") << QString()
-                                   << QStringList{"notes.txt", "img_2(1).JPG", "report.pdf",
-                                                  "IMG_1.jpg"};
+        QTest::newRow("no filter")
+            << QString() << QStringList{"notes.txt", "img_2(1).JPG", "report.pdf", "IMG_1.jpg"};
         QTest::newRow("any case") << "img" << QStringList{"img_2(1).JPG", "IMG_1.jpg"};
         QTest::newRow("upper case typed") << "JPG" << QStringList{"img_2(1).JPG", "IMG_1.jpg"};
         QTest::newRow("not the folder") << "Images" << QStringList{};

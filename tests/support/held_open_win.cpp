@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "held_open.h"
 #include "file_call_path.h"
+#include "held_open.h"
 
 namespace sortwick::test {
 

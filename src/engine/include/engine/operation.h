@@ -20,7 +20,7 @@ enum class OperationKind : std::uint8_t {
 // One operation, as the journal keeps it. Paths inside the drop folder are relative to it,
 // their levels joined by "/"; a path in the trash is absolute and native.
 struct Operation {
-    std::int64_t time = 0;  // seconds since 1970-01-01 UTC
+    std::int64_t time = 0;   // seconds since 1970-01-01 UTC
     std::uint64_t pass = 0;  // the pass (or undo) it belongs to; later ones are greater
     OperationKind kind = OperationKind::Moved;
     std::string from;
