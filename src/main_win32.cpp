@@ -8,13 +8,13 @@
 #include <memory>
 
 #include "app/application.h"
+#include "console_signals.h"
+#include "places.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 #include "platform/journal_file.h"
-#include "win32/console_signals.h"
-#include "win32/main_window.h"
-#include "win32/places.h"
-#include "win32/single_instance.h"
+#include "single_instance.h"
+#include "win32_view.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     using namespace sortwick;
@@ -35,31 +35,31 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     places.settingsFolder = win32::settingsFolder();
     places.journalFolder = platform::defaultJournalFolder();
 
-    win32::MainWindow window(instance);
-    if (!window.create()) {
+    win32::Win32View view(instance);
+    if (!view.create()) {
         return 1;
     }
     const std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
     int status = 0;
     {
-        app::Application application(window, *settingsFs, platform::makeNativeFileSystem(),
+        app::Application application(view, *settingsFs, platform::makeNativeFileSystem(),
                                      platform::makeFolderWatcher());
-        window.setApplication(application);
-        const win32::ConsoleSignals consoleSignals(window.hwnd(),
-                                                   win32::MainWindow::consoleSignalMessage());
+        view.attach(application);
+        const win32::ConsoleSignals consoleSignals(view.window().hwnd(),
+                                                   win32::Win32View::consoleSignalMessage());
         application.start(places);
 
         // The messages, and the folder watcher's handle beside them, so nothing polls.
         MSG message{};
         bool running = true;
         while (running) {
-            HANDLE watched = window.watchedHandle();
+            HANDLE watched = view.watchedHandle();
             const DWORD handles = watched != nullptr ? 1 : 0;
             const DWORD woken =
                 MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &watched : nullptr, INFINITE,
                                             QS_ALLINPUT, MWMO_INPUTAVAILABLE);
             if (handles != 0 && woken == WAIT_OBJECT_0) {
-                window.watchReady();
+                view.watchReady();
                 continue;
             }
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -67,7 +67,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                     running = false;
                     break;
                 }
-                if (!window.translateDialogMessage(message)) {
+                if (!view.translateDialogMessage(message)) {
                     TranslateMessage(&message);
                     DispatchMessageW(&message);
                 }

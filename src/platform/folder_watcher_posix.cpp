@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fd_posix.h"
 #include "platform/folder_watcher.h"
 
 namespace sortwick::platform {
@@ -21,28 +22,6 @@ constexpr int kMaxDepth = 200;
 
 constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE_SELF |
                                         IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW | IN_EXCL_UNLINK;
-
-// An owned descriptor.
-class Descriptor {
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd = -1) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-        m_fd = fd;
-    }
-
-private:
-    int m_fd = -1;
-};
 
 std::string childOf(const std::string& relative, std::string_view name) {
     return relative.empty() ? std::string(name) : relative + "/" + std::string(name);
@@ -202,7 +181,7 @@ private:
         }
     }
 
-    Descriptor m_fd;
+    posix::Fd m_fd;
     std::string m_root;
     KeptTest m_isKept;
     std::unordered_map<int, std::string> m_relativeByWatch;

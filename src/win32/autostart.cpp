@@ -1,9 +1,9 @@
-#include "win32/autostart.h"
+#include "autostart.h"
 
 #include <windows.h>
 
-#include "win32/places.h"
-#include "win32/text.h"
+#include "places.h"
+#include "text.h"
 
 namespace sortwick::win32 {
 

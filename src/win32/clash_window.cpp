@@ -1,10 +1,10 @@
-#include "win32/clash_window.h"
+#include "clash_window.h"
 
 #include <shlwapi.h>
 
 #include <string>
 
-#include "win32/text.h"
+#include "text.h"
 
 namespace sortwick::win32 {
 
@@ -55,25 +55,14 @@ std::wstring timeText(const std::optional<std::int64_t>& modified) {
     if (!modified) {
         return L"modified: unknown";
     }
-    // Seconds since 1970 as the 100 ns ticks since 1601 that Windows counts.
-    constexpr std::int64_t kEpochDifference = 11644473600;
-    const std::int64_t ticks = (*modified + kEpochDifference) * 10000000;
-    if (ticks < 0) {
-        return L"modified: unknown";
-    }
-    FILETIME fileTime{};
-    fileTime.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
-    fileTime.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
-    SYSTEMTIME utc{};
-    SYSTEMTIME local{};
-    if (!FileTimeToSystemTime(&fileTime, &utc) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    const std::optional<SYSTEMTIME> local = localTimeOf(*modified);
+    if (!local) {
         return L"modified: unknown";
     }
     wchar_t date[80] = {};
     wchar_t time[80] = {};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 80, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &local, nullptr, time, 80);
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &*local, nullptr, date, 80, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &*local, nullptr, time, 80);
     return std::wstring(L"modified ") + date + L" " + time;
 }
 

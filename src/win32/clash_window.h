@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "engine/pass_observer.h"
-#include "win32/window_base.h"
+#include "window_base.h"
 
 namespace sortwick::win32 {
 

@@ -1,4 +1,4 @@
-#include "win32/console_signals.h"
+#include "console_signals.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "win32/handles.h"
+#include "handles.h"
 
 namespace sortwick::win32 {
 

@@ -1,72 +1,90 @@
 #pragma once
 
-#include <chrono>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <vector>
+#include <windows.h>
 
-#include "app/application.h"
-#include "app/view.h"
-#include "win32/clash_window.h"
-#include "win32/notice_window.h"
-#include "win32/recent_moves_window.h"
-#include "win32/tray_icon.h"
-#include "win32/window_base.h"
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "common/groups.h"
+#include "handles.h"
+#include "window_base.h"
 
 namespace sortwick::win32 {
 
-// The Windows front end: the main window with its toolbar, group list, fields and status
-// line, the tray icon and its menu, the clash question, Recent Moves and the boxes. It shows what
-// the Application tells it and hands the user's actions to the Application.
+// The main window: the interval field, the desktop path, the fields of a new group, the
+// group list, the status line and the toolbar with its five commands. It decides nothing:
+// it shows what it is given and reports what the user does to its listener.
 //
 // The window is fixed in size and laid out at 96 dpi, scaled to its monitor's density. It
-// is hidden most of the time: the close box and minimising send it into the tray, and only
-// the Application ends the program (View::quit), which ends the message loop.
-class MainWindow final : public WindowBase, public app::View {
+// also carries the messages of the program's own (tasks, timers, the tray icon's): those
+// it hands to the listener as they come.
+class MainWindow final : public WindowBase {
 public:
+    // What the user does in the window. Every call comes on the UI thread, from inside the
+    // window's message handling.
+    class Listener {
+    public:
+        // The toolbar's five commands.
+        virtual void saveTriggered() = 0;
+        virtual void deleteTriggered() = 0;
+        virtual void moveTriggered() = 0;
+        virtual void trayTriggered() = 0;
+        virtual void exitTriggered() = 0;
+        // A double-click in the group list, on `row` or (nullopt) on no row.
+        virtual void rowDoubleClicked(std::optional<std::size_t> row) = 0;
+        // The interval field lost the focus.
+        virtual void intervalEditingFinished() = 0;
+        // The user's close: the close box, Close in the window menu, Alt+F4.
+        virtual void closeRequested() = 0;
+        // The minimise command of the window menu (the window has no minimise box).
+        virtual void minimiseRequested() = 0;
+        // The window was minimised by other means (another program, the taskbar).
+        virtual void minimised() = 0;
+        // Another program closed the window without the system command (taskkill, Task
+        // Manager's End task).
+        virtual void closedByAnotherProgram() = 0;
+        // The session ends (WM_ENDSESSION); the program must end before it does.
+        virtual void sessionEnding() = 0;
+        // Any message that is not the window's own. True when it was handled, with its
+        // result in `result`; false lets the window treat it as every window does.
+        virtual bool otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
     explicit MainWindow(HINSTANCE instance);
-    ~MainWindow() override;
 
     // Creates the window and its controls, hidden. False when Windows refuses.
     bool create();
-    // The application the user's actions go to; set before the message loop runs.
-    void setApplication(app::Application& application) { m_app = &application; }
 
-    // Keyboard navigation (Tab, Enter, Esc) in the program's windows. True when `message`
-    // was handled and must not be dispatched.
-    bool translateDialogMessage(MSG& message);
+    // The listener of the user's actions; nullptr (the default) hands nothing on, and the
+    // window only does what every window does.
+    void setListener(Listener* listener) { m_listener = listener; }
+    // The list shows `groups`, which must outlive the window (or the next call).
+    void setGroups(const common::GroupList* groups) { m_groups = groups; }
 
-    // The message a console event (Ctrl+C, closing the console) is posted as.
-    static UINT consoleSignalMessage();
+    void setDesktopFolder(const std::string& text);
+    // Leaves the field alone when it already holds `text`, so the caret stays put.
+    void setInterval(const std::string& text);
+    void setGroupFields(const std::string& extension, const std::string& folder);
+    void setStatus(const std::string& text);
 
-    // app::View
-    void post(std::function<void()> task) override;
-    void showDesktopFolder(const std::string& text) override;
-    void showInterval(const std::string& text) override;
-    void groupsReset() override;
-    void groupInserted(std::size_t row) override;
-    void groupRemoved(std::size_t row) override;
-    void setGroupFields(const std::string& extension, const std::string& folder) override;
-    void showStatus(const std::string& text) override;
-    void passFinished(const app::PassReport& report) override;
-    void askClash(const engine::Clash& clash) override;
-    void closeClash() override;
-    void showError(const app::ErrorReport& error) override;
-    void showMessage(const std::string& text) override;
-    void sendToTray() override;
-    void restoreFromTray() override;
-    void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
-    void watchHandle(std::intptr_t handle) override;
-    void quit(int status) override;
+    // The group list changed: as a whole, or by one row. The selection stays on the group
+    // it was on.
+    void groupsReset();
+    void groupInserted(std::size_t row);
+    void groupRemoved(std::size_t row);
 
-    // The handle the message loop waits on beside the messages (the folder watcher's), or
-    // nullptr; and what the loop calls when it is signalled.
-    HANDLE watchedHandle() const { return m_watchedHandle; }
-    void watchReady();
+    std::string intervalText() const;
+    std::string extensionText() const;
+    std::string folderText() const;
+    // The selected row of the group list, if any.
+    std::optional<std::size_t> selectedRow() const;
+
+    // The program's icon at the size of the title bar and the notification area.
+    HICON smallIcon() const { return m_smallIcon.get(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -79,36 +97,12 @@ private:
     void ensureColumns();
     void onToolbarButton(int command);
     LRESULT onNotify(const NMHDR& header, LPARAM lParam);
-    void onTrayMessage(UINT mouseMessage);
-    void showTrayMenu();
-    void toggleAutostart();
-    // Opens "Recent Moves" on the journal as it is now; nothing when no journal is kept.
-    void showRecentMoves();
-    void runTasks();
-    // Hands a window that may still be inside its own handler to be deleted later.
-    void retire(std::unique_ptr<WindowBase> window);
-    void showNotice(const std::wstring& caption, const std::wstring& text, bool tellApplication);
-
-    std::optional<std::size_t> selectedRow() const;
     void selectRow(std::optional<std::size_t> row);
     std::size_t groupCount() const;
 
     HINSTANCE m_instance;
-    app::Application* m_app = nullptr;
-    bool m_quitting = false;
-    HANDLE m_watchedHandle = nullptr;
-    std::wstring m_trayTip = L"Sortwick";  // the caption, then the last pass's news
-    // Timers of callAfter by their ids, which start above the tick timer's.
-    std::map<UINT_PTR, std::function<void()>> m_delayed;
-    UINT_PTR m_nextTimerId = 100;
-    bool m_trayBusy = false;
-    UINT m_taskbarCreated = 0;
-
-    std::mutex m_tasksMutex;
-    std::deque<std::function<void()>> m_tasks;  // guarded by m_tasksMutex
-    bool m_tasksClosed = false;                 // guarded by m_tasksMutex
-    bool m_wakePosted = false;                  // guarded by m_tasksMutex
-    HWND m_postTarget = nullptr;                // guarded by m_tasksMutex
+    Listener* m_listener = nullptr;
+    const common::GroupList* m_groups = nullptr;
 
     HWND m_toolbar = nullptr;
     HWND m_recheckCaption = nullptr;
@@ -129,12 +123,6 @@ private:
     UniqueIcon m_bigIcon;
     UniqueIcon m_smallIcon;
     UniqueImageList m_pictures;
-    UniqueMenu m_trayMenu;
-    std::unique_ptr<TrayIcon> m_tray;
-    std::unique_ptr<ClashWindow> m_clash;
-    std::unique_ptr<RecentMovesWindow> m_recentMoves;
-    std::vector<std::unique_ptr<NoticeWindow>> m_notices;
-    std::vector<std::unique_ptr<WindowBase>> m_retired;
 };
 
 }  // namespace sortwick::win32

@@ -1,4 +1,4 @@
-#include "win32/notice_window.h"
+#include "notice_window.h"
 
 #include <commctrl.h>
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "win32/window_base.h"
+#include "window_base.h"
 
 namespace sortwick::win32 {
 

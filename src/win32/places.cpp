@@ -1,13 +1,13 @@
-#include "win32/places.h"
+#include "places.h"
 
 #include <windows.h>
 // After <windows.h>, which they need.
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "handles.h"
 #include "settings/settings_file.h"
-#include "win32/handles.h"
-#include "win32/text.h"
+#include "text.h"
 
 namespace sortwick::win32 {
 

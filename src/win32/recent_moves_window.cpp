@@ -1,4 +1,4 @@
-#include "win32/recent_moves_window.h"
+#include "recent_moves_window.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -13,8 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "win32/resource_ids.h"
-#include "win32/text.h"
+#include "resource_ids.h"
+#include "text.h"
 
 namespace sortwick::win32 {
 
@@ -108,35 +108,15 @@ std::wstring lowerCase(const std::wstring& text) {
 
 // Seconds since 1970-01-01 UTC as the user's short date and time, in local time.
 std::wstring timeText(std::int64_t seconds) {
-    constexpr std::int64_t kEpochDifference = 11644473600;  // 1601-01-01 to 1970-01-01
-    constexpr std::int64_t kTicksPerSecond = 10000000;
-    if (seconds < -kEpochDifference || seconds > INT64_MAX / kTicksPerSecond - kEpochDifference) {
-        return {};
-    }
-    const auto ticks = static_cast<ULONGLONG>((seconds + kEpochDifference) * kTicksPerSecond);
-    FILETIME file{};
-    file.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFULL);
-    file.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-    SYSTEMTIME utc{};
-    SYSTEMTIME local{};
-    if (!FileTimeToSystemTime(&file, &utc) ||
-        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    const std::optional<SYSTEMTIME> local = localTimeOf(seconds);
+    if (!local) {
         return {};
     }
     wchar_t date[64] = {};
     wchar_t clock[64] = {};
-    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 64, nullptr);
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, 64);
+    GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &*local, nullptr, date, 64, nullptr);
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &*local, nullptr, clock, 64);
     return std::wstring(date) + L" " + clock;
-}
-
-void copyText(wchar_t* buffer, int capacity, const std::wstring& text) {
-    if (!buffer || capacity <= 0) {
-        return;
-    }
-    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(capacity - 1));
-    std::wmemcpy(buffer, text.data(), length);
-    buffer[length] = L'\0';
 }
 
 std::wstring operationsText(std::size_t count) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/journal.h"
+#include "handles.h"
 #include "platform/file_system.h"
-#include "win32/handles.h"
-#include "win32/window_base.h"
+#include "window_base.h"
 
 namespace sortwick::win32 {
 

@@ -1,4 +1,4 @@
-#include "win32/single_instance.h"
+#include "single_instance.h"
 
 #include <sddl.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win32/handles.h"
+#include "handles.h"
 
 namespace sortwick::win32 {
 

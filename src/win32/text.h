@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +19,19 @@ using platform::win::widen;
 
 // The text of a window (a field, a label), as UTF-8.
 std::string windowText(HWND window);
+
+// Copies `text` into `buffer`, which holds `capacity` characters with the closing zero, cut
+// to fit. Nothing when there is no buffer or no room.
+void copyText(wchar_t* buffer, int capacity, std::wstring_view text);
+
+// The same into a fixed field of a Win32 record (NOTIFYICONDATAW::szTip and the like).
+template <std::size_t N>
+void copyText(wchar_t (&field)[N], std::wstring_view text) {
+    copyText(field, static_cast<int>(N), text);
+}
+
+// A time given as seconds since 1970-01-01 UTC, in the user's local time zone; nothing when
+// Windows cannot show it (before 1601, far in the future).
+std::optional<SYSTEMTIME> localTimeOf(std::int64_t secondsSince1970);
 
 }  // namespace sortwick::win32

@@ -1,22 +1,14 @@
-#include "win32/tray_icon.h"
+#include "tray_icon.h"
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <cwchar>
+#include "text.h"
 
 namespace sortwick::win32 {
 
 namespace {
 
 constexpr UINT kIconId = 1;
-
-template <std::size_t N>
-void copyText(wchar_t (&field)[N], const std::wstring& text) {
-    const std::size_t length = std::min(text.size(), N - 1);
-    std::wmemcpy(field, text.data(), length);
-    field[length] = L'\0';
-}
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-#include "win32/window_base.h"
+#include "window_base.h"
 
 namespace sortwick::win32 {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "win32/handles.h"
+#include "handles.h"
 
 namespace sortwick::win32 {
 

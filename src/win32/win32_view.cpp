@@ -1,0 +1,478 @@
+#include "win32_view.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "autostart.h"
+#include "text.h"
+
+namespace sortwick::win32 {
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Sortwick";
+
+// Messages of the front end's own, to the main window.
+constexpr UINT kRunTasksMessage = WM_APP + 1;
+constexpr UINT kTrayMessage = WM_APP + 2;
+constexpr UINT kConsoleSignalMessage = WM_APP + 3;
+constexpr UINT kReleaseRetiredMessage = WM_APP + 4;
+
+constexpr UINT_PTR kTickTimer = 1;
+constexpr UINT kTickMs = 1000;
+
+// The tray menu's commands.
+enum MenuCommand : int {
+    kMenuSettingsCommand = 2001,
+    kMenuExitCommand,
+    kMenuRecentMovesCommand,
+    kMenuUndoCommand,
+    kMenuAutostartCommand,
+};
+
+// Holds a flag for the length of one tray action.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+UINT Win32View::consoleSignalMessage() { return kConsoleSignalMessage; }
+
+Win32View::Win32View(HINSTANCE instance) : m_instance(instance), m_window(instance) {}
+
+Win32View::~Win32View() {
+    {
+        std::lock_guard lock(m_tasksMutex);
+        m_tasksClosed = true;
+        m_postTarget = nullptr;
+    }
+    m_tray.reset();
+    m_clash.reset();
+    m_recentMoves.reset();
+    m_notices.clear();
+}
+
+bool Win32View::create() {
+    if (!m_window.create()) {
+        return false;
+    }
+    const HWND window = m_window.hwnd();
+    {
+        std::lock_guard lock(m_tasksMutex);
+        m_postTarget = window;
+    }
+    m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    // An elevated copy would not hear of a restarted taskbar otherwise.
+    ChangeWindowMessageFilterEx(window, m_taskbarCreated, MSGFLT_ALLOW, nullptr);
+    m_tray = std::make_unique<TrayIcon>(window, kTrayMessage, m_window.smallIcon(), kCaption);
+
+    m_trayMenu.reset(CreatePopupMenu());
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSettingsCommand, L"&Settings");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, L"Recent &Moves\u2026");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, L"&Undo Last Sort");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, L"Start at &Login");
+    AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuExitCommand, L"E&xit");
+
+    SetTimer(window, kTickTimer, kTickMs, nullptr);
+    return true;
+}
+
+void Win32View::attach(app::Application& application) {
+    m_app = &application;
+    m_window.setGroups(&application.groups());
+    m_window.setListener(this);
+}
+
+bool Win32View::translateDialogMessage(MSG& message) {
+    if (!message.hwnd) {
+        return false;
+    }
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (!root) {
+        return false;
+    }
+    // Ctrl+H in the main window opens Recent Moves, whichever control has the focus.
+    if (root == m_window.hwnd() && message.message == WM_KEYDOWN && message.wParam == 'H' &&
+        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
+        m_app && !m_quitting) {
+        showRecentMoves();
+        return true;
+    }
+    bool ours = root == m_window.hwnd() || (m_clash && root == m_clash->hwnd()) ||
+                (m_recentMoves && root == m_recentMoves->hwnd());
+    for (const auto& notice : m_notices) {
+        ours = ours || root == notice->hwnd();
+    }
+    return ours && IsDialogMessageW(root, &message);
+}
+
+// ---- app::View ----
+
+void Win32View::post(std::function<void()> task) {
+    std::lock_guard lock(m_tasksMutex);
+    if (m_tasksClosed || !m_postTarget) {
+        return;
+    }
+    m_tasks.push_back(std::move(task));
+    if (!m_wakePosted) {
+        // When the post fails (a full message queue) the next post or tick tries again.
+        m_wakePosted = PostMessageW(m_postTarget, kRunTasksMessage, 0, 0) != FALSE;
+    }
+}
+
+void Win32View::runTasks() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(m_tasksMutex);
+        batch.swap(m_tasks);
+        m_wakePosted = false;
+    }
+    for (std::function<void()>& task : batch) {
+        if (m_quitting) {
+            break;
+        }
+        task();
+    }
+}
+
+void Win32View::showDesktopFolder(const std::string& text) { m_window.setDesktopFolder(text); }
+
+void Win32View::showInterval(const std::string& text) { m_window.setInterval(text); }
+
+void Win32View::groupsReset() { m_window.groupsReset(); }
+
+void Win32View::groupInserted(std::size_t row) { m_window.groupInserted(row); }
+
+void Win32View::groupRemoved(std::size_t row) { m_window.groupRemoved(row); }
+
+void Win32View::setGroupFields(const std::string& extension, const std::string& folder) {
+    m_window.setGroupFields(extension, folder);
+}
+
+void Win32View::showStatus(const std::string& text) { m_window.setStatus(text); }
+
+void Win32View::passFinished(const app::PassReport& report) {
+    // What the pass did; after a pass that did nothing, the folder that is kept sorted.
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t clock[16] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, clock, 16);
+    const std::string done = app::describePass(report, narrow(clock));
+    std::string status = done.empty() ? report.dropFolder : done;
+    if (!report.note.empty()) {
+        status += " (" + report.note + ")";
+    }
+    m_window.setStatus(status);
+    if (!done.empty()) {
+        m_trayTip = std::wstring(kCaption) + L"\n" + widen(done);
+        if (!m_clash) {
+            m_tray->setTip(m_trayTip);
+        }
+    }
+}
+
+void Win32View::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
+    if (m_quitting) {
+        return;
+    }
+    const UINT_PTR id = m_nextTimerId++;
+    m_delayed[id] = std::move(task);
+    SetTimer(m_window.hwnd(), id, static_cast<UINT>(delay.count()), nullptr);
+}
+
+void Win32View::watchHandle(std::intptr_t handle) {
+    m_watchedHandle = handle < 0 ? nullptr : reinterpret_cast<HANDLE>(handle);
+}
+
+void Win32View::watchReady() {
+    if (!m_quitting && m_app) {
+        m_app->watcherReady();
+    }
+}
+
+void Win32View::askClash(const engine::Clash& clash) {
+    retire(std::move(m_clash));
+    m_clash = std::make_unique<ClashWindow>(m_instance, m_window.hwnd(), clash,
+                                            [this](engine::ClashAnswer answer, bool forEvery) {
+                                                m_tray->setTip(m_trayTip);
+                                                retire(std::move(m_clash));
+                                                if (!m_quitting && m_app) {
+                                                    m_app->answerClash(answer, forEvery);
+                                                }
+                                            });
+    m_tray->setTip(L"Sortwick: a question waits");
+    if (!m_clash->show()) {
+        // The user works in another program: the question waits without taking the
+        // keyboard from it, and the tray says that it is there.
+        std::wstring name = widen(clash.waiting.path);
+        name = name.substr(name.find_last_of(L"\\/") + 1);
+        m_tray->notify(kCaption, name +
+                                     L" already exists: Sortwick asks what to do with the "
+                                     L"incoming file.");
+    }
+}
+
+void Win32View::closeClash() {
+    m_tray->setTip(m_trayTip);
+    retire(std::move(m_clash));
+}
+
+void Win32View::showNotice(const std::wstring& caption, const std::wstring& text,
+                           bool tellApplication) {
+    auto notice = std::make_unique<NoticeWindow>(
+        m_instance, m_window.hwnd(), caption, text, [this, tellApplication](NoticeWindow& closed) {
+            const auto found =
+                std::find_if(m_notices.begin(), m_notices.end(),
+                             [&closed](const auto& open) { return open.get() == &closed; });
+            if (found != m_notices.end()) {
+                std::unique_ptr<WindowBase> done = std::move(*found);
+                m_notices.erase(found);
+                retire(std::move(done));
+            }
+            if (tellApplication && !m_quitting && m_app) {
+                m_app->messageClosed();
+            }
+        });
+    NoticeWindow* raw = notice.get();
+    m_notices.push_back(std::move(notice));
+    raw->show();
+}
+
+void Win32View::showError(const app::ErrorReport& error) {
+    showNotice(L"Unexpected error",
+               L"Error " + std::to_wstring(error.number) + L" : " + widen(error.description),
+               false);
+}
+
+void Win32View::showMessage(const std::string& text) { showNotice(kCaption, widen(text), true); }
+
+void Win32View::sendToTray() {
+    if (m_tray->show()) {
+        ShowWindow(m_window.hwnd(), SW_HIDE);
+        return;
+    }
+    // No notification area (yet): hidden, the program could not be reached again. It
+    // waits on the taskbar and moves into the tray once the taskbar has one.
+    ShowWindow(m_window.hwnd(), SW_SHOWMINNOACTIVE);
+}
+
+void Win32View::restoreFromTray() {
+    ShowWindow(m_window.hwnd(), IsIconic(m_window.hwnd()) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(m_window.hwnd());
+    // An open question stays in front of the window.
+    if (m_clash) {
+        m_clash->bringToFront();
+    }
+}
+
+void Win32View::retire(std::unique_ptr<WindowBase> window) {
+    if (!window) {
+        return;
+    }
+    window->destroy();
+    m_retired.push_back(std::move(window));
+    if (m_window.hwnd()) {
+        PostMessageW(m_window.hwnd(), kReleaseRetiredMessage, 0, 0);
+    }
+}
+
+void Win32View::quit(int status) {
+    if (m_quitting) {
+        return;
+    }
+    m_quitting = true;
+    m_watchedHandle = nullptr;
+    for (const auto& delayed : m_delayed) {
+        KillTimer(m_window.hwnd(), delayed.first);
+    }
+    m_delayed.clear();
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(m_tasksMutex);
+        m_tasksClosed = true;
+        dropped.swap(m_tasks);
+    }
+    // An open tray menu runs its own loop: it ends first.
+    EndMenu();
+    KillTimer(m_window.hwnd(), kTickTimer);
+    if (m_tray) {
+        m_tray->remove();
+    }
+    // This may run inside the handler of one of these windows: they are destroyed now and
+    // deleted with this object.
+    retire(std::move(m_clash));
+    retire(std::move(m_recentMoves));
+    for (auto& notice : m_notices) {
+        retire(std::move(notice));
+    }
+    m_notices.clear();
+    // Nothing more is handed on from the window while it goes.
+    m_window.setListener(nullptr);
+    m_window.destroy();
+    PostQuitMessage(status);
+}
+
+// ---- the main window's events ----
+
+void Win32View::saveTriggered() {
+    m_app->saveGroup(m_window.extensionText(), m_window.folderText(), m_window.intervalText());
+}
+
+void Win32View::deleteTriggered() {
+    m_app->deleteGroup(m_window.selectedRow(), m_window.intervalText());
+}
+
+void Win32View::moveTriggered() { m_app->sortNow(); }
+
+void Win32View::trayTriggered() { m_app->sendToTray(); }
+
+void Win32View::exitTriggered() { m_app->closeRequested(app::CloseReason::ProgramExit); }
+
+void Win32View::rowDoubleClicked(std::optional<std::size_t> row) { m_app->copyGroupToFields(row); }
+
+void Win32View::intervalEditingFinished() { m_app->intervalEdited(m_window.intervalText()); }
+
+void Win32View::closeRequested() { m_app->closeRequested(app::CloseReason::User); }
+
+void Win32View::minimiseRequested() { m_app->sendToTray(); }
+
+void Win32View::minimised() {
+    // Minimised by other means than its (absent) minimise box: it lives in the tray, once
+    // there is one.
+    if (m_tray->shown()) {
+        m_app->sendToTray();
+    }
+}
+
+void Win32View::closedByAnotherProgram() {
+    // The program ends, as on a signal.
+    m_app->closeRequested(app::CloseReason::Signal);
+}
+
+void Win32View::sessionEnding() { m_app->closeRequested(app::CloseReason::SessionEnd); }
+
+bool Win32View::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    if (message == m_taskbarCreated && m_taskbarCreated != 0) {
+        m_tray->taskbarRestarted();
+        if (!m_tray->shown() && IsIconic(m_window.hwnd())) {
+            sendToTray();
+        }
+        return true;
+    }
+    switch (message) {
+        case kRunTasksMessage:
+            runTasks();
+            return true;
+        case kReleaseRetiredMessage:
+            m_retired.clear();
+            return true;
+        case kTrayMessage:
+            onTrayMessage(static_cast<UINT>(LOWORD(lParam)));
+            return true;
+        case kConsoleSignalMessage:
+            m_app->closeRequested(app::CloseReason::Signal);
+            return true;
+        case WM_TIMER:
+            onTimer(wParam);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Win32View::onTimer(UINT_PTR id) {
+    if (id == kTickTimer) {
+        // Tasks whose wake-up could not be posted run here at the latest.
+        runTasks();
+        if (!m_quitting) {
+            m_app->tick();
+        }
+    } else if (auto delayed = m_delayed.find(id); delayed != m_delayed.end()) {
+        KillTimer(m_window.hwnd(), id);
+        const std::function<void()> task = std::move(delayed->second);
+        m_delayed.erase(delayed);
+        if (!m_quitting) {
+            task();
+        }
+    }
+}
+
+void Win32View::onTrayMessage(UINT mouseMessage) {
+    // One tray action at a time: the menu runs a loop of its own, in which the icon's
+    // messages keep coming.
+    if (m_trayBusy || !m_app || m_quitting) {
+        return;
+    }
+    if (mouseMessage == WM_LBUTTONDBLCLK) {
+        BusyScope busy(m_trayBusy);
+        m_app->restoreFromTray();
+    } else if (mouseMessage == WM_RBUTTONUP) {
+        BusyScope busy(m_trayBusy);
+        showTrayMenu();
+    }
+}
+
+void Win32View::showTrayMenu() {
+    POINT at{};
+    GetCursorPos(&at);
+    // Without it the menu would not close when the user clicks elsewhere.
+    SetForegroundWindow(m_window.hwnd());
+    // The entry can change behind the program's back (another tool, the user's own edit).
+    CheckMenuItem(m_trayMenu.get(), kMenuAutostartCommand,
+                  MF_BYCOMMAND | (Autostart::isEnabled() ? MF_CHECKED : MF_UNCHECKED));
+    const UINT command = static_cast<UINT>(TrackPopupMenuEx(
+        m_trayMenu.get(),
+        TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y,
+        m_window.hwnd(), nullptr));
+    if (m_quitting) {
+        return;
+    }
+    PostMessageW(m_window.hwnd(), WM_NULL, 0, 0);
+    if (command == kMenuSettingsCommand) {
+        m_app->restoreFromTray();
+    } else if (command == kMenuRecentMovesCommand) {
+        showRecentMoves();
+    } else if (command == kMenuUndoCommand) {
+        m_app->undoLastSort();
+    } else if (command == kMenuAutostartCommand) {
+        toggleAutostart();
+    } else if (command == kMenuExitCommand) {
+        m_app->closeRequested(app::CloseReason::ProgramExit);
+    }
+}
+
+void Win32View::toggleAutostart() {
+    if (const std::optional<std::wstring> failure =
+            Autostart::setEnabled(!Autostart::isEnabled())) {
+        showNotice(kCaption, *failure, false);
+    }
+}
+
+void Win32View::showRecentMoves() {
+    const std::optional<std::string> journal = m_app->journalFolder();
+    if (!journal) {
+        return;
+    }
+    if (!m_recentMoves) {
+        m_recentMoves = std::make_unique<RecentMovesWindow>(m_instance, m_window.hwnd(),
+                                                            [this](std::uint64_t pass) {
+                                                                if (!m_quitting && m_app) {
+                                                                    m_app->undoPass(pass);
+                                                                }
+                                                            });
+    }
+    m_recentMoves->reload(*journal, m_app->dropFolder());
+    m_recentMoves->show();
+}
+
+}  // namespace sortwick::win32

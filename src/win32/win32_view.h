@@ -1,0 +1,137 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/view.h"
+#include "clash_window.h"
+#include "handles.h"
+#include "main_window.h"
+#include "notice_window.h"
+#include "recent_moves_window.h"
+#include "tray_icon.h"
+
+namespace sortwick::win32 {
+
+// The Windows front end: the main window, the tray icon and its menu, the clash question,
+// Recent Moves and the boxes, shown as the application says and wired to its calls. The
+// main window carries the front end's own messages: the posted tasks, the timers and the
+// tray icon's.
+//
+// The main window is hidden most of the time: the close box and minimising send it into
+// the tray, and only the Application ends the program (View::quit), which ends the message
+// loop.
+class Win32View final : public app::View, private MainWindow::Listener {
+public:
+    explicit Win32View(HINSTANCE instance);
+    ~Win32View() override;
+
+    Win32View(const Win32View&) = delete;
+    Win32View& operator=(const Win32View&) = delete;
+
+    // Creates the main window (hidden), the tray icon's menu and the tick. False when
+    // Windows refuses the window.
+    bool create();
+    // The application this view serves; set once, before the message loop runs.
+    void attach(app::Application& application);
+
+    MainWindow& window() { return m_window; }
+
+    // Keyboard navigation (Tab, Enter, Esc) in the program's windows, and the main window's
+    // shortcuts. True when `message` was handled and must not be dispatched.
+    bool translateDialogMessage(MSG& message);
+
+    // The message a console event (Ctrl+C, closing the console) is posted as, to the main
+    // window.
+    static UINT consoleSignalMessage();
+
+    // The handle the message loop waits on beside the messages (the folder watcher's), or
+    // nullptr; and what the loop calls when it is signalled.
+    HANDLE watchedHandle() const { return m_watchedHandle; }
+    void watchReady();
+
+    // app::View
+    void post(std::function<void()> task) override;
+    void showDesktopFolder(const std::string& text) override;
+    void showInterval(const std::string& text) override;
+    void groupsReset() override;
+    void groupInserted(std::size_t row) override;
+    void groupRemoved(std::size_t row) override;
+    void setGroupFields(const std::string& extension, const std::string& folder) override;
+    void showStatus(const std::string& text) override;
+    void passFinished(const app::PassReport& report) override;
+    void askClash(const engine::Clash& clash) override;
+    void closeClash() override;
+    void showError(const app::ErrorReport& error) override;
+    void showMessage(const std::string& text) override;
+    void sendToTray() override;
+    void restoreFromTray() override;
+    void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
+    void watchHandle(std::intptr_t handle) override;
+    void quit(int status) override;
+
+private:
+    // MainWindow::Listener
+    void saveTriggered() override;
+    void deleteTriggered() override;
+    void moveTriggered() override;
+    void trayTriggered() override;
+    void exitTriggered() override;
+    void rowDoubleClicked(std::optional<std::size_t> row) override;
+    void intervalEditingFinished() override;
+    void closeRequested() override;
+    void minimiseRequested() override;
+    void minimised() override;
+    void closedByAnotherProgram() override;
+    void sessionEnding() override;
+    bool otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    void onTimer(UINT_PTR id);
+    void onTrayMessage(UINT mouseMessage);
+    void showTrayMenu();
+    void toggleAutostart();
+    // Opens "Recent Moves" on the journal as it is now; nothing when no journal is kept.
+    void showRecentMoves();
+    void runTasks();
+    // Hands a window that may still be inside its own handler to be deleted later.
+    void retire(std::unique_ptr<WindowBase> window);
+    void showNotice(const std::wstring& caption, const std::wstring& text, bool tellApplication);
+
+    HINSTANCE m_instance;
+    // First in, last out: the windows below are owned by it and go before it.
+    MainWindow m_window;
+    app::Application* m_app = nullptr;
+    bool m_quitting = false;
+    HANDLE m_watchedHandle = nullptr;
+    std::wstring m_trayTip = L"Sortwick";  // the caption, then the last pass's news
+    // Timers of callAfter by their ids, which start above the tick timer's.
+    std::map<UINT_PTR, std::function<void()>> m_delayed;
+    UINT_PTR m_nextTimerId = 100;
+    bool m_trayBusy = false;
+    UINT m_taskbarCreated = 0;
+
+    std::mutex m_tasksMutex;
+    std::deque<std::function<void()>> m_tasks;  // guarded by m_tasksMutex
+    bool m_tasksClosed = false;                 // guarded by m_tasksMutex
+    bool m_wakePosted = false;                  // guarded by m_tasksMutex
+    HWND m_postTarget = nullptr;                // guarded by m_tasksMutex
+
+    UniqueMenu m_trayMenu;
+    std::unique_ptr<TrayIcon> m_tray;
+    std::unique_ptr<ClashWindow> m_clash;
+    std::unique_ptr<RecentMovesWindow> m_recentMoves;
+    std::vector<std::unique_ptr<NoticeWindow>> m_notices;
+    std::vector<std::unique_ptr<WindowBase>> m_retired;
+};
+
+}  // namespace sortwick::win32
