@@ -167,7 +167,7 @@ std::string topFolder(const std::string& path, dev_t device) {
     if (level.empty()) {
         struct stat root {};
         if (::stat("/", &root) == 0 && root.st_dev == device) {
-            top = "/";
+            return std::string(1, '/');
         }
     }
     return top;
