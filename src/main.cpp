@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <QTranslator>
 #include <cstdio>
+#include <optional>
 
 #include "build_info.h"
 #include "command_line.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     // Both outlive the two application objects below, which use them in turn.
     QTranslator translation;
     QTranslator qtTranslation;
+    qt::DisplayFailure displayFailure;
     {
         // The arguments are read before a display is opened, so --help, --version and a
         // wrong option are answered where there is none.
@@ -39,10 +41,16 @@ int main(int argc, char* argv[]) {
                 qt::readCommandLine(QCoreApplication::arguments(), out, err)) {
             return static_cast<int>(*status);
         }
+        displayFailure = qt::displayFailure(QCoreApplication::arguments());
     }
 
-    QApplication app(argc, argv);
+    std::optional<QApplication> app;
+    {
+        // Without a display the start ends with status 1 and a line saying so.
+        const qt::DisplayOpening opening(displayFailure);
+        app.emplace(argc, argv);
+    }
     qt::installTranslations(translation, qtTranslation);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(qt::build::kAppId));
-    return qt::runProgram(app);
+    return qt::runProgram(*app);
 }

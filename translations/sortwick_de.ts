@@ -206,6 +206,17 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     </message>
 </context>
 <context>
+    <name>Startup</name>
+    <message>
+        <source>%1: there is no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Sortwick in a desktop session, or try it on a virtual display: xvfb-run -a %1</source>
+        <translation>%1: Es gibt keine Anzeige, auf der das Fenster erscheinen kann (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt). Starten Sie Sortwick in einer Desktop-Sitzung oder probieren Sie es auf einer virtuellen Anzeige aus: xvfb-run -a %1</translation>
+    </message>
+    <message>
+        <source>%1: the display could not be opened; Qt&apos;s messages:</source>
+        <translation>%1: Die Anzeige konnte nicht geöffnet werden; Meldungen von Qt:</translation>
+    </message>
+</context>
+<context>
     <name>sortwick::qt::ClashDialog</name>
     <message>
         <source>modified %1</source>

@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSessionManager>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "app/application.h"
 #include "desktop_folder.h"
@@ -18,6 +22,112 @@
 #include "single_instance.h"
 
 namespace sortwick::qt {
+
+namespace {
+
+// A message Qt gave while the display was being opened. The context's texts are Qt's own
+// string literals (file, function, category), which outlive the message.
+struct HeldMessage {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+// What the one DisplayOpening holds; Qt's message handler is a plain function.
+struct DisplayOpeningState {
+    QByteArray failureLine;
+    bool showHeld = false;
+    QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
+};
+DisplayOpeningState* g_displayOpening = nullptr;
+
+void holdOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    DisplayOpeningState& state = *g_displayOpening;
+    if (type != QtFatalMsg) {
+        state.held.push_back(
+            {type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    std::fprintf(stderr, "%s\n", state.failureLine.constData());
+    // The messages before the fatal one say why (the display refused, the plugin named is
+    // missing); the fatal one only advises reinstalling, which does not help here.
+    if (state.showHeld) {
+        for (const HeldMessage& message : state.held) {
+            std::fprintf(stderr, "  %s\n", message.text.toLocal8Bit().constData());
+        }
+    }
+    std::fflush(stderr);
+    // Returning would let Qt abort; there is nothing of the program's yet to tidy up.
+    std::_Exit(1);
+}
+
+bool namesDisplay(const QStringList& arguments) {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(variable)) {
+            return true;
+        }
+    }
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        // Qt takes its options with one dash or two, and a value after "=" or apart.
+        QString option = arguments[i];
+        if (option.startsWith(QLatin1String("--"))) {
+            option.remove(0, 1);
+        }
+        for (const QLatin1String name : {QLatin1String("-platform"), QLatin1String("-display")}) {
+            if (option == name || option.startsWith(name + QLatin1Char('='))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+DisplayFailure displayFailure(const QStringList& arguments) {
+    const QString program =
+        arguments.isEmpty() ? QStringLiteral("sortwick") : QFileInfo(arguments[0]).fileName();
+    if (!namesDisplay(arguments)) {
+        return {QCoreApplication::translate(
+                    "Startup",
+                    "%1: there is no display to show the window on (neither DISPLAY nor "
+                    "WAYLAND_DISPLAY is set). Start Sortwick in a desktop session, or try it on "
+                    "a virtual display: xvfb-run -a %1")
+                    .arg(program),
+                false};
+    }
+    return {QCoreApplication::translate("Startup",
+                                        "%1: the display could not be opened; Qt's messages:")
+                .arg(program),
+            true};
+}
+
+DisplayOpening::DisplayOpening(const DisplayFailure& failure) {
+    static DisplayOpeningState state;
+    state.failureLine = failure.line.toLocal8Bit();
+    state.showHeld = failure.displayNamed;
+    state.held.clear();
+    g_displayOpening = &state;
+    state.previous = qInstallMessageHandler(holdOrFail);
+}
+
+DisplayOpening::~DisplayOpening() {
+    DisplayOpeningState& state = *g_displayOpening;
+    qInstallMessageHandler(state.previous);
+    g_displayOpening = nullptr;
+    if (state.previous != nullptr) {
+        for (const HeldMessage& message : state.held) {
+            const QMessageLogContext context(message.file, message.line, message.function,
+                                             message.category);
+            state.previous(message.type, context, message.text);
+        }
+    }
+    state.held.clear();
+}
 
 int runProgram(QApplication& qtApp) {
     SingleInstance instance;

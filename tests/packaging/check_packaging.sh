@@ -61,6 +61,16 @@ check "an unknown option: status 2, named on stderr with a hint" \
 check "and the hint at --help" grep -q -- "Try 'sortwick --help'" "$work/err"
 run "$program" stray-argument
 check "an argument: status 2" expect 2 '' "unexpected argument 'stray-argument'"
+mkdir "$work/home"
+run env HOME="$work/home" XDG_CONFIG_HOME= XDG_CACHE_HOME= XDG_STATE_HOME= "$program"
+check "no display: status 1 and one line saying so" expect 1 '' '^sortwick: there is no display'
+check "and nothing more on stderr" test "$(wc -l <"$work/err")" -eq 1
+check "and nothing made in the home folder" test -z "$(ls -A "$work/home")"
+run env DISPLAY=:65000 HOME="$work/home" XDG_CONFIG_HOME= XDG_CACHE_HOME= XDG_STATE_HOME= \
+    "$program"
+check "a display that cannot be opened: status 1, named with Qt's reason" \
+    expect 1 '' 'could not connect to display :65000'
+check "and no advice to reinstall" bash -c "! grep -q Reinstalling '$work/err'"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY LANG=de_DE.UTF-8 LC_ALL= LANGUAGE= "$program" --help \
     >"$work/out" 2>&1 || status=$?
