@@ -12,6 +12,7 @@
 
 #include "file_call_path.h"
 #include "platform/file_system.h"
+#include "platform/win_handle.h"
 #include "write_temporary.h"
 
 namespace sortwick::platform {
@@ -32,39 +33,7 @@ Status failure(DWORD error) { return {static_cast<int>(error), win::systemMessag
 
 Status lastFailure() { return failure(GetLastError()); }
 
-// Closes a handle when it goes out of scope.
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : m_handle(handle) {}
-    ~Handle() {
-        if (valid()) {
-            CloseHandle(m_handle);
-        }
-    }
-    Handle(Handle&& other) noexcept : m_handle(other.release()) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    bool valid() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return m_handle; }
-
-    // Gives the handle up without closing it.
-    HANDLE release() {
-        HANDLE handle = m_handle;
-        m_handle = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-
-    // Closes now, so that the file can be renamed; false when the close fails.
-    bool close() {
-        HANDLE handle = m_handle;
-        m_handle = INVALID_HANDLE_VALUE;
-        return CloseHandle(handle) != 0;
-    }
-
-private:
-    HANDLE m_handle;
-};
+using Handle = win::UniqueHandle;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 

@@ -8,19 +8,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/win_handle.h"
+
 namespace sortwick::win32 {
 
 // Owners of the Win32 objects the front end makes: each frees its object the one right
 // way when it goes.
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const {
-        if (handle && handle != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle);
-        }
-    }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+// Kernel handles (events, mutexes, tokens) have the platform layer's one owner.
+using platform::win::UniqueHandle;
 
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
