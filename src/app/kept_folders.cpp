@@ -1,5 +1,7 @@
 #include "kept_folders.h"
 
+#include <algorithm>
+
 #include "common/folder_levels.h"
 #include "platform/text_case.h"
 
@@ -18,7 +20,13 @@ KeptFolders::KeptFolders(const common::GroupList& groups) {
     m_paths.insert(key("ERR"));
     m_paths.insert(key("MISC"));
     for (const common::Group& group : groups) {
-        if (std::string path = key(group.folder); !path.empty()) {
+        std::string path = key(group.folder);
+        if (path.empty()) {
+            continue;
+        }
+        if (auto dated = common::FolderTemplate::of(path)) {
+            m_dated.push_back(std::move(*dated));
+        } else {
             m_paths.insert(std::move(path));
         }
     }
@@ -26,7 +34,12 @@ KeptFolders::KeptFolders(const common::GroupList& groups) {
 
 bool KeptFolders::keeps(std::string_view relative) const {
     const std::string path = key(relative);
-    return !path.empty() && m_paths.contains(path);
+    if (path.empty()) {
+        return false;
+    }
+    return m_paths.contains(path) ||
+           std::any_of(m_dated.begin(), m_dated.end(),
+                       [&](const common::FolderTemplate& dated) { return dated.gives(path, '/'); });
 }
 
 }  // namespace sortwick::app

@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "group_index.h"
+#include "platform/local_time.h"
 #include "platform/text_case.h"
 #include "sorter.h"
 
@@ -120,23 +121,59 @@ std::string Sorter::destinationFor(std::string_view name, bool toErr) {
     return destination;
 }
 
-const platform::Folder* Sorter::destinationFolder(std::string_view name, bool toErr) {
+const platform::Folder* Sorter::destinationFolder(std::string_view name, bool toErr,
+                                                  const platform::Folder* from, bool* undated) {
     refreshGroups();
     if (toErr) {
         return makePath("ERR");
     }
-    return makePath(groupFolderOf(name));
+    return makePath(groupFolderOf(name, from, undated));
 }
 
-std::string_view Sorter::groupFolderOf(std::string_view name) {
+const GroupRule* Sorter::ruleOf(std::string_view name) {
     refreshGroups();
-    const std::size_t dot = name.rfind('.');
-    // A name without "." has no extension and matches no group.
-    const std::string* folder = nullptr;
-    if (dot != std::string_view::npos) {
-        folder = m_groupIndex->folderFor(platform::upperCase(name.substr(dot + 1)));
+    return m_groupIndex->ruleFor(name);
+}
+
+std::string_view Sorter::folderOf(const GroupRule* rule, std::optional<std::int64_t> modified,
+                                  bool* undated) {
+    if (rule == nullptr) {
+        return "Misc";
     }
-    return folder != nullptr ? std::string_view(*folder) : std::string_view("Misc");
+    if (!rule->dated) {
+        return rule->folder;
+    }
+    if (modified) {
+        if (const std::optional<common::CalendarDate> date = platform::localDate(*modified)) {
+            if (std::optional<std::string> filled = rule->dated->filled(*date, kSeparator)) {
+                m_datedFolder = std::move(*filled);
+                return m_datedFolder;
+            }
+        }
+    }
+    if (undated != nullptr) {
+        *undated = true;
+    }
+    // Without a date the file goes where the folders of its dates are; a template that
+    // starts with a date has no such place in the layout but the Misc folder.
+    return rule->folder.empty() ? std::string_view("Misc") : std::string_view(rule->folder);
+}
+
+std::string_view Sorter::folderFor(std::string_view name, std::optional<std::int64_t> modified,
+                                   bool* undated) {
+    return folderOf(ruleOf(name), modified, undated);
+}
+
+std::string_view Sorter::groupFolderOf(std::string_view name, const platform::Folder* from,
+                                       bool* undated) {
+    const GroupRule* rule = ruleOf(name);
+    std::optional<std::int64_t> modified;
+    if (rule != nullptr && rule->dated && from != nullptr) {
+        if (const std::optional<platform::FileInfo> info = m_fs.fileInfo(*from, name)) {
+            modified = info->modified;
+        }
+    }
+    return folderOf(rule, modified, undated);
 }
 
 const platform::Folder* Sorter::makePath(std::string_view relative) {

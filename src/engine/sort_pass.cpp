@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "group_index.h"
 #include "platform/text_case.h"
 #include "sorter.h"
 
@@ -162,13 +163,20 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
         ++summary.heldBack;
         return true;
     }
-    const platform::Folder* to = destinationFolder(file.name, false);
+    const platform::Folder* from = sourceFolder(files, file.folder);
+    if (from == nullptr) {
+        return true;  // its folder has gone or was swapped: the file is left alone
+    }
+    bool undated = false;
+    const platform::Folder* to = destinationFolder(file.name, false, from, &undated);
+    if (undated) {
+        ++summary.undated;
+    }
     if (to == nullptr) {
         return true;  // its folder cannot be made here: the file stays where it is
     }
-    const platform::Folder* from = sourceFolder(files, file.folder);
-    if (from == nullptr || from->sameAs(*to)) {
-        return true;  // gone, swapped, or already where it belongs
+    if (from->sameAs(*to)) {
+        return true;  // already where it belongs
     }
     if (file.downloading || m_fs.inUse(*from, file.name, file.id)) {
         ++summary.busy;
@@ -210,7 +218,8 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
 std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
     if (!m_knownClashes) {
         m_knownClashes.emplace();
-        FolderCache found;  // the destinations as they stand: nothing is made for a count
+        FolderCache found;    // the destinations as they stand: nothing is made for a count
+        FolderCache sources;  // the folders of the dated files, for their times
         std::unordered_set<std::string> destinations;  // "folder" + separator + name
         std::string key;
         for (std::size_t at = index; at < files.files.size(); ++at) {
@@ -225,13 +234,29 @@ std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
             if (!m_heldBack.empty() && m_heldBack.contains(source.relative + file.name)) {
                 continue;
             }
-            const std::string_view folder = groupFolderOf(file.name);
-            key.assign(folder);
-            key += kSeparator;
             std::string sourceKey = source.relative;
             if constexpr (kSeparator != '/') {
                 std::replace(sourceKey.begin(), sourceKey.end(), '/', kSeparator);
             }
+            const GroupRule* rule = ruleOf(file.name);
+            std::optional<std::int64_t> modified;
+            if (rule != nullptr && rule->dated) {
+                if (sources.size() > kMaxHeldFolders) {
+                    sources.clear();
+                }
+                const platform::Folder* in =
+                    sourceKey.empty()
+                        ? heldDropFolder()
+                        : folderAt(std::string_view(sourceKey).substr(0, sourceKey.size() - 1),
+                                   sources, false);
+                if (const auto info =
+                        in != nullptr ? m_fs.fileInfo(*in, file.name) : std::nullopt) {
+                    modified = info->modified;
+                }
+            }
+            const std::string_view folder = folderOf(rule, modified, nullptr);
+            key.assign(folder);
+            key += kSeparator;
             if (platform::upperCase(sourceKey) == platform::upperCase(key)) {
                 continue;  // already where it belongs
             }

@@ -19,6 +19,7 @@
 namespace sortwick::engine {
 
 class GroupIndex;
+struct GroupRule;
 
 // Lets a map keyed by std::string be searched with a std::string_view, without a copy.
 struct TextHash {
@@ -101,12 +102,29 @@ public:
     const platform::Folder* heldDropFolder();
 
     // The destination folder of a file named `name` (the ERR folder when `toErr`), made
-    // where missing. Null when it cannot be made: a level of it is a file or a link, or
-    // creation failed.
-    const platform::Folder* destinationFolder(std::string_view name, bool toErr);
+    // where missing: groupFolderOf(name, from, undated). Null when it cannot be made: a
+    // level of it is a file or a link, or creation failed.
+    const platform::Folder* destinationFolder(std::string_view name, bool toErr,
+                                              const platform::Folder* from = nullptr,
+                                              bool* undated = nullptr);
 
-    // The destination of a file named `name` as a full path; empty as above.
+    // The destination of a file named `name` as a full path, no file time known; empty as
+    // above.
     std::string destinationFor(std::string_view name, bool toErr);
+
+    // The folder a file named `name` belongs in, relative to the drop folder (native
+    // separator): the folder of the first group that takes it, "Misc" when none does. A
+    // dated group's folder is filled from `modified` (seconds since 1970 UTC) in local time;
+    // without it, or when the local calendar cannot hold it, the group's fixed part is
+    // given (the Misc folder when it has none) and `*undated` is set. The text stays valid
+    // until the next call. Makes nothing.
+    std::string_view folderFor(std::string_view name, std::optional<std::int64_t> modified,
+                               bool* undated = nullptr);
+
+    // folderFor, with the time read from the file `name` in `from` when, and only when, its
+    // group is dated (no time when `from` is null or the file cannot be looked at).
+    std::string_view groupFolderOf(std::string_view name, const platform::Folder* from,
+                                   bool* undated = nullptr);
 
     // The folder at `relative` (levels below the drop folder, separated by the native
     // separator) made level by level, every level a real folder found whatever its case.
@@ -159,8 +177,11 @@ private:
     // folder is taken as it stands. Null when a level is a file or a link, or is missing
     // and not made.
     const platform::Folder* folderAt(std::string_view relative, FolderCache& held, bool make);
-    // The folder a file named `name` belongs in, relative to the drop folder.
-    std::string_view groupFolderOf(std::string_view name);
+    // The rule of the group that takes a file named `name`; null for the Misc folder.
+    const GroupRule* ruleOf(std::string_view name);
+    // folderFor for the rule `rule`.
+    std::string_view folderOf(const GroupRule* rule, std::optional<std::int64_t> modified,
+                              bool* undated);
     // Acts on the answer to a clash of `file` (in `from`, the held folder of `scanned`) with
     // the file of its name in `to`.
     void resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
@@ -191,6 +212,10 @@ private:
     void undoOne(const Operation& operation, UndoStep& step, UndoReport& report);
     void undoFile(const Operation& operation, UndoStep& step, UndoReport& report);
     void undoFolderRemoved(const Operation& operation, UndoStep& step, UndoReport& report);
+    // Removes, innermost first, the empty levels of each of `folders` (paths relative to the
+    // drop folder, "/" between levels) that a dated group fills from dates; stops at a level
+    // that holds anything. The fixed part of the group's folder stays.
+    void removeEmptiedDatedFolders(std::vector<std::string> folders);
     // A held folder at `relative` (levels joined by "/", empty for the drop folder) for an
     // undo, each level opened without following a link and, when `make`, made where missing
     // (each level made told to the observer as FolderMade). Null with `outcome` (Missing,
@@ -218,6 +243,8 @@ private:
     std::atomic<std::uint64_t> m_groupsVersion{0};
     std::uint64_t m_usedGroupsVersion = 0;
     std::unique_ptr<GroupIndex> m_groupIndex;
+    // The last folder filled from a date (folderOf).
+    std::string m_datedFolder;
 
     // Held for the pass: the drop folder; destination folders by their relative text (a
     // closed Folder when unusable); the source folder of the files being sorted.

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "group_index.h"
+#include "platform/text_case.h"
 #include "sorter.h"
 
 namespace sortwick::engine {
@@ -98,7 +101,10 @@ UndoReport Sorter::undo(const std::vector<Operation>& operations) {
         report.noDropFolder = true;
         return report;
     }
+    refreshGroups();
     report.steps.reserve(operations.size());
+    // The dated folders files went back from: emptied, they are removed at the end.
+    std::vector<std::string> datedFolders;
     for (std::size_t i = operations.size(); i-- > 0;) {
         if (stopRequested()) {
             report.stopped = true;
@@ -113,14 +119,73 @@ UndoReport Sorter::undo(const std::vector<Operation>& operations) {
         // the very one it appends to.
         const Operation operation = operations[i];
         undoOne(operation, step, report);
+        if (step.outcome == UndoOutcome::PutBack &&
+            operation.kind != OperationKind::FolderRemoved) {
+            datedFolders.emplace_back(split(operation.to).folder);
+        }
         count(step.outcome, report);
         if (step.replaced) {
             count(*step.replaced, report);
         }
         report.steps.push_back(std::move(step));
     }
+    clearPassCaches();  // lets go of the folders a removal below may need
+    removeEmptiedDatedFolders(std::move(datedFolders));
     clearPassCaches();
     return report;
+}
+
+void Sorter::removeEmptiedDatedFolders(std::vector<std::string> folders) {
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const std::string& folder : folders) {
+        std::vector<std::string> levels;
+        for (std::size_t start = 0;;) {
+            const std::size_t end = folder.find('/', start);
+            levels.emplace_back(folder.substr(start, end - start));
+            if (end == std::string::npos) {
+                break;
+            }
+            start = end + 1;
+        }
+        std::string native;
+        for (const std::string& level : levels) {
+            if (!native.empty()) {
+                native += platform::kSeparator;
+            }
+            native += level;
+        }
+        const std::optional<std::size_t> fixed =
+            m_groupIndex->datedFrom(platform::upperCase(native));
+        if (!fixed) {
+            continue;  // a group's own folder, or dated no more: the layout keeps it
+        }
+        // Innermost first, each level while it is empty; the fixed part is the group's. Each
+        // parent is reached afresh, so no level removed is held open (Windows refuses that).
+        while (levels.size() > *fixed) {
+            const std::string name = std::move(levels.back());
+            levels.pop_back();
+            platform::Folder parent;
+            const platform::Folder* at = heldDropFolder();
+            for (const std::string& level : levels) {
+                if (at == nullptr) {
+                    break;
+                }
+                platform::OpenResult opened = m_fs.openFolder(*at, level);
+                if (opened.outcome != platform::OpenOutcome::Opened) {
+                    at = nullptr;
+                    break;
+                }
+                parent = std::move(opened.folder);
+                at = &parent;
+            }
+            // Still holding files (or no longer there): what is left of it stays as it is.
+            if (at == nullptr ||
+                m_fs.removeFolder(*at, name).outcome != platform::RemoveOutcome::Removed) {
+                break;
+            }
+        }
+    }
 }
 
 void Sorter::undoOne(const Operation& operation, UndoStep& step, UndoReport& report) {

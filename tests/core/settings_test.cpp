@@ -219,8 +219,43 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"Timer,", "t"}},
                                     "1,5",
                                     1,
-                                    "Timer,\"1,5\"\r\n"}),
+                                    "Timer,\"1,5\"\r\n"},
+                      RoundTripCase{"PatternsAndDateTokens",
+                                    {{"invoice*.pdf", "Invoices"},
+                                     {"IMG_????.jpg", "Camera\\<year>\\<month>"},
+                                     {"*", "Rest/<day>"},
+                                     {"*_Signed_*,v?", "Signed <Year>"}},
+                                    "30",
+                                    30,
+                                    "Timer,30\r\n"}),
     caseName<RoundTripCase>);
+
+struct ByteCase {
+    const char* name;
+    std::string bytes;  // a file as the writer writes it
+};
+
+class SettingsBytesTest : public ::testing::TestWithParam<ByteCase> {};
+
+// What a file holds, patterns and date tokens or not, is written back byte for byte.
+TEST_P(SettingsBytesTest, ReadAndWrittenAgainUnchanged) {
+    GroupList groups;
+    std::int32_t seconds = 0;
+    ASSERT_TRUE(parseSettings(GetParam().bytes, groups, seconds).complete());
+    std::string written;
+    const std::string firstLine = GetParam().bytes.substr(0, GetParam().bytes.find('\r'));
+    ASSERT_TRUE(formatSettings(groups, firstLine.substr(firstLine.find(',') + 1), written).ok());
+    EXPECT_EQ(written, GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsBytesTest,
+    ::testing::Values(
+        ByteCase{"ExtensionsOnly", "Timer,45\r\npdf,Documents\r\njpg,Pictures\\Raw\r\n,\r\n"},
+        ByteCase{"PatternsAndTokens",
+                 "Timer,30\r\ninvoice*.pdf,Invoices\r\njpg,Pictures\\<year>\\<month>\r\n"
+                 "*,\"Rest, <day>\"\r\n"}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
     const std::string old = "Timer,45\r\npdf,Docs\r\n";

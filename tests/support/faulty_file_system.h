@@ -26,6 +26,7 @@ public:
     Hook onWriteFileAtomic;
     Hook onCreateEmptyFile;
     Hook onRemoveFile;
+    Hook onFileInfo;  // a status makes fileInfo answer nothing, as for a file it cannot look at
     // Answers for `move` (by source path) and `inUse`, replacing the real ones.
     std::function<std::optional<platform::MoveResult>(const std::string& source)> onMoveNoReplace;
     std::function<std::optional<bool>(const std::string& path)> onInUse;
@@ -61,6 +62,9 @@ public:
     }
     std::optional<platform::FileInfo> fileInfo(const platform::Folder& folder,
                                                std::string_view name) override {
+        if (ask(onFileInfo, folder.path() + std::string(name))) {
+            return std::nullopt;
+        }
         return m_real.fileInfo(folder, name);
     }
     platform::CheckedMove moveChecked(const platform::Folder& from, std::string_view name,

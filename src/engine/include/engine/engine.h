@@ -142,7 +142,9 @@ public:
     // done is told to the observer (operationDone: PutBack, Restored, FolderMade) right after
     // it; the observer hears of nothing else. Each file put back is held back from later
     // passes (see above). Operations of an undo's own kinds are refused. Stops between two
-    // operations when a stop is asked for.
+    // operations when a stop is asked for. At the end, the folders a dated group filled from
+    // dates that the files put back left empty are removed, innermost first (not told: they
+    // are the layout's own, made again when a file needs them); the group's fixed part stays.
     UndoReport undo(const std::vector<Operation>& operations);
 
     // Holds back the files that the PutBack records `putBack` (JournalReader::stillPutBack)

@@ -64,6 +64,9 @@ struct PassSummary {
     std::size_t clashes = 0;   // clashes with a regular file waiting at the destination
     std::size_t busy = 0;      // left because another program has them open or downloads them
     std::size_t heldBack = 0;  // left where an undo put them back, unchanged since (Engine::undo)
+    // Taken by a dated group but without a date: their modification time could not be read
+    // or converted, so they went to the group's fixed part (or the Misc folder).
+    std::size_t undated = 0;
     std::vector<ReplacedFile> replaced;  // one for each overwritten
     bool noDropFolder = false;           // the drop folder was missing and could not be made
     bool stopped = false;                // ended early because a stop was asked for
