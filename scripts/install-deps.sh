@@ -13,7 +13,7 @@ packages_for() {
         icons) echo "librsvg2-bin imagemagick" ;;
         # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.
         clang) echo "clang libclang-rt-14-dev googletest" ;;
-        packaging) echo "desktop-file-utils appstream dpkg-dev man-db" ;;
+        packaging) echo "desktop-file-utils appstream dpkg-dev man-db lintian devscripts" ;;
         format) echo "clang-format git" ;;
         look) echo "adwaita-qt6" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;

@@ -88,6 +88,8 @@ check "the man page names this version" grep -q "^\.TH SORTWICK 1 .*\"Sortwick $
     "$source/man/sortwick.1"
 check "the man page formats without warnings" \
     bash -c "! LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$source/man/sortwick.1' 2>&1 >/dev/null | grep ."
+check "the formatted man page has no blank before a punctuation mark" \
+    bash -c "! LC_ALL=C.UTF-8 MANWIDTH=80 man -l '$source/man/sortwick.1' 2>/dev/null | grep -E '[[:alnum:]] [,.;:]([[:space:]]|\$)'"
 check "the changelog has this version" grep -q "^## $version " "$source/CHANGELOG.md"
 
 check "cpack -G DEB makes a package" cpack -G DEB -B "$work/package" --config "$build/CPackConfig.cmake"
@@ -101,9 +103,11 @@ if [[ -n $deb ]]; then
         "/usr/share/metainfo/$app_id.metainfo.xml"
         "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"
         "/usr/share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg"
-        /usr/share/man/man1/sortwick.1
+        /usr/share/man/man1/sortwick.1.gz
         /usr/share/doc/sortwick/LICENSE
-        /usr/share/doc/sortwick/CHANGELOG.md)
+        /usr/share/doc/sortwick/CHANGELOG.md
+        /usr/share/doc/sortwick/copyright
+        /usr/share/doc/sortwick/changelog.gz)
     for size in 16 22 24 32 48 64 128 256; do
         expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
     done
@@ -116,11 +120,49 @@ if [[ -n $deb ]]; then
     check "the package holds the program, its desktop files, icons and man page" missing
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "--- Depends: $depends"
-    check "the package depends on the SVG icon engine and Qt's X11 platform plugin" \
-        bash -c "grep -q 'libqt6svg6' <<<'$depends' && grep -q 'qt6-qpa-plugins' <<<'$depends'"
-    check "and on the Qt libraries the program links (dpkg-shlibdeps)" \
-        grep -q 'libqt6widgets6' <<<"$depends"
+    check "the package depends on the SVG icon engine" grep -q 'libqt6svg6' <<<"$depends"
+    check "and on the Qt libraries the program links (dpkg-shlibdeps), which hold the X11 plugin" \
+        bash -c "grep -q 'libqt6widgets6' <<<'$depends' && grep -q 'libqt6gui6' <<<'$depends'"
+    check "and on no platform plugin package besides" bash -c "! grep -q 'qt6-qpa-plugins' <<<'$depends'"
+    check "it recommends Qt's translations" \
+        grep -q 'qt6-translations-l10n' <<<"$(dpkg-deb -f "$deb" Recommends)"
+    dpkg-deb -f "$deb" Description >"$work/description"
+    echo "--- Description:"
+    sed 's/^/    /' "$work/description"
+    check "the Description's lines are text, none longer than 80 columns" \
+        bash -c "! grep -qE '^ ;|.{81}' '$work/description' && test \$(wc -l <'$work/description') -gt 1"
     dpkg -x "$deb" "$work/root"
+    doc=$work/root/usr/share/doc/sortwick
+    check "the copyright file is machine-readable, with the licence's terms" bash -c \
+        "head -n1 '$doc/copyright' | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' && grep -q '^License: Expat' '$doc/copyright' && grep -q 'Permission is hereby granted' '$doc/copyright'"
+    check "the changelog's newest entry is this version" \
+        bash -c "gzip -dc '$doc/changelog.gz' | head -n1 | grep -qF 'sortwick ($version) '"
+    check "the man page is compressed and formats" \
+        bash -c "gzip -dc '$work/root/usr/share/man/man1/sortwick.1.gz' | cmp -s - '$source/man/sortwick.1'"
+    # Every tag of warning or error level fails; the informational ones are shown.
+    check "lintian finds no error or warning" \
+        bash -c "lintian --fail-on error,warning '$deb' 2>&1 | grep -v 'running with root privileges'; test \${PIPESTATUS[0]} -eq 0"
+    # A program is marked for control-flow protection only when every object linked into it
+    # is, the C library's start files too; where those are not (Debian 12), the mark is
+    # asked of the program's own objects instead.
+    if readelf -n "$(g++ -print-file-name=crt1.o)" | grep -q 'x86 feature: IBT, SHSTK'; then
+        check "the program is hardened (hardening-check)" \
+            hardening-check "$work/root/usr/bin/sortwick"
+    else
+        check "the program is hardened (hardening-check, control flow apart)" \
+            hardening-check --nocfprotection "$work/root/usr/bin/sortwick"
+        unmarked() {
+            local object status=0
+            for object in $(find "$build/src" -name '*.o'); do
+                readelf -n "$object" | grep -q 'x86 feature: IBT, SHSTK' ||
+                    { echo "no control-flow protection: $object"; status=1; }
+            done
+            return $status
+        }
+        if [[ $(uname -m) == x86_64 ]]; then
+            check "the program's own code is built with control-flow protection" unmarked
+        fi
+    fi
     run "$work/root/usr/bin/sortwick" --version
     check "the packaged sortwick --version runs" expect 0 "^Sortwick $version\$" ''
 fi
