@@ -104,7 +104,7 @@ public:
             }
         }
     }
-    void showDesktopFolder(const std::string&) override {}
+    void showDesktopFolder(const std::optional<std::string>&) override {}
     void showInterval(const std::string&) override {}
     void groupsReset() override {}
     void groupInserted(std::size_t) override {}
@@ -115,13 +115,14 @@ public:
         m_summary = report.summary;
         m_finished = true;
     }
+    void showTrayTip(const app::TrayTip&) override {}
     void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
     void watchHandle(std::intptr_t) override {}
     void askClash(const engine::Clash&) override {}
     void closeClash() override {}
     void showError(const app::ErrorReport&) override {}
-    void showMessage(const std::string& text) override {
-        std::printf("  message: %s\n", text.c_str());
+    void showNotice(const app::Notice& notice) override {
+        std::printf("  notice of kind %zu\n", notice.index());
     }
     void sendToTray() override {}
     void restoreFromTray() override {}

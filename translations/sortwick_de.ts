@@ -206,6 +206,275 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     </message>
 </context>
 <context>
+    <name>NoticeTexts</name>
+    <message>
+        <source>holds a comma (&quot;,&quot;) and a double quote (&quot;), which %1 cannot hold together</source>
+        <translation>enthält ein Komma („,“) und ein doppeltes Anführungszeichen (&quot;), die %1 nicht zusammen aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>holds a line break, which would end its record in %1</source>
+        <translation>enthält einen Zeilenumbruch, der seinen Eintrag in %1 beenden würde</translation>
+    </message>
+    <message>
+        <source>begins with a double quote (&quot;), which %1 would read as a quoted value</source>
+        <translation>beginnt mit einem doppelten Anführungszeichen (&quot;), das %1 als Wert in Anführungszeichen lesen würde</translation>
+    </message>
+    <message>
+        <source>is &quot;Timer&quot;, the name of the interval record in %1</source>
+        <translation>lautet „Timer“, der Name des Intervall-Eintrags in %1</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>Gruppe %1</translation>
+    </message>
+    <message>
+        <source>group %1 (&quot;%2&quot; to &quot;%3&quot;)</source>
+        <translation>Gruppe %1 („%2“ nach „%3“)</translation>
+    </message>
+    <message>
+        <source>The extension of %1</source>
+        <translation>Die Endung von %1</translation>
+    </message>
+    <message>
+        <source>The folder of %1</source>
+        <translation>Der Ordner von %1</translation>
+    </message>
+    <message>
+        <source>%1 holds a character that %2 cannot store</source>
+        <translation>%1 enthält ein Zeichen, das %2 nicht speichern kann</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>the value of a group, then what it holds</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>The group list is full (%1 groups); delete a group before adding another.</source>
+        <translation>Die Gruppenliste ist voll (%1 Gruppen); löschen Sie eine Gruppe, bevor Sie eine weitere hinzufügen.</translation>
+    </message>
+    <message>
+        <source>The interval text holds a character that %1 cannot store</source>
+        <translation>Der Intervalltext enthält ein Zeichen, das %1 nicht speichern kann</translation>
+    </message>
+    <message>
+        <source>The interval text %1</source>
+        <translation>Der Intervalltext %1</translation>
+    </message>
+    <message>
+        <source>The groups would make %1 larger than it may be</source>
+        <translation>Die Gruppen würden %1 größer machen als erlaubt</translation>
+    </message>
+    <message>
+        <source>%1 was not saved and stays as it was.</source>
+        <translation>%1 wurde nicht gespeichert und bleibt, wie es war.</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>The drop folder is not there, so nothing was put back.</source>
+        <translation>Der Ablageordner ist nicht vorhanden, daher wurde nichts zurückgelegt.</translation>
+    </message>
+    <message>
+        <source>Put back %1, and %2 that had been replaced came back from the trash.</source>
+        <translation>%1 zurückgelegt, und %2, die ersetzt worden waren, kamen aus dem Papierkorb zurück.</translation>
+    </message>
+    <message>
+        <source>Put back %1.</source>
+        <translation>%1 zurückgelegt.</translation>
+    </message>
+    <message>
+        <source>%1 could not be put back and stay where they are:</source>
+        <translation>%1 konnten nicht zurückgelegt werden und bleiben, wo sie sind:</translation>
+    </message>
+    <message>
+        <source>changed since the sort</source>
+        <translation>seit dem Sortieren geändert</translation>
+    </message>
+    <message>
+        <source>no longer there</source>
+        <translation>nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <source>their old place is taken by another file</source>
+        <translation>ihr alter Platz ist von einer anderen Datei belegt</translation>
+    </message>
+    <message>
+        <source>a folder on the way is a link or no folder</source>
+        <translation>ein Ordner auf dem Weg ist eine Verknüpfung oder kein Ordner</translation>
+    </message>
+    <message>
+        <source>the system refused</source>
+        <translation>das System hat abgelehnt</translation>
+    </message>
+    <message>
+        <source>Nothing was added; correct the field and click Save again.</source>
+        <translation>Es wurde nichts hinzugefügt; korrigieren Sie das Feld und klicken Sie erneut auf Speichern.</translation>
+    </message>
+    <message>
+        <source>No desktop folder was found, so Sortwick has no place for its drop folder and ends now. No file or folder was sorted or moved.</source>
+        <translation>Es wurde kein Schreibtischordner gefunden, daher hat Sortwick keinen Platz für seinen Ablageordner und wird jetzt beendet. Keine Datei und kein Ordner wurde sortiert oder verschoben.</translation>
+    </message>
+    <message>
+        <source>The drop folder %1 could not be created: %2: %3</source>
+        <translation>Der Ablageordner %1 konnte nicht angelegt werden: %2: %3</translation>
+    </message>
+    <message>
+        <source>Sortwick goes on running and tries again before every sort.</source>
+        <translation>Sortwick läuft weiter und versucht es vor jedem Sortieren erneut.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2 (error %3).</source>
+        <translation>%1 konnte nicht gelesen werden: %2 (Fehler %3).</translation>
+    </message>
+    <message>
+        <source>The group list starts empty, and Sortwick does not save over the file, so the groups in it are kept. Make the file readable (check its rights, or close the program that holds it) and start Sortwick again.</source>
+        <translation>Die Gruppenliste beginnt leer, und Sortwick speichert nicht über die Datei, damit die Gruppen darin erhalten bleiben. Machen Sie die Datei lesbar (prüfen Sie ihre Rechte oder schließen Sie das Programm, das sie geöffnet hält) und starten Sie Sortwick erneut.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 is larger than %3 MB, so none of it was read.</source>
+        <translation>%1 in %2 ist größer als %3 MB, daher wurde nichts davon gelesen.</translation>
+    </message>
+    <message>
+        <source>%1 in %2 holds %3 groups; the list holds the first %4.</source>
+        <translation>%1 in %2 enthält %3 Gruppen; die Liste enthält die ersten %4.</translation>
+    </message>
+    <message>
+        <source>It is not overwritten, so nothing in it is lost: fix the file and start Sortwick again to save changes.</source>
+        <translation>Sie wird nicht überschrieben, damit nichts darin verloren geht: Korrigieren Sie die Datei und starten Sie Sortwick erneut, um Änderungen zu speichern.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read when Sortwick started, so it is not overwritten: that would lose the groups it holds. Fix the file in %2 and start Sortwick again.</source>
+        <translation>%1 konnte beim Start von Sortwick nicht gelesen werden und wird daher nicht überschrieben: Das würde die Gruppen darin verlieren. Korrigieren Sie die Datei in %2 und starten Sie Sortwick erneut.</translation>
+    </message>
+    <message>
+        <source>%1 is read-only, so the settings were not saved; the file stays as it was.</source>
+        <translation>%1 ist schreibgeschützt, daher wurden die Einstellungen nicht gespeichert; die Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>Clear the file&apos;s read-only mark and click Save again.</source>
+        <translation>Heben Sie den Schreibschutz der Datei auf und klicken Sie erneut auf Speichern.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: %2 (error %3). The file stays as it was.</source>
+        <translation>%1 konnte nicht gespeichert werden: %2 (Fehler %3). Die Datei bleibt, wie sie war.</translation>
+    </message>
+    <message>
+        <source>Free some space on its drive, or close the program that holds the file, and click Save again.</source>
+        <translation>Schaffen Sie Platz auf ihrem Laufwerk oder schließen Sie das Programm, das die Datei geöffnet hält, und klicken Sie erneut auf Speichern.</translation>
+    </message>
+    <message>
+        <source>Saving is refused until that group is deleted, so the file is never written wrong.</source>
+        <translation>Speichern wird abgelehnt, bis diese Gruppe gelöscht ist, damit die Datei nie falsch geschrieben wird.</translation>
+    </message>
+    <message>
+        <source>These groups cannot take any file: their folder or extension holds a character no file name can hold, or their folder does not lie inside the drop folder. Their files go to Misc; delete them and add them again as they should be.</source>
+        <translation>Diese Gruppen können keine Datei aufnehmen: Ihr Ordner oder ihre Endung enthält ein Zeichen, das kein Dateiname enthalten kann, oder ihr Ordner liegt nicht im Ablageordner. Ihre Dateien kommen nach Misc; löschen Sie sie und fügen Sie sie richtig wieder hinzu.</translation>
+    </message>
+    <message>
+        <source>The File Extension cannot be saved: it %1.</source>
+        <translation>Die Dateiendung kann nicht gespeichert werden: Sie %1.</translation>
+    </message>
+    <message>
+        <source>The Folder Name cannot be saved: it %1.</source>
+        <translation>Der Ordnername kann nicht gespeichert werden: Er %1.</translation>
+    </message>
+    <message>
+        <source>The Folder Name &quot;%1&quot; does not name a folder inside the drop folder: it must not be empty, start with &quot;/&quot; or &quot;\&quot; or a drive, or hold a &quot;.&quot; or &quot;..&quot; level.</source>
+        <translation>Der Ordnername „%1“ bezeichnet keinen Ordner im Ablageordner: Er darf nicht leer sein, nicht mit „/“, „\“ oder einem Laufwerk beginnen und keine Ebene „.“ oder „..“ enthalten.</translation>
+    </message>
+    <message>
+        <source>There is no sort to undo.</source>
+        <translation>Es gibt kein Sortieren, das rückgängig gemacht werden kann.</translation>
+    </message>
+    <message>
+        <source>The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick does not look inside it and its files are not sorted.</source>
+        <translation>Der Ordner %1 liegt mehr als %2 Ordner tief im Ablageordner, daher schaut Sortwick nicht hinein, und seine Dateien werden nicht sortiert.</translation>
+    </message>
+    <message>
+        <source>Move the files you want sorted to a folder nearer the top of the drop folder.</source>
+        <translation>Verschieben Sie die Dateien, die sortiert werden sollen, in einen Ordner weiter oben im Ablageordner.</translation>
+    </message>
+    <message>
+        <source>sorted 1 file</source>
+        <translation>1 Datei sortiert</translation>
+    </message>
+    <message>
+        <source>sorted %1 files</source>
+        <translation>%1 Dateien sortiert</translation>
+    </message>
+    <message>
+        <source>renamed 1 file</source>
+        <translation>1 Datei umbenannt</translation>
+    </message>
+    <message>
+        <source>renamed %1 files</source>
+        <translation>%1 Dateien umbenannt</translation>
+    </message>
+    <message>
+        <source>moved 1 file to ERR</source>
+        <translation>1 Datei nach ERR verschoben</translation>
+    </message>
+    <message>
+        <source>moved %1 files to ERR</source>
+        <translation>%1 Dateien nach ERR verschoben</translation>
+    </message>
+    <message>
+        <source>replaced 1 waiting file</source>
+        <translation>1 wartende Datei ersetzt</translation>
+    </message>
+    <message>
+        <source>replaced %1 waiting files</source>
+        <translation>%1 wartende Dateien ersetzt</translation>
+    </message>
+    <message>
+        <source>nothing sorted</source>
+        <translation>nichts sortiert</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <comment>what a pass did, and when</comment>
+        <translation>%1 um %2</translation>
+    </message>
+    <message>
+        <source>%1; 1 question</source>
+        <translation>%1; 1 Frage</translation>
+    </message>
+    <message>
+        <source>%1; %2 questions</source>
+        <translation>%1; %2 Fragen</translation>
+    </message>
+    <message>
+        <source>Too many folders to watch: new files are sorted on the timer</source>
+        <translation>Zu viele Ordner zum Beobachten: Neue Dateien werden nach Zeitplan sortiert</translation>
+    </message>
+    <message>
+        <source>the journal of moves cannot be written (%1): sorting goes on without it</source>
+        <translation>das Protokoll der Verschiebungen kann nicht geschrieben werden (%1): Sortieren geht ohne es weiter</translation>
+    </message>
+    <message>
+        <source>Sortwick: a question waits</source>
+        <translation>Sortwick: Eine Frage wartet auf Antwort</translation>
+    </message>
+    <message>
+        <source>Could not be determined</source>
+        <translation>Konnte nicht ermittelt werden</translation>
+    </message>
+    <message>
+        <source>Unexpected error</source>
+        <translation>Unerwarteter Fehler</translation>
+    </message>
+    <message>
+        <source>Error %1 : %2</source>
+        <translation>Fehler %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>%1: there is no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Sortwick in a desktop session, or try it on a virtual display: xvfb-run -a %1</source>
@@ -367,21 +636,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>Recent Moves</source>
         <translation>Letzte Verschiebungen</translation>
-    </message>
-</context>
-<context>
-    <name>sortwick::qt::QtView</name>
-    <message>
-        <source>Sortwick: a question waits</source>
-        <translation>Sortwick: Eine Frage wartet auf Antwort</translation>
-    </message>
-    <message>
-        <source>Error %1 : %2</source>
-        <translation>Fehler %1: %2</translation>
-    </message>
-    <message>
-        <source>Unexpected error</source>
-        <translation>Unerwarteter Fehler</translation>
     </message>
 </context>
 <context>

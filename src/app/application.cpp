@@ -11,7 +11,6 @@
 #include "engine/engine.h"
 #include "engine/journal.h"
 #include "kept_folders.h"
-#include "messages.h"
 #include "settings/settings_file.h"
 #include "sort_worker.h"
 
@@ -36,20 +35,67 @@ std::string validatedInterval(const std::string& text) {
     return number == 0 ? std::string("30") : common::formatNumber(number);
 }
 
-// The refusal of a group typed into the fields, or empty when it can be stored.
-std::string refusalOf(const std::string& extension, const std::string& folder) {
+// The refusal of a group typed into the fields, or nothing when it can be stored.
+std::optional<Notice> refusalOf(const std::string& extension, const std::string& folder) {
     if (const auto problem = settings::valueProblem(extension, true);
         problem != settings::ValueProblem::None) {
-        return messages::valueRefused("File Extension", problem);
+        return notice::ValueRefused{settings::GroupField::Extension, problem};
     }
     if (const auto problem = settings::valueProblem(folder, false);
         problem != settings::ValueProblem::None) {
-        return messages::valueRefused("Folder Name", problem);
+        return notice::ValueRefused{settings::GroupField::Folder, problem};
     }
     if (!common::normalisedFolder(folder, '/')) {
-        return messages::folderOutsideDropFolder(folder);
+        return notice::FolderOutsideDropFolder{folder};
     }
-    return {};
+    return std::nullopt;
+}
+
+GroupName groupName(std::size_t position, const common::GroupList& groups) {
+    GroupName name{position, std::nullopt};
+    if (position < groups.size()) {
+        name.values = groups[position];
+    }
+    return name;
+}
+
+UnsavableValue unsavableValue(const settings::UnsavableGroup& group,
+                              const common::GroupList& groups) {
+    return UnsavableValue{groupName(group.position, groups), group.field, group.problem};
+}
+
+// The notice of a save the settings file's format refused.
+notice::SaveRefused saveRefusal(const settings::SaveResult& saved,
+                                const common::GroupList& groups) {
+    notice::SaveRefused refused;
+    refused.detail = saved.status.message;
+    switch (saved.outcome) {
+        case settings::SaveOutcome::UnsavableGroup:
+        case settings::SaveOutcome::NotInCodePage:
+            if (saved.group) {
+                refused.problem = notice::SaveProblem::Group;
+                refused.value = unsavableValue(*saved.group, groups);
+            } else {
+                refused.problem = notice::SaveProblem::IntervalCodePage;
+            }
+            break;
+        case settings::SaveOutcome::UnsavableInterval:
+            refused.problem = notice::SaveProblem::IntervalProblem;
+            refused.intervalProblem = saved.intervalProblem;
+            refused.detail.clear();
+            break;
+        case settings::SaveOutcome::TooManyGroups:
+            refused.problem = notice::SaveProblem::TooManyGroups;
+            refused.detail.clear();
+            break;
+        case settings::SaveOutcome::TooLarge:
+        case settings::SaveOutcome::Saved:
+        case settings::SaveOutcome::WriteFailed:
+            refused.problem = notice::SaveProblem::TooLarge;
+            refused.detail.clear();
+            break;
+    }
+    return refused;
 }
 
 // True when the worker took the job, which then tells of its end (onPassDone, onUndoDone); a
@@ -132,7 +178,7 @@ public:
     }
 
     void folderError(const engine::FolderError& error) override {
-        ErrorReport report{error.error.value(), error.error.message()};
+        const ErrorReport report{error.error.value(), error.error.message()};
         post([this, report] {
             if (!m_app.m_exiting) {
                 m_view.showError(report);
@@ -230,17 +276,17 @@ void Application::start(const StartupPlaces& places) {
     }
     m_started = true;
     m_settingsFolder = places.settingsFolder;
-    m_view.showDesktopFolder(places.desktopFolder.value_or(messages::kNoDesktopFound));
+    m_view.showDesktopFolder(places.desktopFolder);
     if (!places.desktopFolder) {
         m_quitWhenMessageCloses = true;
-        m_view.showMessage(messages::noDesktop());
+        m_view.showNotice(notice::NoDesktop{});
         return;
     }
 
     // Nothing runs on the worker yet, so the engine may be set up from here.
     const engine::DropFolderStatus drop = m_engine->setDropFolder(*places.desktopFolder);
     if (!drop.ready) {
-        m_view.showMessage(messages::dropFolderNotMade(drop));
+        m_view.showNotice(notice::DropFolderNotMade{drop.path, drop.failedLevel, drop.error});
     }
 
     // Only this copy runs now, so no save of another is under way.
@@ -252,18 +298,25 @@ void Application::start(const StartupPlaces& places) {
         // Saving over a file that could not be read whole would cost the user its groups.
         m_settingsReadable = false;
         if (loaded.outcome == settings::LoadOutcome::Failed) {
-            m_view.showError({loaded.status.code, loaded.status.message});
+            m_view.showNotice(notice::SettingsNotRead{m_settingsFolder, loaded.status.error(),
+                                                      loaded.status.message});
         } else {
-            m_view.showMessage(messages::settingsIncomplete(loaded, m_settingsFolder));
+            m_view.showNotice(notice::SettingsIncomplete{
+                m_settingsFolder, loaded.outcome == settings::LoadOutcome::TooLarge,
+                loaded.groupsInFile});
         }
     }
     if (const auto unsavable = settings::firstUnsavableGroup(m_groups)) {
-        m_view.showMessage(messages::groupUnsavable(*unsavable, m_groups));
+        m_view.showNotice(notice::GroupUnsavable{unsavableValue(*unsavable, m_groups)});
     }
     // A group the file system cannot serve (a hand-edited NUL, say) never takes a file.
     if (const std::vector<std::size_t> refused = engine::refusedGroups(m_groups);
         !refused.empty()) {
-        m_view.showMessage(messages::groupsRefused(refused, m_groups));
+        notice::GroupsRefused told;
+        for (const std::size_t position : refused) {
+            told.groups.push_back(groupName(position, m_groups));
+        }
+        m_view.showNotice(told);
     }
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
@@ -309,12 +362,12 @@ void Application::saveGroup(const std::string& extension, const std::string& fol
         return;
     }
     if (!extension.empty() && !folder.empty()) {
-        if (const std::string refusal = refusalOf(extension, folder); !refusal.empty()) {
-            m_view.showMessage(refusal);
+        if (const std::optional<Notice> refusal = refusalOf(extension, folder)) {
+            m_view.showNotice(*refusal);
             return;
         }
         if (m_groups.size() >= kMaxGroups) {
-            m_view.showMessage(messages::groupListFull());
+            m_view.showNotice(notice::GroupListFull{});
             return;
         }
         m_groups.insert(m_groups.begin(), common::Group{extension, folder});
@@ -388,7 +441,7 @@ void Application::requestUndo(
         return;
     }
     if (!m_journal) {
-        m_view.showMessage(messages::nothingToUndo());
+        m_view.showNotice(notice::NothingToUndo{});
         return;
     }
     const std::string folder = m_journal->folder();
@@ -399,18 +452,15 @@ void Application::requestUndo(
         engine::JournalReader reader(*fs);
         (void)reader.open(folder);
         const std::vector<engine::Operation> operations = choose(reader);
-        std::string text;
-        if (operations.empty()) {
-            text = messages::nothingToUndo();
-        } else {
+        Notice outcome = notice::NothingToUndo{};
+        if (!operations.empty()) {
             m_observer->undoStarts(operations.front().pass);
-            const engine::UndoReport report = m_engine->undo(operations);
+            outcome = notice::UndoDone{m_engine->undo(operations)};
             m_journal->sync();
-            text = messages::undoReport(report);
         }
-        m_view.post([this, alive = std::weak_ptr<int>(m_alive), text] {
+        m_view.post([this, alive = std::weak_ptr<int>(m_alive), outcome = std::move(outcome)] {
             if (alive.lock()) {
-                onUndoDone(text);
+                onUndoDone(outcome);
             }
         });
     };
@@ -419,12 +469,12 @@ void Application::requestUndo(
     }
 }
 
-void Application::onUndoDone(const std::string& text) {
+void Application::onUndoDone(const Notice& outcome) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
     if (!m_exiting) {
-        m_view.showMessage(text);
+        m_view.showNotice(outcome);
     }
 }
 
@@ -460,6 +510,7 @@ void Application::answerClash(engine::ClashAnswer answer, bool forEveryClash) {
         return;  // a late answer to a question already taken away
     }
     m_clashOpen = false;
+    m_view.showTrayTip(TrayTip{false, m_lastNews});
     m_observer->answer(answer, forEveryClash);
 }
 
@@ -495,14 +546,21 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {
         startWatching();
     }
-    PassReport report{summary, questions, m_engine->dropFolder(), {}};
+    PassReport report{summary, questions,
+                      passNews(summary, questions, std::chrono::system_clock::now()),
+                      m_engine->dropFolder(), std::nullopt};
     if (m_watchLimitReached) {
-        report.note = messages::watchLimitReached();
+        report.note = PassNote{PassNote::Kind::WatchLimitReached, {}};
     } else if (m_journal && !m_journal->writable() && !m_journalFailureTold) {
         m_journalFailureTold = true;
-        report.note = messages::journalNotWritable(m_journal->failure().message);
+        report.note = PassNote{PassNote::Kind::JournalNotWritable, m_journal->failure().message};
     }
     m_view.passFinished(report);
+    // The tip keeps the news of the last pass that had any.
+    if (report.news) {
+        m_lastNews = report.news;
+        m_view.showTrayTip(TrayTip{m_clashOpen, m_lastNews});
+    }
     if (!m_firstPassDone) {
         m_firstPassDone = true;
         m_view.sendToTray();
@@ -515,6 +573,7 @@ void Application::onClash(const engine::Clash& clash) {
     }
     m_clashOpen = true;
     m_view.askClash(clash);
+    m_view.showTrayTip(TrayTip{true, m_lastNews});
 }
 
 void Application::saveSettings(const std::string& intervalText) {
@@ -525,14 +584,15 @@ void Application::saveSettings(const std::string& intervalText) {
         m_view.showInterval(interval);
     }
     if (!m_settingsReadable) {
-        m_view.showMessage(messages::settingsUnreadable(m_settingsFolder));
+        m_view.showNotice(notice::SaveRefusedUnread{m_settingsFolder});
     } else if (const settings::SaveResult saved =
                    settings::saveSettings(m_settingsFs, m_settingsFolder, m_groups, interval);
                !saved.ok()) {
         if (saved.outcome == settings::SaveOutcome::WriteFailed) {
-            m_view.showError({saved.status.code, saved.status.message});
+            m_view.showNotice(notice::SettingsNotWritten{m_settingsFolder, saved.status.error(),
+                                                         saved.status.message, false});
         } else {
-            m_view.showMessage(messages::saveRefused(saved, m_groups));
+            m_view.showNotice(saveRefusal(saved, m_groups));
         }
     }
     requestPass(engine::PassKind::RecheckMisc);

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
-#include <QTime>
 #include <QTimer>
 
 #include "app/application.h"
 #include "clash_dialog.h"
 #include "group_table_model.h"
 #include "main_window.h"
+#include "notice_texts.h"
 #include "recent_moves_window.h"
 #include "tray_icon.h"
 
@@ -106,8 +106,8 @@ void QtView::post(std::function<void()> task) {
     QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
-void QtView::showDesktopFolder(const std::string& text) {
-    m_window->setDesktopFolder(fromUtf8(text));
+void QtView::showDesktopFolder(const std::optional<std::string>& path) {
+    m_window->setDesktopFolder(NoticeTexts::desktopFolder(path));
 }
 
 void QtView::showInterval(const std::string& text) { m_window->setInterval(fromUtf8(text)); }
@@ -125,21 +125,10 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
 void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
 
 void QtView::passFinished(const app::PassReport& report) {
-    // What the pass did; after a pass that did nothing, the folder that is kept sorted.
-    const QString done = fromUtf8(app::describePass(
-        report, QTime::currentTime().toString(QStringLiteral("HH:mm")).toStdString()));
-    QString status = done.isEmpty() ? fromUtf8(report.dropFolder) : done;
-    if (!report.note.empty()) {
-        status += QStringLiteral(" (") + fromUtf8(report.note) + QLatin1Char(')');
-    }
-    m_window->setStatus(status);
-    if (!done.isEmpty()) {
-        m_trayTip = QStringLiteral("Sortwick\n") + done;
-        if (!m_clash) {
-            m_tray->setToolTip(m_trayTip);
-        }
-    }
+    m_window->setStatus(NoticeTexts::passStatus(report));
 }
+
+void QtView::showTrayTip(const app::TrayTip& tip) { m_tray->setToolTip(NoticeTexts::trayTip(tip)); }
 
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
     QTimer::singleShot(delay, this, std::move(task));
@@ -169,7 +158,6 @@ void QtView::askClash(const engine::Clash& clash) {
             [this](engine::ClashAnswer answer, bool forEveryClash) {
                 // Answered, the question is done with, though it is deleted a moment later.
                 m_clash = nullptr;
-                m_tray->setToolTip(m_trayTip);
                 m_app->answerClash(answer, forEveryClash);
             });
     // While the user works in another program, the question must not take its keys.
@@ -180,7 +168,6 @@ void QtView::askClash(const engine::Clash& clash) {
     if (!ourProgramActive) {
         QApplication::alert(dialog);
     }
-    m_tray->setToolTip(tr("Sortwick: a question waits"));
 }
 
 void QtView::closeClash() {
@@ -188,27 +175,25 @@ void QtView::closeClash() {
         // Taken away by the program: no answer goes back.
         disconnect(m_clash, nullptr, this, nullptr);
         m_clash->close();
-        m_tray->setToolTip(m_trayTip);
     }
 }
 
 void QtView::showError(const app::ErrorReport& error) {
-    const QString text =
-        tr("Error %1 : %2").arg(QString::number(error.number), fromUtf8(error.description));
+    const QString text = NoticeTexts::error(error);
     if (m_errorBox && m_errorBox->isVisible() && m_errorBox->text() == text) {
         return;  // one box for a failure that repeats while the first is still open
     }
     auto* box =
-        new QMessageBox(QMessageBox::Warning, tr("Unexpected error"), text, QMessageBox::Ok);
+        new QMessageBox(QMessageBox::Warning, NoticeTexts::errorCaption(), text, QMessageBox::Ok);
     box->setObjectName(QStringLiteral("errorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_errorBox = box;
     box->show();
 }
 
-void QtView::showMessage(const std::string& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sortwick"), fromUtf8(text),
-                                QMessageBox::Ok);
+void QtView::showNotice(const app::Notice& notice) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sortwick"),
+                                NoticeTexts::notice(notice), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] {

@@ -46,7 +46,7 @@ public:
 
     // app::View
     void post(std::function<void()> task) override;
-    void showDesktopFolder(const std::string& text) override;
+    void showDesktopFolder(const std::optional<std::string>& path) override;
     void showInterval(const std::string& text) override;
     void groupsReset() override;
     void groupInserted(std::size_t row) override;
@@ -54,10 +54,11 @@ public:
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
     void passFinished(const app::PassReport& report) override;
+    void showTrayTip(const app::TrayTip& tip) override;
     void askClash(const engine::Clash& clash) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
-    void showMessage(const std::string& text) override;
+    void showNotice(const app::Notice& notice) override;
     void sendToTray() override;
     void restoreFromTray() override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
@@ -76,7 +77,6 @@ private:
     QPointer<RecentMovesWindow> m_recentMoves;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
-    QString m_trayTip = QStringLiteral("Sortwick");  // the caption, then the last pass's news
 };
 
 }  // namespace sortwick::qt

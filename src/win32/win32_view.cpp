@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "autostart.h"
+#include "notice_texts.h"
 #include "text.h"
 
 namespace sortwick::win32 {
@@ -144,7 +145,9 @@ void Win32View::runTasks() {
     }
 }
 
-void Win32View::showDesktopFolder(const std::string& text) { m_window.setDesktopFolder(text); }
+void Win32View::showDesktopFolder(const std::optional<std::string>& path) {
+    m_window.setDesktopFolder(narrow(desktopFolderText(path)));
+}
 
 void Win32View::showInterval(const std::string& text) { m_window.setInterval(text); }
 
@@ -161,24 +164,10 @@ void Win32View::setGroupFields(const std::string& extension, const std::string& 
 void Win32View::showStatus(const std::string& text) { m_window.setStatus(text); }
 
 void Win32View::passFinished(const app::PassReport& report) {
-    // What the pass did; after a pass that did nothing, the folder that is kept sorted.
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    wchar_t clock[16] = {};
-    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &now, nullptr, clock, 16);
-    const std::string done = app::describePass(report, narrow(clock));
-    std::string status = done.empty() ? report.dropFolder : done;
-    if (!report.note.empty()) {
-        status += " (" + report.note + ")";
-    }
-    m_window.setStatus(status);
-    if (!done.empty()) {
-        m_trayTip = std::wstring(kCaption) + L"\n" + widen(done);
-        if (!m_clash) {
-            m_tray->setTip(m_trayTip);
-        }
-    }
+    m_window.setStatus(narrow(passStatusText(report)));
 }
+
+void Win32View::showTrayTip(const app::TrayTip& tip) { m_tray->setTip(trayTipText(tip)); }
 
 void Win32View::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
     if (m_quitting) {
@@ -203,13 +192,11 @@ void Win32View::askClash(const engine::Clash& clash) {
     retire(std::move(m_clash));
     m_clash = std::make_unique<ClashWindow>(m_instance, m_window.hwnd(), clash,
                                             [this](engine::ClashAnswer answer, bool forEvery) {
-                                                m_tray->setTip(m_trayTip);
                                                 retire(std::move(m_clash));
                                                 if (!m_quitting && m_app) {
                                                     m_app->answerClash(answer, forEvery);
                                                 }
                                             });
-    m_tray->setTip(L"Sortwick: a question waits");
     if (!m_clash->show()) {
         // The user works in another program: the question waits without taking the
         // keyboard from it, and the tray says that it is there.
@@ -221,12 +208,9 @@ void Win32View::askClash(const engine::Clash& clash) {
     }
 }
 
-void Win32View::closeClash() {
-    m_tray->setTip(m_trayTip);
-    retire(std::move(m_clash));
-}
+void Win32View::closeClash() { retire(std::move(m_clash)); }
 
-void Win32View::showNotice(const std::wstring& caption, const std::wstring& text,
+void Win32View::openNotice(const std::wstring& caption, const std::wstring& text,
                            bool tellApplication) {
     auto notice = std::make_unique<NoticeWindow>(
         m_instance, m_window.hwnd(), caption, text, [this, tellApplication](NoticeWindow& closed) {
@@ -248,12 +232,12 @@ void Win32View::showNotice(const std::wstring& caption, const std::wstring& text
 }
 
 void Win32View::showError(const app::ErrorReport& error) {
-    showNotice(L"Unexpected error",
-               L"Error " + std::to_wstring(error.number) + L" : " + widen(error.description),
-               false);
+    openNotice(errorCaption(), errorText(error), false);
 }
 
-void Win32View::showMessage(const std::string& text) { showNotice(kCaption, widen(text), true); }
+void Win32View::showNotice(const app::Notice& notice) {
+    openNotice(kCaption, noticeText(notice), true);
+}
 
 void Win32View::sendToTray() {
     if (m_tray->show()) {
@@ -454,7 +438,7 @@ void Win32View::showTrayMenu() {
 void Win32View::toggleAutostart() {
     if (const std::optional<std::wstring> failure =
             Autostart::setEnabled(!Autostart::isEnabled())) {
-        showNotice(kCaption, *failure, false);
+        openNotice(kCaption, *failure, false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,7 @@ public:
 
     // app::View
     void post(std::function<void()> task) override;
-    void showDesktopFolder(const std::string& text) override;
+    void showDesktopFolder(const std::optional<std::string>& path) override;
     void showInterval(const std::string& text) override;
     void groupsReset() override;
     void groupInserted(std::size_t row) override;
@@ -70,10 +71,11 @@ public:
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
     void passFinished(const app::PassReport& report) override;
+    void showTrayTip(const app::TrayTip& tip) override;
     void askClash(const engine::Clash& clash) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
-    void showMessage(const std::string& text) override;
+    void showNotice(const app::Notice& notice) override;
     void sendToTray() override;
     void restoreFromTray() override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
@@ -105,7 +107,7 @@ private:
     void runTasks();
     // Hands a window that may still be inside its own handler to be deleted later.
     void retire(std::unique_ptr<WindowBase> window);
-    void showNotice(const std::wstring& caption, const std::wstring& text, bool tellApplication);
+    void openNotice(const std::wstring& caption, const std::wstring& text, bool tellApplication);
 
     HINSTANCE m_instance;
     // First in, last out: the windows below are owned by it and go before it.
@@ -113,7 +115,6 @@ private:
     app::Application* m_app = nullptr;
     bool m_quitting = false;
     HANDLE m_watchedHandle = nullptr;
-    std::wstring m_trayTip = L"Sortwick";  // the caption, then the last pass's news
     // Timers of callAfter by their ids, which start above the tick timer's.
     std::map<UINT_PTR, std::function<void()>> m_delayed;
     UINT_PTR m_nextTimerId = 100;

@@ -21,6 +21,8 @@ namespace {
 
 using engine::ClashAnswer;
 using engine::PassKind;
+using settings::GroupField;
+using settings::ValueProblem;
 using test::FaultyFileSystem;
 using test::ScriptedView;
 using test::TempDir;
@@ -68,7 +70,7 @@ TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
     put("Trip/notes.pdf", "n");
     start("Timer,45\r\npdf,Docs\r\n");
 
-    EXPECT_EQ(view.desktopTexts, std::vector<std::string>{desk.folder()});
+    EXPECT_EQ(view.desktopFolders, std::vector<std::optional<std::string>>{desk.folder()});
     EXPECT_EQ(view.intervals, std::vector<std::string>{"45"});
     EXPECT_EQ(app.groups(), (common::GroupList{{"pdf", "Docs"}}));
     EXPECT_EQ(app.recheckSeconds(), 45);
@@ -89,9 +91,8 @@ TEST_F(AppTest, FirstStartCreatesAnEmptySettingsFileAndUsesThirtySeconds) {
 
 TEST_F(AppTest, NoDesktopSaysSoCreatesNothingAndQuitsOnceRead) {
     app.start({std::nullopt, config.folder(), std::nullopt});
-    EXPECT_EQ(view.desktopTexts, std::vector<std::string>{"Could not be determined"});
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find("No desktop folder was found"), std::string::npos);
+    EXPECT_EQ(view.desktopFolders, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_EQ(view.notices, std::vector<Notice>{notice::NoDesktop{}});
     EXPECT_FALSE(view.quitStatus);  // the user reads it first
     app.messageClosed();
     EXPECT_EQ(view.quitStatus, 1);
@@ -103,12 +104,12 @@ TEST_F(AppTest, NoDesktopSaysSoCreatesNothingAndQuitsOnceRead) {
 TEST_F(AppTest, DropFolderThatCannotBeMadeIsNamedWithItsCauseAndTriedAgainBeforeEachPass) {
     desk.write("Sortwick", "a file in the way");
     start();
-    ASSERT_EQ(view.messages.size(), 1u);
-    const std::string drop = desk.folder() + "Sortwick" + platform::kSeparator;
-    EXPECT_NE(view.messages[0].find("The drop folder " + drop +
-                                    " could not be created: " + desk.folder() + "Sortwick: "),
-              std::string::npos)
-        << view.messages[0];
+    ASSERT_EQ(view.notices.size(), 1u);
+    const auto* told = std::get_if<notice::DropFolderNotMade>(&view.notices[0]);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->path, desk.folder() + "Sortwick" + platform::kSeparator);
+    EXPECT_EQ(told->failedLevel, desk.folder() + "Sortwick");
+    EXPECT_TRUE(told->error);
     ASSERT_EQ(view.passes.size(), 1u);
     EXPECT_TRUE(view.passes[0].noDropFolder);
     EXPECT_FALSE(view.quitStatus);
@@ -127,12 +128,17 @@ TEST_F(AppTest, DropFolderThatCannotBeMadeIsNamedWithItsCauseAndTriedAgainBefore
 TEST_F(AppTest, SettingsThatCannotBeReadAreNeverOverwritten) {
     config.mkdir("Settings.ini");  // a folder where the file should be: it cannot be read
     start("");
-    ASSERT_EQ(view.errors.size(), 1u);
-    EXPECT_NE(view.errors[0].number, 0);
+    ASSERT_EQ(view.notices.size(), 1u);
+    const auto* unread = std::get_if<notice::SettingsNotRead>(&view.notices[0]);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->folder, config.folder());
+    EXPECT_TRUE(unread->error);
+    EXPECT_FALSE(unread->description.empty());
+    EXPECT_TRUE(view.errors.empty());
     app.saveGroup("txt", "Texts", "30");
     ASSERT_TRUE(view.settle());
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find("is not overwritten"), std::string::npos);
+    ASSERT_EQ(view.notices.size(), 2u);
+    EXPECT_EQ(view.notices[1], Notice{notice::SaveRefusedUnread{config.folder()}});
     EXPECT_TRUE(std::filesystem::is_directory(config.path() / "Settings.ini"));
 }
 
@@ -266,7 +272,7 @@ struct RefusalCase {
     const char* name;
     const char* extension;
     const char* folder;
-    const char* says;
+    Notice says;
 };
 
 class Refusals : public AppTest, public ::testing::WithParamInterface<RefusalCase> {};
@@ -276,8 +282,7 @@ TEST_P(Refusals, NameTheFieldAndChangeNothing) {
     start("Timer,30\r\n");
     app.saveGroup(c.extension, c.folder, "30");
     ASSERT_TRUE(view.settle());
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find(c.says), std::string::npos) << view.messages[0];
+    EXPECT_EQ(view.notices, std::vector<Notice>{c.says});
     EXPECT_TRUE(app.groups().empty());
     EXPECT_EQ(settingsFile(), "Timer,30\r\n");
 }
@@ -285,29 +290,32 @@ TEST_P(Refusals, NameTheFieldAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Refusals,
     ::testing::Values(
-        RefusalCase{"TimerExtension", "Timer", "T", "The File Extension cannot be saved"},
-        RefusalCase{"LineBreakInFolder", "txt", "A\nB", "The Folder Name cannot be saved"},
-        RefusalCase{"LeadingQuote", "\"txt", "T", "The File Extension cannot be saved"},
-        RefusalCase{"CommaWithQuote", "txt", "a,b\"c", "The Folder Name cannot be saved"},
-        RefusalCase{"ParentLevel", "txt", "A/../..", "does not name a folder inside"},
-        RefusalCase{"Absolute", "txt", "/etc", "does not name a folder inside"},
-        RefusalCase{"Drive", "txt", "C:\\Docs", "does not name a folder inside"}),
+        RefusalCase{"TimerExtension", "Timer", "T",
+                    notice::ValueRefused{GroupField::Extension, ValueProblem::ReservedName}},
+        RefusalCase{"LineBreakInFolder", "txt", "A\nB",
+                    notice::ValueRefused{GroupField::Folder, ValueProblem::LineBreak}},
+        RefusalCase{"LeadingQuote", "\"txt", "T",
+                    notice::ValueRefused{GroupField::Extension, ValueProblem::LeadingQuote}},
+        RefusalCase{"CommaWithQuote", "txt", "a,b\"c",
+                    notice::ValueRefused{GroupField::Folder, ValueProblem::CommaWithQuote}},
+        RefusalCase{"ParentLevel", "txt", "A/../..", notice::FolderOutsideDropFolder{"A/../.."}},
+        RefusalCase{"Absolute", "txt", "/etc", notice::FolderOutsideDropFolder{"/etc"}},
+        RefusalCase{"Drive", "txt", "C:\\Docs", notice::FolderOutsideDropFolder{"C:\\Docs"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AppTest, CommaInAValueIsSavedQuotedAndReadBack) {
     start("Timer,30\r\n");
     app.saveGroup("pdf,doc", "Letters, old", "30");
     ASSERT_TRUE(view.settle());
-    EXPECT_TRUE(view.messages.empty());
+    EXPECT_TRUE(view.notices.empty());
     EXPECT_EQ(settingsFile(), "Timer,30\r\n\"pdf,doc\",\"Letters, old\"\r\n");
 }
 
 TEST_F(AppTest, GroupThatNoFileNameCanServeIsNamedAndItsFilesGoToMisc) {
     put("a.txt", "a");
     start(std::string("Timer,30\r\ntxt,Te\0xt\r\n", 21));
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find("group 1 (\"txt\" to \"Te\\x00xt\")"), std::string::npos)
-        << view.messages[0];
+    const GroupName first{0, common::Group{"txt", std::string("Te\0xt", 5)}};
+    EXPECT_EQ(view.notices, std::vector<Notice>{notice::GroupsRefused{{first}}});
     EXPECT_TRUE(has("Misc/a.txt"));
     EXPECT_FALSE(has("Te"));
 }
@@ -319,8 +327,8 @@ TEST_F(AppTest, FileWithMoreGroupsThanTheListHoldsIsNeverSavedOver) {
     }
     start(settings);
     EXPECT_EQ(app.groups().size(), 32767u);
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find("32769 groups"), std::string::npos) << view.messages[0];
+    EXPECT_EQ(view.notices,
+              (std::vector<Notice>{notice::SettingsIncomplete{config.folder(), false, 32769}}));
     app.deleteGroup(0, "30");
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(settingsFile(), settings);
@@ -342,8 +350,7 @@ TEST_F(AppTest, FullGroupListRefusesAnother) {
     ASSERT_EQ(app.groups().size(), 32767u);
     app.saveGroup("new", "New", "30");
     ASSERT_TRUE(view.settle());
-    ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_NE(view.messages[0].find("full"), std::string::npos);
+    EXPECT_EQ(view.notices, std::vector<Notice>{notice::GroupListFull{}});
     EXPECT_EQ(app.groups().size(), 32767u);
 }
 

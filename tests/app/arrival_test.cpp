@@ -131,7 +131,7 @@ TEST_F(Settling, RunningOutOfWatchesFallsBackToTheTimerWithANote) {
     EXPECT_FALSE(app.watching());
     EXPECT_EQ(view.watchedHandle, -1);
     EXPECT_EQ(view.count(PassKind::Normal), 2u);
-    EXPECT_NE(view.notes.back().find("sorted on the timer"), std::string::npos);
+    EXPECT_EQ(view.notes.back(), (app::PassNote{app::PassNote::Kind::WatchLimitReached, {}}));
 }
 
 TEST_F(Settling, GroupChangesWatchTheirFoldersAnewAndExitStopsWatching) {

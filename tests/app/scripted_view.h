@@ -36,19 +36,21 @@ public:
     bool closeBoxes = false;
 
     std::vector<std::string> calls;  // every call's name, in order
-    std::vector<std::string> desktopTexts;
+    std::vector<std::optional<std::string>> desktopFolders;
     std::vector<std::string> intervals;
     std::vector<std::string> statuses;
     std::vector<engine::PassSummary> passes;
     std::vector<engine::Clash> clashes;
     std::vector<app::ErrorReport> errors;
-    std::vector<std::string> messages;
+    std::vector<app::Notice> notices;
     std::pair<std::string, std::string> fields;
     int trayHides = 0;
     int restores = 0;
     int clashesTakenAway = 0;
     std::optional<int> quitStatus;
-    std::vector<std::string> notes;
+    std::vector<std::optional<app::PassNote>> notes;
+    std::vector<app::PassReport> reports;
+    std::vector<app::TrayTip> tips;
     std::vector<std::size_t> questionsAsked;  // by pass
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
@@ -100,9 +102,9 @@ public:
         return n;
     }
 
-    void showDesktopFolder(const std::string& text) override {
+    void showDesktopFolder(const std::optional<std::string>& path) override {
         calls.emplace_back("showDesktopFolder");
-        desktopTexts.push_back(text);
+        desktopFolders.push_back(path);
     }
     void showInterval(const std::string& text) override {
         calls.emplace_back("showInterval");
@@ -124,7 +126,9 @@ public:
         passes.push_back(report.summary);
         questionsAsked.push_back(report.questions);
         notes.push_back(report.note);
+        reports.push_back(report);
     }
+    void showTrayTip(const app::TrayTip& tip) override { tips.push_back(tip); }
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
         timers.push_back({delay, std::move(task)});
     }
@@ -152,9 +156,9 @@ public:
         calls.emplace_back("showError");
         errors.push_back(error);
     }
-    void showMessage(const std::string& text) override {
-        calls.emplace_back("showMessage");
-        messages.push_back(text);
+    void showNotice(const app::Notice& notice) override {
+        calls.emplace_back("showNotice");
+        notices.push_back(notice);
         if (closeBoxes) {
             post([this] { app->messageClosed(); });
         }

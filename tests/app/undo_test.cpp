@@ -21,6 +21,12 @@ using test::ScriptedView;
 using test::TempDir;
 using Tree = std::map<std::string, std::string>;
 
+// The files an undo put back, as its notice tells; none for any other notice.
+std::size_t putBack(const Notice& told) {
+    const auto* undone = std::get_if<notice::UndoDone>(&told);
+    return undone ? undone->report.putBack : 0;
+}
+
 // The application with a journal in a temporary state folder.
 class UndoTest : public ::testing::Test {
 protected:
@@ -78,8 +84,8 @@ TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(tree(), dropped);
-    ASSERT_FALSE(view.messages.empty());
-    EXPECT_EQ(view.messages.back(), "Put back 3 files.");
+    ASSERT_FALSE(view.notices.empty());
+    EXPECT_EQ(putBack(view.notices.back()), 3u);
     const std::vector<engine::Operation> all = journalRecords();
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all.back().kind, OperationKind::PutBack);
@@ -98,7 +104,7 @@ TEST_F(UndoTest, StrayFoldersALaterPassRemovedComeBackWithTheirFiles) {
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(tree(), dropped);
-    EXPECT_EQ(view.messages.back(), "Put back 2 files.");
+    EXPECT_EQ(putBack(view.notices.back()), 2u);
 }
 
 TEST_F(UndoTest, FilesPutBackStayThroughTimedPassesUntilTheUserSorts) {
@@ -156,17 +162,18 @@ TEST_F(UndoTest, ChangedFileStaysAndIsReported) {
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"Misc/b.txt", "edited since"}}));
-    ASSERT_FALSE(view.messages.empty());
-    EXPECT_NE(view.messages.back().find("1 changed since the sort"), std::string::npos)
-        << view.messages.back();
+    ASSERT_FALSE(view.notices.empty());
+    const auto* undone = std::get_if<app::notice::UndoDone>(&view.notices.back());
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->report.putBack, 1u);
+    EXPECT_EQ(undone->report.changed, 1u);
 }
 
 TEST_F(UndoTest, NothingToUndoIsSaid) {
     start(state.folder());
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
-    ASSERT_FALSE(view.messages.empty());
-    EXPECT_EQ(view.messages.back(), "There is no sort to undo.");
+    EXPECT_EQ(view.notices, std::vector<app::Notice>{app::notice::NothingToUndo{}});
 
     put("a.txt", "a");
     app.sortNow();
@@ -184,10 +191,12 @@ TEST_F(UndoTest, JournalThatCannotBeWrittenNeverStopsSortingAndIsToldOnce) {
     start(state.folder() + "in-the-way" + platform::kSeparator + "sortwick" + platform::kSeparator);
     EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
     ASSERT_EQ(view.notes.size(), 1u);
-    EXPECT_NE(view.notes[0].find("journal of moves cannot be written"), std::string::npos);
+    ASSERT_TRUE(view.notes[0]);
+    EXPECT_EQ(view.notes[0]->kind, app::PassNote::Kind::JournalNotWritable);
+    EXPECT_FALSE(view.notes[0]->why.empty());
     app.sortNow();
     ASSERT_TRUE(view.settle());
-    EXPECT_TRUE(view.notes.back().empty());
+    EXPECT_FALSE(view.notes.back());
 }
 
 TEST_F(UndoTest, WithoutAJournalThereIsNothingToUndo) {
@@ -195,7 +204,7 @@ TEST_F(UndoTest, WithoutAJournalThereIsNothingToUndo) {
     start(std::nullopt);
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
-    EXPECT_EQ(view.messages.back(), "There is no sort to undo.");
+    EXPECT_EQ(view.notices, std::vector<app::Notice>{app::notice::NothingToUndo{}});
     EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
 }
 

@@ -340,20 +340,23 @@ private slots:
     }
 
     void statusNamesTheDropFolderAndANote_data() {
-        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("note");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("nothing to tell") << ""
-                                         << "/home/ann/Desktop/Sortwick/";
-        QTest::newRow("a note") << "Too many folders to watch"
-                                << "/home/ann/Desktop/Sortwick/ (Too many folders to watch)";
+        QTest::newRow("nothing to tell") << false << "/home/ann/Desktop/Sortwick/";
+        QTest::newRow("a note") << true
+                                << "/home/ann/Desktop/Sortwick/ (Too many folders to watch: new "
+                                   "files are sorted on the timer)";
     }
     void statusNamesTheDropFolderAndANote() {
-        QFETCH(QString, note);
+        QFETCH(bool, note);
         QFETCH(QString, shown);
         Session s;
         sortwick::app::PassReport report;
         report.dropFolder = "/home/ann/Desktop/Sortwick/";
-        report.note = note.toStdString();
+        if (note) {
+            report.note =
+                sortwick::app::PassNote{sortwick::app::PassNote::Kind::WatchLimitReached, {}};
+        }
         s.view.passFinished(report);
         QCOMPARE(s.label("statusLabel"), shown);
     }

@@ -152,7 +152,7 @@ private:
     // Queues the undo of the pass that `choose` picks from the journal.
     void requestUndo(
         std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose);
-    void onUndoDone(const std::string& text);
+    void onUndoDone(const Notice& outcome);
     void onClash(const engine::Clash& clash);
     // Validates `intervalText`, writes the settings file, then runs a recheck pass.
     void saveSettings(const std::string& intervalText);
@@ -175,6 +175,8 @@ private:
     std::unique_ptr<platform::FileSystem> m_journalFs;
     std::unique_ptr<engine::Journal> m_journal;
     bool m_journalFailureTold = false;
+    // The news of the last pass that had any, which the tray tip tells.
+    std::optional<PassNews> m_lastNews;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point m_lastArrival{};
     // Posted tasks hold it weakly, so none runs once the application is gone.

@@ -4,29 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "app/notice.h"
 #include "engine/pass_observer.h"
 
 namespace sortwick::app {
 
-// The "Unexpected error" box: "Error " + number + " : " + description.
-struct ErrorReport {
-    int number = 0;
-    std::string description;
-};
-
-// The end of a pass, as the status line and the tray tip tell it.
+// The end of a pass, as the status line tells it: its news, or when it moved and asked
+// nothing the drop folder that is kept sorted; and a note beside it.
 struct PassReport {
     engine::PassSummary summary;
     std::size_t questions = 0;  // clashes put to the user; the others took one answer for all
+    std::optional<PassNews> news;
     std::string dropFolder;
-    std::string note;  // something the user should know beside the pass; empty when nothing
+    std::optional<PassNote> note;
 };
-
-// What the pass did in a few words ("Sorted 12 files at 14:05; 1 question"), with
-// `clockTime` as the time it ended; empty when it moved nothing and asked nothing.
-std::string describePass(const PassReport& report, const std::string& clockTime);
 
 // What the application asks of a front end. The front end shows what it is told and hands
 // the user's actions to the Application as calls. Every call comes on the UI thread, except
@@ -40,8 +34,8 @@ public:
     // still queued when the program ends are dropped.
     virtual void post(std::function<void()> task) = 0;
 
-    // The desktop folder's path, or the text that none was found.
-    virtual void showDesktopFolder(const std::string& text) = 0;
+    // The desktop folder's path; nothing when none was found.
+    virtual void showDesktopFolder(const std::optional<std::string>& path) = 0;
     virtual void showInterval(const std::string& text) = 0;
 
     // The group list (Application::groups) changed: as a whole, or by one row.
@@ -55,8 +49,11 @@ public:
     // The status line: the folder a pass scans now.
     virtual void showStatus(const std::string& text) = 0;
 
-    // A pass has ended.
+    // A pass has ended: the status line shows its report.
     virtual void passFinished(const PassReport& report) = 0;
+
+    // The tray icon's tip.
+    virtual void showTrayTip(const TrayTip& tip) = 0;
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.
@@ -66,9 +63,9 @@ public:
 
     // Shows the "Unexpected error" box.
     virtual void showError(const ErrorReport& error) = 0;
-    // Shows a notice with an OK button (a refusal, a problem with a folder or the settings);
-    // its closing goes to Application::messageClosed.
-    virtual void showMessage(const std::string& text) = 0;
+    // Shows a notice with an OK button (a refusal, a problem with a folder or the settings,
+    // an undo's outcome); its closing goes to Application::messageClosed.
+    virtual void showNotice(const Notice& notice) = 0;
 
     // Hides the window into the notification area (the icon appears the first time).
     virtual void sendToTray() = 0;

@@ -1,0 +1,225 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "common/groups.h"
+#include "engine/engine.h"
+#include "settings/settings_file.h"
+
+// What the application tells the user, as data. Each front end words every case in its own
+// language; nothing here is a sentence.
+namespace sortwick::app {
+
+// A group as a notice names it: its place in the list and, when the list holds that place,
+// its two values.
+struct GroupName {
+    std::size_t position = 0;  // from 0
+    std::optional<common::Group> values;
+
+    bool operator==(const GroupName&) const = default;
+};
+
+// A value of a group that no form of the settings file can hold.
+struct UnsavableValue {
+    GroupName group;
+    settings::GroupField field = settings::GroupField::Extension;
+    // None when the value holds a character the file's code page lacks.
+    settings::ValueProblem problem = settings::ValueProblem::None;
+
+    bool operator==(const UnsavableValue&) const = default;
+};
+
+namespace notice {
+
+// No desktop folder was found: nothing was made or moved, and the program ends once the
+// user has read it.
+struct NoDesktop {
+    bool operator==(const NoDesktop&) const = default;
+};
+
+// The drop folder `path` could not be made at `failedLevel`; sorting tries again later.
+struct DropFolderNotMade {
+    std::string path;
+    std::string failedLevel;
+    std::error_code error;
+
+    bool operator==(const DropFolderNotMade&) const = default;
+};
+
+// The settings file (settings::kFileName in `folder`) could not be read at start: the list
+// starts empty and saves are refused, so the file keeps the groups it holds.
+struct SettingsNotRead {
+    std::string folder;
+    std::error_code error;
+    std::string description;  // the system's text for `error`
+
+    bool operator==(const SettingsNotRead&) const = default;
+};
+
+// The settings file in `folder` was read only in part at start: it is larger than
+// settings::kMaxFileBytes (`tooLarge`), or holds `groupsInFile` groups, more than the list
+// holds. Saves are refused so nothing in it is lost.
+struct SettingsIncomplete {
+    std::string folder;
+    bool tooLarge = false;
+    std::size_t groupsInFile = 0;
+
+    bool operator==(const SettingsIncomplete&) const = default;
+};
+
+// A save asked for while the settings file in `folder` was not read whole at start: refused.
+struct SaveRefusedUnread {
+    std::string folder;
+
+    bool operator==(const SaveRefusedUnread&) const = default;
+};
+
+// The settings file in `folder` could not be written; it stays as it was, and the list
+// shows what is in it.
+struct SettingsNotWritten {
+    std::string folder;
+    std::error_code error;
+    std::string description;  // the system's text for `error`
+    bool readOnly = false;    // the file is marked read-only: it was not replaced
+
+    bool operator==(const SettingsNotWritten&) const = default;
+};
+
+// A group loaded from the file that no form of the file can hold: saves are refused until it
+// is deleted.
+struct GroupUnsavable {
+    UnsavableValue value;
+
+    bool operator==(const GroupUnsavable&) const = default;
+};
+
+// Groups whose folder or extension no file name can hold, or whose folder lies outside the
+// drop folder: their files go to Misc.
+struct GroupsRefused {
+    std::vector<GroupName> groups;
+
+    bool operator==(const GroupsRefused&) const = default;
+};
+
+// Why a save was refused by the settings file's format; the file stays as it was.
+enum class SaveProblem : std::uint8_t {
+    Group,             // `value` names the group and its problem
+    IntervalProblem,   // the interval text has `intervalProblem`
+    IntervalCodePage,  // the interval text holds a character the code page lacks
+    TooManyGroups,     // more groups than the list holds
+    TooLarge,          // the file would be larger than it may be
+};
+
+struct SaveRefused {
+    SaveProblem problem = SaveProblem::Group;
+    std::optional<UnsavableValue> value;
+    settings::ValueProblem intervalProblem = settings::ValueProblem::None;
+    std::string detail;  // the system's word on a code-page failure; may be empty
+
+    bool operator==(const SaveRefused&) const = default;
+};
+
+// The value typed into `field` cannot be stored: nothing was added.
+struct ValueRefused {
+    settings::GroupField field = settings::GroupField::Extension;
+    settings::ValueProblem problem = settings::ValueProblem::None;
+
+    bool operator==(const ValueRefused&) const = default;
+};
+
+// The Folder Name typed does not name a folder inside the drop folder: nothing was added.
+struct FolderOutsideDropFolder {
+    std::string folder;
+
+    bool operator==(const FolderOutsideDropFolder&) const = default;
+};
+
+// The list holds settings::kMaxGroups groups: nothing was added.
+struct GroupListFull {
+    bool operator==(const GroupListFull&) const = default;
+};
+
+// Undo was asked for, and no sort is left to undo.
+struct NothingToUndo {
+    bool operator==(const NothingToUndo&) const = default;
+};
+
+// An undo ended: what it put back and what it could not.
+struct UndoDone {
+    engine::UndoReport report;
+
+    bool operator==(const UndoDone& other) const;
+};
+
+// The drop folder holds folders nested deeper than the scan enters (`levels` below the
+// drop folder); `folder` is the first one met. Their files stay where they are.
+struct FoldersTooDeep {
+    std::string folder;
+    std::size_t levels = 0;
+
+    bool operator==(const FoldersTooDeep&) const = default;
+};
+
+}  // namespace notice
+
+// A box with an OK button; its closing goes to Application::messageClosed.
+using Notice =
+    std::variant<notice::NoDesktop, notice::DropFolderNotMade, notice::SettingsNotRead,
+                 notice::SettingsIncomplete, notice::SaveRefusedUnread, notice::SettingsNotWritten,
+                 notice::GroupUnsavable, notice::GroupsRefused, notice::SaveRefused,
+                 notice::ValueRefused, notice::FolderOutsideDropFolder, notice::GroupListFull,
+                 notice::NothingToUndo, notice::UndoDone, notice::FoldersTooDeep>;
+
+// What a pass did, when it moved or asked anything.
+struct PassNews {
+    std::size_t moved = 0;
+    std::size_t renamed = 0;
+    std::size_t movedToErr = 0;
+    std::size_t overwritten = 0;
+    std::size_t questions = 0;  // clashes put to the user
+    std::chrono::system_clock::time_point ended;
+
+    bool operator==(const PassNews&) const = default;
+};
+
+// The news of a pass that moved or asked anything; nothing for a pass that did neither.
+std::optional<PassNews> passNews(const engine::PassSummary& summary, std::size_t questions,
+                                 std::chrono::system_clock::time_point ended);
+
+// Something the user should know beside a pass, shown after it on the status line.
+struct PassNote {
+    enum class Kind : std::uint8_t {
+        WatchLimitReached,   // too many folders to watch: arrivals wait for the timer
+        JournalNotWritable,  // the journal cannot be written: `why` is the system's text
+    };
+    Kind kind = Kind::WatchLimitReached;
+    std::string why;
+
+    bool operator==(const PassNote&) const = default;
+};
+
+// What the tray icon's tip tells: a question waits, else the last pass's news, else only
+// the program's name.
+struct TrayTip {
+    bool questionWaits = false;
+    std::optional<PassNews> news;
+
+    bool operator==(const TrayTip&) const = default;
+};
+
+// The "Unexpected error" box: the system's error number and its text.
+struct ErrorReport {
+    int number = 0;
+    std::string description;
+
+    bool operator==(const ErrorReport&) const = default;
+};
+
+}  // namespace sortwick::app

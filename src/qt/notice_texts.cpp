@@ -1,0 +1,351 @@
+#include "notice_texts.h"
+
+#include <QDateTime>
+#include <QDir>
+
+namespace sortwick::qt {
+
+namespace {
+
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString native(const std::string& path) { return QDir::toNativeSeparators(fromUtf8(path)); }
+
+QString fileName() { return QString::fromLatin1(settings::kFileName); }
+
+// The settings file's full path in `folder` (which ends in a separator).
+QString settingsPath(const std::string& folder) {
+    return native(folder) + QString::fromLatin1(settings::kFileName);
+}
+
+// `text` with its control characters (a NUL from a hand-edited file, say) made visible.
+QString shown(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string visible;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            visible += "\\x";
+            visible += kHex[byte >> 4];
+            visible += kHex[byte & 0xF];
+        } else {
+            visible += c;
+        }
+    }
+    return fromUtf8(visible);
+}
+
+}  // namespace
+
+namespace {
+
+// Finishes a sentence that may end in a system's text without a full stop.
+QString withFullStop(QString text) {
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.'))) {
+        text += QLatin1Char('.');
+    }
+    return text;
+}
+
+}  // namespace
+
+// The pieces below are built in one class so lupdate files them under one context.
+class NoticeWords {
+    Q_DECLARE_TR_FUNCTIONS(NoticeTexts)
+
+public:
+    static QString problem(settings::ValueProblem problem) {
+        switch (problem) {
+            case settings::ValueProblem::CommaWithQuote:
+                return tr("holds a comma (\",\") and a double quote (\"), which %1 cannot hold "
+                          "together")
+                    .arg(fileName());
+            case settings::ValueProblem::LineBreak:
+                return tr("holds a line break, which would end its record in %1").arg(fileName());
+            case settings::ValueProblem::LeadingQuote:
+                return tr("begins with a double quote (\"), which %1 would read as a quoted value")
+                    .arg(fileName());
+            case settings::ValueProblem::ReservedName:
+                return tr("is \"Timer\", the name of the interval record in %1").arg(fileName());
+            case settings::ValueProblem::None:
+                break;
+        }
+        return {};
+    }
+
+    static QString group(const app::GroupName& group) {
+        const QString number = QString::number(group.position + 1);
+        if (!group.values) {
+            return tr("group %1").arg(number);
+        }
+        return tr("group %1 (\"%2\" to \"%3\")")
+            .arg(number, shown(group.values->extension), shown(group.values->folder));
+    }
+
+    static QString unsavable(const app::UnsavableValue& value) {
+        const QString where = value.field == settings::GroupField::Extension
+                                  ? tr("The extension of %1").arg(group(value.group))
+                                  : tr("The folder of %1").arg(group(value.group));
+        if (value.problem == settings::ValueProblem::None) {
+            return tr("%1 holds a character that %2 cannot store").arg(where, fileName());
+        }
+        return tr("%1 %2", "the value of a group, then what it holds")
+            .arg(where, problem(value.problem));
+    }
+
+    static QString groupListFull() {
+        return tr("The group list is full (%1 groups); delete a group before adding another.")
+            .arg(QString::number(settings::kMaxGroups));
+    }
+
+    static QString saveRefused(const app::notice::SaveRefused& refused) {
+        QString why;
+        switch (refused.problem) {
+            case app::notice::SaveProblem::Group:
+                why = refused.value ? unsavable(*refused.value) : QString();
+                break;
+            case app::notice::SaveProblem::IntervalCodePage:
+                why =
+                    tr("The interval text holds a character that %1 cannot store").arg(fileName());
+                break;
+            case app::notice::SaveProblem::IntervalProblem:
+                why = tr("The interval text %1").arg(problem(refused.intervalProblem));
+                break;
+            case app::notice::SaveProblem::TooManyGroups:
+                why = groupListFull();
+                break;
+            case app::notice::SaveProblem::TooLarge:
+                why = tr("The groups would make %1 larger than it may be").arg(fileName());
+                break;
+        }
+        if (!refused.detail.empty()) {
+            why += QStringLiteral(" (") + fromUtf8(refused.detail) + QLatin1Char(')');
+        }
+        return withFullStop(why) + QStringLiteral("\n\n") +
+               tr("%1 was not saved and stays as it was.").arg(fileName());
+    }
+
+    static QString files(std::size_t n) {
+        return n == 1 ? tr("1 file") : tr("%1 files").arg(QString::number(n));
+    }
+
+    static QString undoReport(const engine::UndoReport& report) {
+        if (report.noDropFolder) {
+            return tr("The drop folder is not there, so nothing was put back.");
+        }
+        QString text = report.restored > 0
+                           ? tr("Put back %1, and %2 that had been replaced came back from the "
+                                "trash.")
+                                 .arg(files(report.putBack), files(report.restored))
+                           : tr("Put back %1.").arg(files(report.putBack));
+        const std::size_t left =
+            report.changed + report.missing + report.placeTaken + report.refused + report.failed;
+        if (left == 0) {
+            return text;
+        }
+        text += QStringLiteral("\n\n") +
+                tr("%1 could not be put back and stay where they are:").arg(QString::number(left));
+        const auto line = [&text](std::size_t n, const QString& why) {
+            if (n > 0) {
+                text += QStringLiteral("\n- ") + QString::number(n) + QLatin1Char(' ') + why;
+            }
+        };
+        line(report.changed, tr("changed since the sort"));
+        line(report.missing, tr("no longer there"));
+        line(report.placeTaken, tr("their old place is taken by another file"));
+        line(report.refused, tr("a folder on the way is a link or no folder"));
+        line(report.failed, tr("the system refused"));
+        return text;
+    }
+
+    static QString notice(const app::Notice& shown);
+    static QString passNews(const app::PassNews& news);
+    static QString passNote(const app::PassNote& note);
+};
+
+QString NoticeWords::notice(const app::Notice& shown) {
+    namespace n = app::notice;
+    const QString againToSave = tr("Nothing was added; correct the field and click Save again.");
+    if (std::holds_alternative<n::NoDesktop>(shown)) {
+        return tr(
+            "No desktop folder was found, so Sortwick has no place for its drop folder and "
+            "ends now. No file or folder was sorted or moved.");
+    }
+    if (const auto* drop = std::get_if<n::DropFolderNotMade>(&shown)) {
+        return tr("The drop folder %1 could not be created: %2: %3")
+                   .arg(native(drop->path), native(drop->failedLevel),
+                        fromUtf8(drop->error.message())) +
+               QStringLiteral("\n\n") +
+               tr("Sortwick goes on running and tries again before every sort.");
+    }
+    if (const auto* unread = std::get_if<n::SettingsNotRead>(&shown)) {
+        return tr("%1 could not be read: %2 (error %3).")
+                   .arg(settingsPath(unread->folder), fromUtf8(unread->description),
+                        QString::number(unread->error.value())) +
+               QStringLiteral("\n\n") +
+               tr("The group list starts empty, and Sortwick does not save over the file, so "
+                  "the groups in it are kept. Make the file readable (check its rights, or close "
+                  "the program that holds it) and start Sortwick again.");
+    }
+    if (const auto* incomplete = std::get_if<n::SettingsIncomplete>(&shown)) {
+        const QString folder = native(incomplete->folder);
+        const QString read =
+            incomplete->tooLarge
+                ? tr("%1 in %2 is larger than %3 MB, so none of it was read.")
+                      .arg(fileName(), folder,
+                           QString::number(settings::kMaxFileBytes / (1024 * 1024)))
+                : tr("%1 in %2 holds %3 groups; the list holds the first %4.")
+                      .arg(fileName(), folder, QString::number(incomplete->groupsInFile),
+                           QString::number(settings::kMaxGroups));
+        return read + QLatin1Char(' ') +
+               tr("It is not overwritten, so nothing in it is lost: fix the file and start "
+                  "Sortwick again to save changes.");
+    }
+    if (const auto* unread = std::get_if<n::SaveRefusedUnread>(&shown)) {
+        return tr("%1 could not be read when Sortwick started, so it is not overwritten: that "
+                  "would lose the groups it holds. Fix the file in %2 and start Sortwick again.")
+            .arg(fileName(), native(unread->folder));
+    }
+    if (const auto* unwritten = std::get_if<n::SettingsNotWritten>(&shown)) {
+        if (unwritten->readOnly) {
+            return tr("%1 is read-only, so the settings were not saved; the file stays as it "
+                      "was.")
+                       .arg(settingsPath(unwritten->folder)) +
+                   QStringLiteral("\n\n") +
+                   tr("Clear the file's read-only mark and click Save again.");
+        }
+        return tr("%1 could not be saved: %2 (error %3). The file stays as it was.")
+                   .arg(settingsPath(unwritten->folder), fromUtf8(unwritten->description),
+                        QString::number(unwritten->error.value())) +
+               QStringLiteral("\n\n") +
+               tr("Free some space on its drive, or close the program that holds the file, and "
+                  "click Save again.");
+    }
+    if (const auto* unsavableGroup = std::get_if<n::GroupUnsavable>(&shown)) {
+        return unsavable(unsavableGroup->value) + QStringLiteral(". ") +
+               tr("Saving is refused until that group is deleted, so the file is never written "
+                  "wrong.");
+    }
+    if (const auto* refused = std::get_if<n::GroupsRefused>(&shown)) {
+        QString text =
+            tr("These groups cannot take any file: their folder or extension holds a "
+               "character no file name can hold, or their folder does not lie inside "
+               "the drop folder. Their files go to Misc; delete them and add them "
+               "again as they should be.");
+        for (const app::GroupName& name : refused->groups) {
+            text += QStringLiteral("\n- ") + group(name);
+        }
+        return text;
+    }
+    if (const auto* refused = std::get_if<n::SaveRefused>(&shown)) {
+        return saveRefused(*refused);
+    }
+    if (const auto* refused = std::get_if<n::ValueRefused>(&shown)) {
+        const QString field = refused->field == settings::GroupField::Extension
+                                  ? tr("The File Extension cannot be saved: it %1.")
+                                  : tr("The Folder Name cannot be saved: it %1.");
+        return field.arg(problem(refused->problem)) + QStringLiteral("\n\n") + againToSave;
+    }
+    if (const auto* outside = std::get_if<n::FolderOutsideDropFolder>(&shown)) {
+        return tr("The Folder Name \"%1\" does not name a folder inside the drop folder: it must "
+                  "not be empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" "
+                  "level.")
+                   .arg(fromUtf8(outside->folder)) +
+               QStringLiteral("\n\n") + againToSave;
+    }
+    if (std::holds_alternative<n::GroupListFull>(shown)) {
+        return groupListFull();
+    }
+    if (std::holds_alternative<n::NothingToUndo>(shown)) {
+        return tr("There is no sort to undo.");
+    }
+    if (const auto* undone = std::get_if<n::UndoDone>(&shown)) {
+        return undoReport(undone->report);
+    }
+    if (const auto* deep = std::get_if<n::FoldersTooDeep>(&shown)) {
+        return tr("The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick "
+                  "does not look inside it and its files are not sorted.")
+                   .arg(native(deep->folder), QString::number(deep->levels)) +
+               QStringLiteral("\n\n") +
+               tr("Move the files you want sorted to a folder nearer the top of the drop folder.");
+    }
+    return {};
+}
+
+QString NoticeWords::passNews(const app::PassNews& news) {
+    QStringList parts;
+    const auto add = [&parts](std::size_t n, const QString& one, const QString& many) {
+        if (n > 0) {
+            parts << (n == 1 ? one : many.arg(QString::number(n)));
+        }
+    };
+    add(news.moved, tr("sorted 1 file"), tr("sorted %1 files"));
+    add(news.renamed, tr("renamed 1 file"), tr("renamed %1 files"));
+    add(news.movedToErr, tr("moved 1 file to ERR"), tr("moved %1 files to ERR"));
+    add(news.overwritten, tr("replaced 1 waiting file"), tr("replaced %1 waiting files"));
+    QString done = parts.isEmpty() ? tr("nothing sorted") : parts.join(QStringLiteral(", "));
+    done[0] = done[0].toUpper();
+    const QString clock =
+        QDateTime::fromMSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::milliseconds>(news.ended.time_since_epoch())
+                .count())
+            .toString(QStringLiteral("HH:mm"));
+    QString text = tr("%1 at %2", "what a pass did, and when").arg(done, clock);
+    if (news.questions == 1) {
+        text = tr("%1; 1 question").arg(text);
+    } else if (news.questions > 1) {
+        text = tr("%1; %2 questions").arg(text, QString::number(news.questions));
+    }
+    return text;
+}
+
+QString NoticeWords::passNote(const app::PassNote& note) {
+    switch (note.kind) {
+        case app::PassNote::Kind::WatchLimitReached:
+            return tr("Too many folders to watch: new files are sorted on the timer");
+        case app::PassNote::Kind::JournalNotWritable:
+            return tr("the journal of moves cannot be written (%1): sorting goes on without it")
+                .arg(fromUtf8(note.why));
+    }
+    return {};
+}
+
+QString NoticeTexts::notice(const app::Notice& notice) { return NoticeWords::notice(notice); }
+
+QString NoticeTexts::undoReport(const engine::UndoReport& report) {
+    return NoticeWords::undoReport(report);
+}
+
+QString NoticeTexts::passNews(const app::PassNews& news) { return NoticeWords::passNews(news); }
+
+QString NoticeTexts::passNote(const app::PassNote& note) { return NoticeWords::passNote(note); }
+
+QString NoticeTexts::passStatus(const app::PassReport& report) {
+    QString status = report.news ? passNews(*report.news) : native(report.dropFolder);
+    if (report.note) {
+        status += QStringLiteral(" (") + passNote(*report.note) + QLatin1Char(')');
+    }
+    return status;
+}
+
+QString NoticeTexts::trayTip(const app::TrayTip& tip) {
+    if (tip.questionWaits) {
+        return tr("Sortwick: a question waits");
+    }
+    if (tip.news) {
+        return QStringLiteral("Sortwick\n") + passNews(*tip.news);
+    }
+    return QStringLiteral("Sortwick");
+}
+
+QString NoticeTexts::desktopFolder(const std::optional<std::string>& path) {
+    return path ? native(*path) : tr("Could not be determined");
+}
+
+QString NoticeTexts::errorCaption() { return tr("Unexpected error"); }
+
+QString NoticeTexts::error(const app::ErrorReport& error) {
+    return tr("Error %1 : %2").arg(QString::number(error.number), fromUtf8(error.description));
+}
+
+}  // namespace sortwick::qt

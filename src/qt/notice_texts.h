@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include "app/notice.h"
+#include "app/view.h"
+#include "engine/engine.h"
+
+namespace sortwick::qt {
+
+// The words of the application's notices, reports and tips, in the user's language.
+class NoticeTexts {
+    Q_DECLARE_TR_FUNCTIONS(NoticeTexts)
+
+public:
+    // The text of a notice box.
+    static QString notice(const app::Notice& notice);
+    // What an undo put back and what it could not.
+    static QString undoReport(const engine::UndoReport& report);
+    // What a pass did in a few words ("Sorted 12 files at 14:05; 1 question"), the time in
+    // the local time zone.
+    static QString passNews(const app::PassNews& news);
+    // The note after a pass, as the status line shows it in parentheses.
+    static QString passNote(const app::PassNote& note);
+    // The status line after a pass: its news, or the drop folder, with the note.
+    static QString passStatus(const app::PassReport& report);
+    static QString trayTip(const app::TrayTip& tip);
+    // The desktop folder's field: its path, or that none was found.
+    static QString desktopFolder(const std::optional<std::string>& path);
+    // The "Unexpected error" box: its caption and its text.
+    static QString errorCaption();
+    static QString error(const app::ErrorReport& error);
+};
+
+// What an undo put back and what it could not (NoticeTexts::undoReport), for every caller.
+inline QString undoReportText(const engine::UndoReport& report) {
+    return NoticeTexts::undoReport(report);
+}
+
+}  // namespace sortwick::qt

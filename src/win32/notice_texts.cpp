@@ -1,0 +1,464 @@
+#include "notice_texts.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cwctype>
+#include <initializer_list>
+#include <iterator>
+
+#include "text.h"
+
+namespace sortwick::win32 {
+
+namespace {
+
+// Every text of the notices, in one table; %1, %2, ... stand for the values given.
+enum class Text : int {
+    ProblemCommaWithQuote,
+    ProblemLineBreak,
+    ProblemLeadingQuote,
+    ProblemReservedName,
+    Group,
+    GroupWithValues,
+    ExtensionOf,
+    FolderOf,
+    HoldsUnstorable,
+    GroupListFull,
+    IntervalUnstorable,
+    IntervalProblem,
+    GroupsTooLarge,
+    NotSaved,
+    OneFile,
+    Files,
+    UndoNoDropFolder,
+    PutBack,
+    PutBackAndRestored,
+    NotPutBack,
+    UndoChanged,
+    UndoMissing,
+    UndoPlaceTaken,
+    UndoRefused,
+    UndoFailed,
+    NoDesktop,
+    DropFolderNotMade,
+    GoesOn,
+    SettingsNotRead,
+    SettingsNotReadWhat,
+    SettingsTooLarge,
+    SettingsTooManyGroups,
+    SettingsKept,
+    SaveRefusedUnread,
+    SettingsReadOnly,
+    SettingsReadOnlyWhat,
+    SettingsNotWritten,
+    SettingsNotWrittenWhat,
+    SavingRefused,
+    GroupsRefused,
+    ExtensionRefused,
+    FolderRefused,
+    CorrectTheField,
+    FolderOutside,
+    NothingToUndo,
+    FoldersTooDeep,
+    FoldersTooDeepWhat,
+    SortedOne,
+    Sorted,
+    RenamedOne,
+    Renamed,
+    MovedToErrOne,
+    MovedToErr,
+    ReplacedOne,
+    Replaced,
+    NothingSorted,
+    At,
+    OneQuestion,
+    Questions,
+    WatchLimit,
+    JournalNotWritable,
+    QuestionWaits,
+    NoDesktopFolder,
+    ErrorCaption,
+    Error,
+};
+
+constexpr const wchar_t* kTexts[] = {
+    L"holds a comma (\",\") and a double quote (\"), which Settings.ini cannot hold together",
+    L"holds a line break, which would end its record in Settings.ini",
+    L"begins with a double quote (\"), which Settings.ini would read as a quoted value",
+    L"is \"Timer\", the name of the interval record in Settings.ini",
+    L"group %1",
+    L"group %1 (\"%2\" to \"%3\")",
+    L"The extension of %1",
+    L"The folder of %1",
+    L"%1 holds a character that Settings.ini cannot store",
+    L"The group list is full (%1 groups); delete a group before adding another.",
+    L"The interval text holds a character that Settings.ini cannot store",
+    L"The interval text %1",
+    L"The groups would make Settings.ini larger than it may be",
+    L"Settings.ini was not saved and stays as it was.",
+    L"1 file",
+    L"%1 files",
+    L"The drop folder is not there, so nothing was put back.",
+    L"Put back %1.",
+    L"Put back %1, and %2 that had been replaced came back from the trash.",
+    L"%1 could not be put back and stay where they are:",
+    L"changed since the sort",
+    L"no longer there",
+    L"their old place is taken by another file",
+    L"a folder on the way is a link or no folder",
+    L"the system refused",
+    L"No desktop folder was found, so Sortwick has no place for its drop folder and ends now. "
+    L"No file or folder was sorted or moved.",
+    L"The drop folder %1 could not be created: %2: %3",
+    L"Sortwick goes on running and tries again before every sort.",
+    L"%1 could not be read: %2 (error %3).",
+    L"The group list starts empty, and Sortwick does not save over the file, so the groups in "
+    L"it are kept. Make the file readable (check its rights, or close the program that holds "
+    L"it) and start Sortwick again.",
+    L"Settings.ini in %1 is larger than %2 MB, so none of it was read.",
+    L"Settings.ini in %1 holds %2 groups; the list holds the first %3.",
+    L"It is not overwritten, so nothing in it is lost: fix the file and start Sortwick again "
+    L"to save changes.",
+    L"Settings.ini could not be read when Sortwick started, so it is not overwritten: that "
+    L"would lose the groups it holds. Fix the file in %1 and start Sortwick again.",
+    L"%1 is read-only, so the settings were not saved; the file stays as it was.",
+    L"Clear the file's read-only mark and click Save again.",
+    L"%1 could not be saved: %2 (error %3). The file stays as it was.",
+    L"Free some space on its drive, or close the program that holds the file, and click Save "
+    L"again.",
+    L"Saving is refused until that group is deleted, so the file is never written wrong.",
+    L"These groups cannot take any file: their folder or extension holds a character no file "
+    L"name can hold, or their folder does not lie inside the drop folder. Their files go to "
+    L"Misc; delete them and add them again as they should be.",
+    L"The File Extension cannot be saved: it %1.",
+    L"The Folder Name cannot be saved: it %1.",
+    L"Nothing was added; correct the field and click Save again.",
+    L"The Folder Name \"%1\" does not name a folder inside the drop folder: it must not be "
+    L"empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.",
+    L"There is no sort to undo.",
+    L"The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick does not "
+    L"look inside it and its files are not sorted.",
+    L"Move the files you want sorted to a folder nearer the top of the drop folder.",
+    L"sorted 1 file",
+    L"sorted %1 files",
+    L"renamed 1 file",
+    L"renamed %1 files",
+    L"moved 1 file to ERR",
+    L"moved %1 files to ERR",
+    L"replaced 1 waiting file",
+    L"replaced %1 waiting files",
+    L"nothing sorted",
+    L"%1 at %2",
+    L"%1; 1 question",
+    L"%1; %2 questions",
+    L"Too many folders to watch: new files are sorted on the timer",
+    L"the journal of moves cannot be written (%1): sorting goes on without it",
+    L"Sortwick: a question waits",
+    L"Could not be determined",
+    L"Unexpected error",
+    L"Error %1 : %2",
+};
+static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Error) + 1,
+              "one text for every entry");
+
+// The text `id` with %1, %2, ... replaced by `values`.
+std::wstring text(Text id, std::initializer_list<std::wstring> values = {}) {
+    const std::wstring_view pattern = kTexts[static_cast<int>(id)];
+    std::wstring result;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] >= L'1' &&
+            pattern[i + 1] <= L'9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - L'1');
+            if (index < values.size()) {
+                result += *(values.begin() + index);
+            }
+            ++i;
+        } else {
+            result += pattern[i];
+        }
+    }
+    return result;
+}
+
+std::wstring number(std::size_t n) { return std::to_wstring(n); }
+
+std::wstring native(const std::string& path) {
+    std::wstring wide = widen(path);
+    for (wchar_t& c : wide) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    return wide;
+}
+
+std::wstring settingsPath(const std::string& folder) {
+    return native(folder) + widen(settings::kFileName);
+}
+
+// `value` with its control characters (a NUL from a hand-edited file, say) made visible.
+std::wstring shown(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string visible;
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            visible += "\\x";
+            visible += kHex[byte >> 4];
+            visible += kHex[byte & 0xF];
+        } else {
+            visible += c;
+        }
+    }
+    return widen(visible);
+}
+
+std::wstring withFullStop(std::wstring value) {
+    if (!value.empty() && value.back() != L'.') {
+        value += L'.';
+    }
+    return value;
+}
+
+std::wstring problemText(settings::ValueProblem problem) {
+    switch (problem) {
+        case settings::ValueProblem::CommaWithQuote:
+            return text(Text::ProblemCommaWithQuote);
+        case settings::ValueProblem::LineBreak:
+            return text(Text::ProblemLineBreak);
+        case settings::ValueProblem::LeadingQuote:
+            return text(Text::ProblemLeadingQuote);
+        case settings::ValueProblem::ReservedName:
+            return text(Text::ProblemReservedName);
+        case settings::ValueProblem::None:
+            break;
+    }
+    return {};
+}
+
+std::wstring groupText(const app::GroupName& group) {
+    if (!group.values) {
+        return text(Text::Group, {number(group.position + 1)});
+    }
+    return text(Text::GroupWithValues, {number(group.position + 1), shown(group.values->extension),
+                                        shown(group.values->folder)});
+}
+
+std::wstring unsavableText(const app::UnsavableValue& value) {
+    const std::wstring where =
+        text(value.field == settings::GroupField::Extension ? Text::ExtensionOf : Text::FolderOf,
+             {groupText(value.group)});
+    if (value.problem == settings::ValueProblem::None) {
+        return text(Text::HoldsUnstorable, {where});
+    }
+    return where + L" " + problemText(value.problem);
+}
+
+std::wstring groupListFull() { return text(Text::GroupListFull, {number(settings::kMaxGroups)}); }
+
+std::wstring saveRefusedText(const app::notice::SaveRefused& refused) {
+    std::wstring why;
+    switch (refused.problem) {
+        case app::notice::SaveProblem::Group:
+            why = refused.value ? unsavableText(*refused.value) : std::wstring();
+            break;
+        case app::notice::SaveProblem::IntervalCodePage:
+            why = text(Text::IntervalUnstorable);
+            break;
+        case app::notice::SaveProblem::IntervalProblem:
+            why = text(Text::IntervalProblem, {problemText(refused.intervalProblem)});
+            break;
+        case app::notice::SaveProblem::TooManyGroups:
+            why = groupListFull();
+            break;
+        case app::notice::SaveProblem::TooLarge:
+            why = text(Text::GroupsTooLarge);
+            break;
+    }
+    if (!refused.detail.empty()) {
+        why += L" (" + widen(refused.detail) + L")";
+    }
+    return withFullStop(why) + L"\n\n" + text(Text::NotSaved);
+}
+
+std::wstring files(std::size_t n) {
+    return n == 1 ? text(Text::OneFile) : text(Text::Files, {number(n)});
+}
+
+std::wstring clockText(std::chrono::system_clock::time_point when) {
+    SYSTEMTIME local{};
+    if (const std::optional<SYSTEMTIME> converted = localTimeOf(
+            std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count())) {
+        local = *converted;
+    } else {
+        GetLocalTime(&local);
+    }
+    wchar_t clock[64] = {};
+    GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, clock, 64);
+    return clock;
+}
+
+}  // namespace
+
+std::wstring undoReportText(const engine::UndoReport& report) {
+    if (report.noDropFolder) {
+        return text(Text::UndoNoDropFolder);
+    }
+    std::wstring result =
+        report.restored > 0
+            ? text(Text::PutBackAndRestored, {files(report.putBack), files(report.restored)})
+            : text(Text::PutBack, {files(report.putBack)});
+    const std::size_t left =
+        report.changed + report.missing + report.placeTaken + report.refused + report.failed;
+    if (left == 0) {
+        return result;
+    }
+    result += L"\n\n" + text(Text::NotPutBack, {number(left)});
+    const auto line = [&result](std::size_t n, Text why) {
+        if (n > 0) {
+            result += L"\n- " + number(n) + L" " + text(why);
+        }
+    };
+    line(report.changed, Text::UndoChanged);
+    line(report.missing, Text::UndoMissing);
+    line(report.placeTaken, Text::UndoPlaceTaken);
+    line(report.refused, Text::UndoRefused);
+    line(report.failed, Text::UndoFailed);
+    return result;
+}
+
+std::wstring noticeText(const app::Notice& notice) {
+    namespace n = app::notice;
+    if (std::holds_alternative<n::NoDesktop>(notice)) {
+        return text(Text::NoDesktop);
+    }
+    if (const auto* drop = std::get_if<n::DropFolderNotMade>(&notice)) {
+        return text(Text::DropFolderNotMade,
+                    {native(drop->path), native(drop->failedLevel), widen(drop->error.message())}) +
+               L"\n\n" + text(Text::GoesOn);
+    }
+    if (const auto* unread = std::get_if<n::SettingsNotRead>(&notice)) {
+        return text(Text::SettingsNotRead,
+                    {settingsPath(unread->folder), widen(unread->description),
+                     std::to_wstring(unread->error.value())}) +
+               L"\n\n" + text(Text::SettingsNotReadWhat);
+    }
+    if (const auto* incomplete = std::get_if<n::SettingsIncomplete>(&notice)) {
+        const std::wstring read =
+            incomplete->tooLarge
+                ? text(Text::SettingsTooLarge, {native(incomplete->folder),
+                                                number(settings::kMaxFileBytes / (1024 * 1024))})
+                : text(Text::SettingsTooManyGroups,
+                       {native(incomplete->folder), number(incomplete->groupsInFile),
+                        number(settings::kMaxGroups)});
+        return read + L" " + text(Text::SettingsKept);
+    }
+    if (const auto* unread = std::get_if<n::SaveRefusedUnread>(&notice)) {
+        return text(Text::SaveRefusedUnread, {native(unread->folder)});
+    }
+    if (const auto* unwritten = std::get_if<n::SettingsNotWritten>(&notice)) {
+        if (unwritten->readOnly) {
+            return text(Text::SettingsReadOnly, {settingsPath(unwritten->folder)}) + L"\n\n" +
+                   text(Text::SettingsReadOnlyWhat);
+        }
+        return text(Text::SettingsNotWritten,
+                    {settingsPath(unwritten->folder), widen(unwritten->description),
+                     std::to_wstring(unwritten->error.value())}) +
+               L"\n\n" + text(Text::SettingsNotWrittenWhat);
+    }
+    if (const auto* unsavable = std::get_if<n::GroupUnsavable>(&notice)) {
+        return unsavableText(unsavable->value) + L". " + text(Text::SavingRefused);
+    }
+    if (const auto* refused = std::get_if<n::GroupsRefused>(&notice)) {
+        std::wstring result = text(Text::GroupsRefused);
+        for (const app::GroupName& name : refused->groups) {
+            result += L"\n- " + groupText(name);
+        }
+        return result;
+    }
+    if (const auto* refused = std::get_if<n::SaveRefused>(&notice)) {
+        return saveRefusedText(*refused);
+    }
+    if (const auto* refused = std::get_if<n::ValueRefused>(&notice)) {
+        return text(refused->field == settings::GroupField::Extension ? Text::ExtensionRefused
+                                                                      : Text::FolderRefused,
+                    {problemText(refused->problem)}) +
+               L"\n\n" + text(Text::CorrectTheField);
+    }
+    if (const auto* outside = std::get_if<n::FolderOutsideDropFolder>(&notice)) {
+        return text(Text::FolderOutside, {widen(outside->folder)}) + L"\n\n" +
+               text(Text::CorrectTheField);
+    }
+    if (std::holds_alternative<n::GroupListFull>(notice)) {
+        return groupListFull();
+    }
+    if (std::holds_alternative<n::NothingToUndo>(notice)) {
+        return text(Text::NothingToUndo);
+    }
+    if (const auto* undone = std::get_if<n::UndoDone>(&notice)) {
+        return undoReportText(undone->report);
+    }
+    if (const auto* deep = std::get_if<n::FoldersTooDeep>(&notice)) {
+        return text(Text::FoldersTooDeep, {native(deep->folder), number(deep->levels)}) + L"\n\n" +
+               text(Text::FoldersTooDeepWhat);
+    }
+    return {};
+}
+
+std::wstring passNewsText(const app::PassNews& news) {
+    std::wstring done;
+    const auto add = [&done](std::size_t n, Text one, Text many) {
+        if (n > 0) {
+            done += (done.empty() ? L"" : L", ") + (n == 1 ? text(one) : text(many, {number(n)}));
+        }
+    };
+    add(news.moved, Text::SortedOne, Text::Sorted);
+    add(news.renamed, Text::RenamedOne, Text::Renamed);
+    add(news.movedToErr, Text::MovedToErrOne, Text::MovedToErr);
+    add(news.overwritten, Text::ReplacedOne, Text::Replaced);
+    if (done.empty()) {
+        done = text(Text::NothingSorted);
+    }
+    done[0] = static_cast<wchar_t>(std::towupper(done[0]));
+    std::wstring result = text(Text::At, {done, clockText(news.ended)});
+    if (news.questions == 1) {
+        result = text(Text::OneQuestion, {result});
+    } else if (news.questions > 1) {
+        result = text(Text::Questions, {result, number(news.questions)});
+    }
+    return result;
+}
+
+std::wstring passStatusText(const app::PassReport& report) {
+    std::wstring status = report.news ? passNewsText(*report.news) : native(report.dropFolder);
+    if (report.note) {
+        const std::wstring note = report.note->kind == app::PassNote::Kind::WatchLimitReached
+                                      ? text(Text::WatchLimit)
+                                      : text(Text::JournalNotWritable, {widen(report.note->why)});
+        status += L" (" + note + L")";
+    }
+    return status;
+}
+
+std::wstring trayTipText(const app::TrayTip& tip) {
+    if (tip.questionWaits) {
+        return text(Text::QuestionWaits);
+    }
+    if (tip.news) {
+        return L"Sortwick\n" + passNewsText(*tip.news);
+    }
+    return L"Sortwick";
+}
+
+std::wstring desktopFolderText(const std::optional<std::string>& path) {
+    return path ? native(*path) : text(Text::NoDesktopFolder);
+}
+
+std::wstring errorCaption() { return text(Text::ErrorCaption); }
+
+std::wstring errorText(const app::ErrorReport& error) {
+    return text(Text::Error, {std::to_wstring(error.number), widen(error.description)});
+}
+
+}  // namespace sortwick::win32

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/notice.h"
+#include "app/view.h"
+#include "engine/engine.h"
+
+namespace sortwick::win32 {
+
+// The words of the application's notices, reports and tips, from the front end's one table
+// of texts.
+std::wstring noticeText(const app::Notice& notice);
+// What an undo put back and what it could not.
+std::wstring undoReportText(const engine::UndoReport& report);
+// What a pass did in a few words, the time as the user's locale writes it.
+std::wstring passNewsText(const app::PassNews& news);
+// The status line after a pass: its news, or the drop folder, with the note in parentheses.
+std::wstring passStatusText(const app::PassReport& report);
+std::wstring trayTipText(const app::TrayTip& tip);
+// The desktop folder's field: its path, or that none was found.
+std::wstring desktopFolderText(const std::optional<std::string>& path);
+// The "Unexpected error" box.
+std::wstring errorCaption();
+std::wstring errorText(const app::ErrorReport& error);
+
+}  // namespace sortwick::win32

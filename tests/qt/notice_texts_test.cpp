@@ -1,0 +1,243 @@
+#include "notice_texts.h"
+
+#include <QLocale>
+#include <QTranslator>
+#include <QtTest>
+#include <vector>
+
+namespace {
+
+using namespace sortwick;
+using app::GroupName;
+using app::Notice;
+using app::UnsavableValue;
+namespace n = app::notice;
+using settings::GroupField;
+using settings::ValueProblem;
+
+struct NoticeCase {
+    const char* name;
+    Notice notice;
+    const char* english;
+};
+
+engine::UndoReport undoReport(std::size_t putBack, std::size_t restored, std::size_t changed,
+                              std::size_t missing) {
+    engine::UndoReport report;
+    report.putBack = putBack;
+    report.restored = restored;
+    report.changed = changed;
+    report.missing = missing;
+    return report;
+}
+
+const GroupName kSecond{1, common::Group{"txt", std::string("Te\0xt", 5)}};
+
+// Every kind of notice, as the user reads it in English.
+const std::vector<NoticeCase>& noticeCases() {
+    static const std::vector<NoticeCase> cases = {
+        {"no desktop", n::NoDesktop{},
+         "No desktop folder was found, so Sortwick has no place for its drop folder and ends now. "
+         "No file or folder was sorted or moved."},
+        {"drop folder not made",
+         n::DropFolderNotMade{"/home/ann/Desktop/Sortwick/", "/home/ann/Desktop/Sortwick",
+                              std::make_error_code(std::errc::file_exists)},
+         "The drop folder /home/ann/Desktop/Sortwick/ could not be created: "
+         "/home/ann/Desktop/Sortwick: File exists\n\nSortwick goes on running and tries again "
+         "before every sort."},
+        {"settings not read",
+         n::SettingsNotRead{"/opt/sortwick/", std::make_error_code(std::errc::permission_denied),
+                            "Permission denied"},
+         "/opt/sortwick/Settings.ini could not be read: Permission denied (error 13).\n\nThe "
+         "group list starts empty, and Sortwick does not save over the file, so the groups in it "
+         "are kept. Make the file readable (check its rights, or close the program that holds "
+         "it) and start Sortwick again."},
+        {"settings too large", n::SettingsIncomplete{"/opt/sortwick/", true, 0},
+         "Settings.ini in /opt/sortwick/ is larger than 32 MB, so none of it was read. It is not "
+         "overwritten, so nothing in it is lost: fix the file and start Sortwick again to save "
+         "changes."},
+        {"settings with too many groups", n::SettingsIncomplete{"/opt/sortwick/", false, 32769},
+         "Settings.ini in /opt/sortwick/ holds 32769 groups; the list holds the first 32767. It "
+         "is not overwritten, so nothing in it is lost: fix the file and start Sortwick again to "
+         "save changes."},
+        {"save refused, unread", n::SaveRefusedUnread{"/opt/sortwick/"},
+         "Settings.ini could not be read when Sortwick started, so it is not overwritten: that "
+         "would lose the groups it holds. Fix the file in /opt/sortwick/ and start Sortwick "
+         "again."},
+        {"settings not written",
+         n::SettingsNotWritten{"/opt/sortwick/",
+                               std::make_error_code(std::errc::no_space_on_device),
+                               "No space left on device", false},
+         "/opt/sortwick/Settings.ini could not be saved: No space left on device (error 28). The "
+         "file stays as it was.\n\nFree some space on its drive, or close the program that holds "
+         "the file, and click Save again."},
+        {"settings read-only",
+         n::SettingsNotWritten{"/opt/sortwick/", std::make_error_code(std::errc::permission_denied),
+                               "Permission denied", true},
+         "/opt/sortwick/Settings.ini is read-only, so the settings were not saved; the file stays "
+         "as it was.\n\nClear the file's read-only mark and click Save again."},
+        {"group unsavable",
+         n::GroupUnsavable{UnsavableValue{kSecond, GroupField::Folder, ValueProblem::LineBreak}},
+         "The folder of group 2 (\"txt\" to \"Te\\x00xt\") holds a line break, which would end "
+         "its record in Settings.ini. Saving is refused until that group is deleted, so the file "
+         "is never written wrong."},
+        {"groups refused", n::GroupsRefused{{GroupName{0, std::nullopt}, kSecond}},
+         "These groups cannot take any file: their folder or extension holds a character no file "
+         "name can hold, or their folder does not lie inside the drop folder. Their files go to "
+         "Misc; delete them and add them again as they should be.\n- group 1\n- group 2 "
+         "(\"txt\" to \"Te\\x00xt\")"},
+        {"save refused, a group's code page",
+         n::SaveRefused{n::SaveProblem::Group,
+                        UnsavableValue{kSecond, GroupField::Extension, ValueProblem::None},
+                        ValueProblem::None, "\"\xD1\x84\" (U+0444)"},
+         "The extension of group 2 (\"txt\" to \"Te\\x00xt\") holds a character that Settings.ini "
+         "cannot store (\"\xD1\x84\" (U+0444)).\n\nSettings.ini was not saved and stays as it "
+         "was."},
+        {"save refused, interval",
+         n::SaveRefused{
+             n::SaveProblem::IntervalProblem, std::nullopt, ValueProblem::LeadingQuote, {}},
+         "The interval text begins with a double quote (\"), which Settings.ini would read as a "
+         "quoted value.\n\nSettings.ini was not saved and stays as it was."},
+        {"save refused, too many groups",
+         n::SaveRefused{n::SaveProblem::TooManyGroups, std::nullopt, ValueProblem::None, {}},
+         "The group list is full (32767 groups); delete a group before adding another.\n\n"
+         "Settings.ini was not saved and stays as it was."},
+        {"save refused, too large",
+         n::SaveRefused{n::SaveProblem::TooLarge, std::nullopt, ValueProblem::None, {}},
+         "The groups would make Settings.ini larger than it may be.\n\nSettings.ini was not saved "
+         "and stays as it was."},
+        {"value refused", n::ValueRefused{GroupField::Extension, ValueProblem::ReservedName},
+         "The File Extension cannot be saved: it is \"Timer\", the name of the interval record "
+         "in Settings.ini.\n\nNothing was added; correct the field and click Save again."},
+        {"value refused, folder", n::ValueRefused{GroupField::Folder, ValueProblem::CommaWithQuote},
+         "The Folder Name cannot be saved: it holds a comma (\",\") and a double quote (\"), "
+         "which Settings.ini cannot hold together.\n\nNothing was added; correct the field and "
+         "click Save again."},
+        {"folder outside", n::FolderOutsideDropFolder{"../up"},
+         "The Folder Name \"../up\" does not name a folder inside the drop folder: it must not be "
+         "empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.\n\n"
+         "Nothing was added; correct the field and click Save again."},
+        {"group list full", n::GroupListFull{},
+         "The group list is full (32767 groups); delete a group before adding another."},
+        {"nothing to undo", n::NothingToUndo{}, "There is no sort to undo."},
+        {"undo done", n::UndoDone{undoReport(3, 0, 0, 0)}, "Put back 3 files."},
+        {"undo with restored and left", n::UndoDone{undoReport(1, 2, 1, 3)},
+         "Put back 1 file, and 2 files that had been replaced came back from the trash.\n\n4 "
+         "could not be put back and stay where they are:\n- 1 changed since the sort\n- 3 no "
+         "longer there"},
+        {"folders too deep", n::FoldersTooDeep{"/home/ann/Desktop/Sortwick/a/b/", 200},
+         "The folder /home/ann/Desktop/Sortwick/a/b/ lies more than 200 folders deep in the drop "
+         "folder, so Sortwick does not look inside it and its files are not sorted.\n\nMove the "
+         "files you want sorted to a folder nearer the top of the drop folder."},
+    };
+    return cases;
+}
+
+struct NewsCase {
+    const char* name;
+    app::PassNews news;
+    const char* english;
+};
+
+// 14:05 local time today.
+std::chrono::system_clock::time_point at1405() {
+    const QDateTime local(QDate::currentDate(), QTime(14, 5));
+    return std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(local.toMSecsSinceEpoch()));
+}
+
+const std::vector<NewsCase>& newsCases() {
+    static const std::vector<NewsCase> cases = {
+        {"one file", {1, 0, 0, 0, 0, at1405()}, "Sorted 1 file at 14:05"},
+        {"sorted and asked", {12, 0, 0, 0, 1, at1405()}, "Sorted 12 files at 14:05; 1 question"},
+        {"one answer for all",
+         {0, 200, 0, 0, 1, at1405()},
+         "Renamed 200 files at 14:05; 1 question"},
+        {"every kind",
+         {3, 2, 1, 1, 4, at1405()},
+         "Sorted 3 files, renamed 2 files, moved 1 file to ERR, replaced 1 waiting file at 14:05; "
+         "4 questions"},
+        {"asked but closed", {0, 0, 0, 0, 2, at1405()}, "Nothing sorted at 14:05; 2 questions"},
+    };
+    return cases;
+}
+
+class NoticeTextsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noticesAreWorded_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < noticeCases().size(); ++i) {
+            QTest::newRow(noticeCases()[i].name) << static_cast<int>(i);
+        }
+    }
+    void noticesAreWorded() {
+        QFETCH(int, row);
+        const NoticeCase& c = noticeCases().at(static_cast<std::size_t>(row));
+        QCOMPARE(qt::NoticeTexts::notice(c.notice), QString::fromUtf8(c.english));
+    }
+
+    void passNewsIsWorded_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < newsCases().size(); ++i) {
+            QTest::newRow(newsCases()[i].name) << static_cast<int>(i);
+        }
+    }
+    void passNewsIsWorded() {
+        QFETCH(int, row);
+        const NewsCase& c = newsCases().at(static_cast<std::size_t>(row));
+        QCOMPARE(qt::NoticeTexts::passNews(c.news), QString::fromUtf8(c.english));
+    }
+
+    void tipAndStatusAreWorded() {
+        const app::PassNews news{2, 0, 0, 0, 0, at1405()};
+        QCOMPARE(qt::NoticeTexts::trayTip({true, news}), QString("Sortwick: a question waits"));
+        QCOMPARE(qt::NoticeTexts::trayTip({false, news}),
+                 QString("Sortwick\nSorted 2 files at 14:05"));
+        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt}), QString("Sortwick"));
+        app::PassReport report;
+        report.news = news;
+        report.dropFolder = "/home/ann/Desktop/Sortwick/";
+        report.note = app::PassNote{app::PassNote::Kind::JournalNotWritable, "Disk full"};
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("Sorted 2 files at 14:05 (the journal of moves cannot be written (Disk "
+                         "full): sorting goes on without it)"));
+        QCOMPARE(qt::NoticeTexts::desktopFolder(std::nullopt), QString("Could not be determined"));
+        QCOMPARE(qt::NoticeTexts::error({32, "Sharing violation"}),
+                 QString("Error 32 : Sharing violation"));
+    }
+
+    // Every text above has its German words: none stays English with the German translation.
+    void everyTextHasItsGermanWords() {
+        QTranslator german;
+        QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("sortwick"),
+                            QStringLiteral("_"), QStringLiteral(":/i18n")));
+        QCoreApplication::installTranslator(&german);
+        for (const NoticeCase& c : noticeCases()) {
+            const QString text = qt::NoticeTexts::notice(c.notice);
+            QVERIFY2(text != QString::fromUtf8(c.english), c.name);
+            QVERIFY2(!text.isEmpty(), c.name);
+        }
+        for (const NewsCase& c : newsCases()) {
+            QVERIFY2(qt::NoticeTexts::passNews(c.news) != QString::fromUtf8(c.english), c.name);
+        }
+        const app::PassNews news{2, 0, 0, 0, 0, at1405()};
+        QCOMPARE_NE(qt::NoticeTexts::trayTip({true, news}), QString("Sortwick: a question waits"));
+        QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::WatchLimitReached, {}}),
+                    QString("Too many folders to watch: new files are sorted on the timer"));
+        QCOMPARE_NE(
+            qt::NoticeTexts::passNote({app::PassNote::Kind::JournalNotWritable, "x"}),
+            QString("the journal of moves cannot be written (x): sorting goes on without it"));
+        QCOMPARE_NE(qt::NoticeTexts::desktopFolder(std::nullopt),
+                    QString("Could not be determined"));
+        QCOMPARE_NE(qt::NoticeTexts::errorCaption(), QString("Unexpected error"));
+        QCOMPARE_NE(qt::NoticeTexts::error({32, "x"}), QString("Error 32 : x"));
+        QCoreApplication::removeTranslator(&german);
+    }
+};
+
+}  // namespace
+
+QTEST_MAIN(NoticeTextsTest)
+#include "notice_texts_test.moc"
