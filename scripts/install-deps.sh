@@ -9,7 +9,7 @@ packages_for() {
         gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev qt6-tools-dev qt6-l10n-tools" ;;
         windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
         e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3" ;;
-        wine-e2e) echo "xvfb xauth openbox xdotool x11-utils imagemagick wine64" ;;
+        wine-e2e) echo "xvfb xauth openbox xdotool x11-utils imagemagick wine64 g++-mingw-w64-x86-64-posix" ;;
         icons) echo "librsvg2-bin imagemagick" ;;
         # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.
         clang) echo "clang libclang-rt-14-dev googletest" ;;

@@ -38,6 +38,11 @@ struct MenuDestroyer {
 };
 using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
 
+struct AcceleratorsDestroyer {
+    void operator()(HACCEL table) const { DestroyAcceleratorTable(table); }
+};
+using UniqueAccelerators = std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorsDestroyer>;
+
 struct CoTaskMemFreer {
     void operator()(void* memory) const { CoTaskMemFree(memory); }
 };

@@ -22,10 +22,18 @@ enum Command : int {
     kMoveCommand,
     kTrayCommand,
     kExitCommand,
+    // The access keys and shortcuts.
+    kFocusListCommand = 2001,
+    kFocusExtensionCommand,
+    kFocusFolderCommand,
+    kFocusIntervalCommand,
+    kFocusToolbarCommand,
+    kRecentMovesCommand,
     kRecheckEditId = 3001,
     kExtensionEditId,
     kFolderEditId,
     kGroupListId,
+    kToolbarId,
 };
 
 // Places and sizes at 96 dpi.
@@ -83,6 +91,30 @@ const wchar_t* tipFor(UINT_PTR command) {
     return nullptr;
 }
 
+// The next button of the toolbar from the one at `index` (-1: from before the first, or
+// after the last when `step` is -1) in the direction of `step`, past the separators; -1 when
+// there is none.
+int nextButton(int index, int step) {
+    const int count = static_cast<int>(std::size(kToolbar));
+    if (index < 0) {
+        index = step > 0 ? -1 : count;
+    }
+    for (int i = index + step; i >= 0 && i < count; i += step) {
+        if (kToolbar[i].key) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool shiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+
+// Moves the focus to a field with its text selected, as a dialog does.
+void focusField(HWND field) {
+    SetFocus(field);
+    SendMessageW(field, EM_SETSEL, 0, -1);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance) : m_instance(instance) {}
@@ -109,8 +141,8 @@ bool MainWindow::create() {
 
 void MainWindow::createControls() {
     const auto makeLabel = [&](const wchar_t* text, DWORD style) {
-        return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | SS_NOPREFIX | style, 0,
-                               0, 0, 0, hwnd(), nullptr, m_instance, nullptr);
+        return CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               hwnd(), nullptr, m_instance, nullptr);
     };
     const auto makeEdit = [&](int id, const wchar_t* text) {
         return CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text,
@@ -118,11 +150,11 @@ void MainWindow::createControls() {
                                hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                m_instance, nullptr);
     };
-    // Made in the order of their tab indexes: the dialog keys move the focus in this
-    // order, and only the list, the three fields take it.
-    m_groupsCaption = makeLabel(L"File types to automatically move", SS_LEFT);
-    m_desktopCaption = makeLabel(L"User Desktop", SS_LEFT);
-    m_desktopLabel = makeLabel(L"Desktop", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
+    // Made in the order of the tab: the dialog keys move the focus in this order, through
+    // the list, the two fields of a new group, the toolbar's buttons and the interval. Each
+    // caption comes right before what it names, which makes it that control's name for
+    // screen readers; its access key (underlined) moves the focus there.
+    m_groupsCaption = makeLabel(L"&File types to automatically move", SS_LEFT);
     m_groupList = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                                       LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
@@ -130,27 +162,42 @@ void MainWindow::createControls() {
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGroupListId)),
                                   m_instance, nullptr);
     ListView_SetExtendedListViewStyle(m_groupList, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    m_statusLabel = makeLabel(L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
-    m_extensionCaption = makeLabel(L"File Extension", SS_LEFT);
-    m_folderCaption = makeLabel(L"Folder Name", SS_LEFT);
+    m_extensionCaption = makeLabel(L"File E&xtension", SS_LEFT);
     m_extensionEdit = makeEdit(kExtensionEditId, L"");
+    m_folderCaption = makeLabel(L"Folder &Name", SS_LEFT);
     m_folderEdit = makeEdit(kFolderEditId, L"");
     createToolbar();
-    m_recheckCaption = makeLabel(L"Recheck Every", SS_LEFT | WS_CLIPSIBLINGS);
+    m_recheckCaption = makeLabel(L"&Recheck Every", SS_LEFT);
     m_recheckEdit = makeEdit(kRecheckEditId, L"30");
     m_secondsCaption = makeLabel(L"Seconds", SS_LEFT);
-    // "Recheck Every" reaches under the interval field, which covers that part of it.
-    SetWindowPos(m_recheckCaption, HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // The first focus goes to the lowest tab index that takes it.
+    m_desktopCaption = makeLabel(L"User Desktop", SS_LEFT | SS_NOPREFIX);
+    // Paths and the status show an "&" as it is.
+    m_desktopLabel = makeLabel(L"Desktop", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS | SS_NOPREFIX);
+    m_statusLabel = makeLabel(L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX);
+    // The first focus goes to the first control in the tab order.
     rememberFocus(m_groupList);
+
+    const ACCEL keys[] = {
+        {FVIRTKEY | FALT, 'F', kFocusListCommand},
+        {FVIRTKEY | FALT, 'X', kFocusExtensionCommand},
+        {FVIRTKEY | FALT, 'N', kFocusFolderCommand},
+        {FVIRTKEY | FALT, 'R', kFocusIntervalCommand},
+        // The window has no menu bar: F10 goes to the toolbar, which stands in for one.
+        {FVIRTKEY, VK_F10, kFocusToolbarCommand},
+        {FVIRTKEY | FCONTROL, 'H', kRecentMovesCommand},
+    };
+    m_accelerators.reset(
+        CreateAcceleratorTableW(const_cast<ACCEL*>(keys), static_cast<int>(std::size(keys))));
 }
 
 void MainWindow::createToolbar() {
-    m_toolbar = CreateWindowExW(
-        0, TOOLBARCLASSNAMEW, nullptr,
-        WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP | CCS_NODIVIDER, 0, 0, 0,
-        0, hwnd(), nullptr, m_instance, nullptr);
+    // Its window text is its name for screen readers.
+    m_toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"Toolbar",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBSTYLE_FLAT |
+                                    TBSTYLE_TOOLTIPS | CCS_TOP | CCS_NODIVIDER,
+                                0, 0, 0, 0, hwnd(),
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolbarId)),
+                                m_instance, nullptr);
     SendMessageW(m_toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     bindToolbarPictures();
     TBBUTTON buttons[std::size(kToolbar)] = {};
@@ -169,6 +216,7 @@ void MainWindow::createToolbar() {
     }
     SendMessageW(m_toolbar, TB_SETMAXTEXTROWS, 0, 0);
     SendMessageW(m_toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+    SetWindowSubclass(m_toolbar, &MainWindow::toolbarProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void MainWindow::bindToolbarPictures() {
@@ -194,7 +242,8 @@ void MainWindow::relayout() {
                  MAKELPARAM(scaled(kButtonWidth, dpi()), scaled(kButtonHeight, dpi())));
     SendMessageW(m_toolbar, TB_AUTOSIZE, 0, 0);
     placeControls({
-        {m_recheckCaption, {8, 48, 137, 65}},
+        // Up to the field beside it, which it would otherwise reach under.
+        {m_recheckCaption, {8, 48, 95, 65}},
         {m_recheckEdit, {96, 48, 169, 67}},
         {m_secondsCaption, {176, 48, 273, 65}},
         {m_desktopCaption, {8, 72, 105, 89}},
@@ -236,6 +285,149 @@ void MainWindow::ensureColumns() {
     }
     m_columnsAdded = true;
     m_columnsDpi = dpi();
+}
+
+bool MainWindow::translateAccelerator(MSG& message) {
+    return hwnd() && m_accelerators &&
+           TranslateAcceleratorW(hwnd(), m_accelerators.get(), &message) != 0;
+}
+
+void MainWindow::setHotButton(int index) {
+    m_hotButton = index;
+    SendMessageW(m_toolbar, TB_SETHOTITEM, static_cast<WPARAM>(index), 0);
+    // The focus mark is drawn around the hot button only while the toolbar has the focus.
+    InvalidateRect(m_toolbar, nullptr, TRUE);
+}
+
+void MainWindow::focusToolbar(bool fromTheEnd) {
+    SetFocus(m_toolbar);
+    setHotButton(nextButton(-1, fromTheEnd ? -1 : 1));
+}
+
+LRESULT CALLBACK MainWindow::toolbarProc(HWND toolbar, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR, DWORD_PTR data) {
+    auto& self = *reinterpret_cast<MainWindow*>(data);
+    switch (message) {
+        case WM_GETDLGCODE: {
+            // The arrow keys move between the buttons; Tab does too until it leaves the last
+            // (or, with Shift, the first) one; Enter and Space press the hot button.
+            LRESULT code = DefSubclassProc(toolbar, message, wParam, lParam) | DLGC_WANTARROWS;
+            const auto* key = reinterpret_cast<const MSG*>(lParam);
+            if (key && key->message == WM_KEYDOWN) {
+                if (key->wParam == VK_RETURN || key->wParam == VK_SPACE) {
+                    code |= DLGC_WANTALLKEYS;
+                } else if (key->wParam == VK_TAB &&
+                           nextButton(self.m_hotButton, shiftDown() ? -1 : 1) >= 0) {
+                    code |= DLGC_WANTTAB;
+                }
+            }
+            return code;
+        }
+        case WM_KEYDOWN: {
+            int step = 0;
+            switch (wParam) {
+                case VK_LEFT:
+                case VK_UP:
+                    step = -1;
+                    break;
+                case VK_RIGHT:
+                case VK_DOWN:
+                    step = 1;
+                    break;
+                case VK_TAB:
+                    step = shiftDown() ? -1 : 1;
+                    break;
+                case VK_HOME:
+                    self.setHotButton(nextButton(-1, 1));
+                    return 0;
+                case VK_END:
+                    self.setHotButton(nextButton(-1, -1));
+                    return 0;
+                case VK_RETURN:
+                case VK_SPACE:
+                    if (self.m_hotButton >= 0 && self.m_listener) {
+                        // May end the program, and this window with it: nothing after it.
+                        self.onToolbarButton(kToolbar[self.m_hotButton].command);
+                    }
+                    return 0;
+                default:
+                    return DefSubclassProc(toolbar, message, wParam, lParam);
+            }
+            if (const int next = nextButton(self.m_hotButton, step); next >= 0) {
+                self.setHotButton(next);
+            }
+            return 0;
+        }
+        case WM_CHAR:
+            // Space and Enter were handled as keys; they must not beep.
+            if (wParam == L' ' || wParam == L'\r') {
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            // Reached by Shift+Tab from after it, the focus starts on the last button.
+            if (self.m_hotButton < 0) {
+                self.setHotButton(nextButton(-1, shiftDown() ? -1 : 1));
+            }
+            break;
+        case WM_KILLFOCUS:
+            self.setHotButton(-1);
+            break;
+        case WM_MOUSELEAVE: {
+            // The mouse takes the hot look with it; the keyboard's button keeps it.
+            const LRESULT result = DefSubclassProc(toolbar, message, wParam, lParam);
+            if (GetFocus() == toolbar && self.m_hotButton >= 0) {
+                self.setHotButton(self.m_hotButton);
+            }
+            return result;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(toolbar, &MainWindow::toolbarProc, 0);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(toolbar, message, wParam, lParam);
+}
+
+void MainWindow::onCommand(int command, HWND control) {
+    if (control != nullptr && control == m_toolbar) {
+        onToolbarButton(command);
+        return;
+    }
+    switch (command) {
+        case IDOK: {
+            // Enter: in a field of a new group it adds the group, as Save does; in the
+            // interval field it finishes the edit.
+            const HWND focus = GetFocus();
+            if (focus == m_extensionEdit || focus == m_folderEdit) {
+                m_listener->saveTriggered();
+            } else if (focus == m_recheckEdit) {
+                m_listener->intervalEditingFinished();
+            }
+            break;
+        }
+        case kFocusListCommand:
+            SetFocus(m_groupList);
+            break;
+        case kFocusExtensionCommand:
+            focusField(m_extensionEdit);
+            break;
+        case kFocusFolderCommand:
+            focusField(m_folderEdit);
+            break;
+        case kFocusIntervalCommand:
+            focusField(m_recheckEdit);
+            break;
+        case kFocusToolbarCommand:
+            focusToolbar(false);
+            break;
+        case kRecentMovesCommand:
+            m_listener->recentMovesTriggered();
+            break;
+        default:
+            break;
+    }
 }
 
 void MainWindow::setDesktopFolder(const std::string& text) {
@@ -343,7 +535,16 @@ LRESULT MainWindow::onNotify(const NMHDR& header, LPARAM lParam) {
         }
         return 0;
     }
+    if (header.hwndFrom == m_toolbar && header.code == NM_CUSTOMDRAW) {
+        return onToolbarDraw(*reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
+    }
     if (header.hwndFrom != m_groupList) {
+        return 0;
+    }
+    if (header.code == LVN_KEYDOWN) {
+        if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == VK_DELETE) {
+            m_listener->deleteTriggered();
+        }
         return 0;
     }
     if (header.code == LVN_GETDISPINFOW) {
@@ -362,16 +563,36 @@ LRESULT MainWindow::onNotify(const NMHDR& header, LPARAM lParam) {
     return 0;
 }
 
+LRESULT MainWindow::onToolbarDraw(NMTBCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYPOSTPAINT;
+        case CDDS_ITEMPOSTPAINT:
+            // The keyboard's button gets the focus mark, as a focused push button has.
+            if (GetFocus() == m_toolbar && m_hotButton >= 0 &&
+                draw.nmcd.dwItemSpec == static_cast<DWORD_PTR>(kToolbar[m_hotButton].command)) {
+                RECT mark = draw.nmcd.rc;
+                InflateRect(&mark, -scaled(3, dpi()), -scaled(3, dpi()));
+                DrawFocusRect(draw.nmcd.hdc, &mark);
+            }
+            return CDRF_DODEFAULT;
+        default:
+            return CDRF_DODEFAULT;
+    }
+}
+
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_listener) {
         return WindowBase::handleMessage(message, wParam, lParam);
     }
     switch (message) {
         case WM_COMMAND:
-            if (lParam != 0 && reinterpret_cast<HWND>(lParam) == m_toolbar) {
-                onToolbarButton(LOWORD(wParam));
-            } else if (LOWORD(wParam) == kRecheckEditId && HIWORD(wParam) == EN_KILLFOCUS) {
+            if (LOWORD(wParam) == kRecheckEditId && HIWORD(wParam) == EN_KILLFOCUS) {
                 m_listener->intervalEditingFinished();
+            } else {
+                onCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
             }
             return 0;
         case WM_NOTIFY:

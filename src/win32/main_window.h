@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <commctrl.h>
 
 #include <cstddef>
 #include <optional>
@@ -25,7 +27,9 @@ public:
     // window's message handling.
     class Listener {
     public:
-        // The toolbar's five commands.
+        // The toolbar's five commands (by the mouse, or Enter or Space on its focused
+        // button); Save also by Enter in a field of a new group, Delete also by the Delete
+        // key in the group list.
         virtual void saveTriggered() = 0;
         virtual void deleteTriggered() = 0;
         virtual void moveTriggered() = 0;
@@ -33,8 +37,10 @@ public:
         virtual void exitTriggered() = 0;
         // A double-click in the group list, on `row` or (nullopt) on no row.
         virtual void rowDoubleClicked(std::optional<std::size_t> row) = 0;
-        // The interval field lost the focus.
+        // The interval field lost the focus, or Enter was pressed in it.
         virtual void intervalEditingFinished() = 0;
+        // Ctrl+H: the window of the latest moves.
+        virtual void recentMovesTriggered() = 0;
         // The user's close: the close box, Close in the window menu, Alt+F4.
         virtual void closeRequested() = 0;
         // The minimise command of the window menu (the window has no minimise box).
@@ -58,6 +64,11 @@ public:
 
     // Creates the window and its controls, hidden. False when Windows refuses.
     bool create();
+
+    // The window's keyboard map beside the dialog keys: the captions' access keys (Alt+F,
+    // Alt+X, Alt+N, Alt+R) move the focus to what they name, F10 to the toolbar, Ctrl+H
+    // opens Recent Moves. True when `message` was one of them and must not be dispatched.
+    bool translateAccelerator(MSG& message);
 
     // The listener of the user's actions; nullptr (the default) hands nothing on, and the
     // window only does what every window does.
@@ -96,7 +107,17 @@ private:
     void bindToolbarPictures();
     void ensureColumns();
     void onToolbarButton(int command);
+    void onCommand(int command, HWND control);
     LRESULT onNotify(const NMHDR& header, LPARAM lParam);
+    LRESULT onToolbarDraw(NMTBCUSTOMDRAW& draw);
+    // The button at `index` of the toolbar (-1: none) is the one the keyboard is on.
+    void setHotButton(int index);
+    // Gives the toolbar the focus, on its first button or (`fromTheEnd`) its last.
+    void focusToolbar(bool fromTheEnd);
+    // The toolbar's own keyboard: its buttons one by one by Tab and the arrow keys, Enter
+    // and Space to press one. A subclass procedure (SetWindowSubclass) of the toolbar.
+    static LRESULT CALLBACK toolbarProc(HWND toolbar, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR id, DWORD_PTR data);
     void selectRow(std::optional<std::size_t> row);
     std::size_t groupCount() const;
 
@@ -105,6 +126,7 @@ private:
     const common::GroupList* m_groups = nullptr;
 
     HWND m_toolbar = nullptr;
+    int m_hotButton = -1;  // the toolbar's button the keyboard is on, while it has the focus
     HWND m_recheckCaption = nullptr;
     HWND m_recheckEdit = nullptr;
     HWND m_secondsCaption = nullptr;
@@ -123,6 +145,7 @@ private:
     UniqueIcon m_bigIcon;
     UniqueIcon m_smallIcon;
     UniqueImageList m_pictures;
+    UniqueAccelerators m_accelerators;
 };
 
 }  // namespace sortwick::win32

@@ -101,11 +101,8 @@ bool Win32View::translateDialogMessage(MSG& message) {
     if (!root) {
         return false;
     }
-    // Ctrl+H in the main window opens Recent Moves, whichever control has the focus.
-    if (root == m_window.hwnd() && message.message == WM_KEYDOWN && message.wParam == 'H' &&
-        GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0 &&
-        m_app && !m_quitting) {
-        showRecentMoves();
+    // The main window's shortcuts, whichever of its controls has the focus.
+    if (root == m_window.hwnd() && m_app && !m_quitting && m_window.translateAccelerator(message)) {
         return true;
     }
     bool ours = root == m_window.hwnd() || (m_clash && root == m_clash->hwnd()) ||
@@ -324,6 +321,8 @@ void Win32View::exitTriggered() { m_app->closeRequested(app::CloseReason::Progra
 void Win32View::rowDoubleClicked(std::optional<std::size_t> row) { m_app->copyGroupToFields(row); }
 
 void Win32View::intervalEditingFinished() { m_app->intervalEdited(m_window.intervalText()); }
+
+void Win32View::recentMovesTriggered() { showRecentMoves(); }
 
 void Win32View::closeRequested() { m_app->closeRequested(app::CloseReason::User); }
 

@@ -91,6 +91,7 @@ private:
     void exitTriggered() override;
     void rowDoubleClicked(std::optional<std::size_t> row) override;
     void intervalEditingFinished() override;
+    void recentMovesTriggered() override;
     void closeRequested() override;
     void minimiseRequested() override;
     void minimised() override;

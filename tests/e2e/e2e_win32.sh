@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end test of the Windows program: sortwick.exe under Wine on Xvfb with a window
-# manager (openbox), driven with xdotool as a user would drive it. No XEmbed tray runs on
-# the display, so Wine shows its own "Wine System Tray" window, whose icons take clicks.
+# manager (openbox), driven with xdotool as a user would drive it: by the keyboard (access
+# keys, Tab, Enter, Delete) in the program's windows, with the mouse only where a user must
+# use it. A small probe (win32_probe.cpp, built here) reads the windows' controls back by
+# their ids. No XEmbed tray runs on the display, so Wine shows its own "Wine System Tray"
+# window, whose icons take clicks.
 # Usage: tests/e2e/e2e_win32.sh PATH/TO/sortwick.exe
 # Leaves screenshots of the question, the window, the undo's notice, Recent Moves and the
 # tray menu in $SORTWICK_E2E_SHOTS
@@ -38,6 +41,8 @@ unset WAYLAND_DISPLAY
 mkdir -p "$HOME/Desktop" "$TMPDIR" "$run/app" "$WINEPREFIX"
 cp "$program" "$run/app/sortwick.exe"
 drop=$HOME/Desktop/Sortwick
+x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -static -municode -o "$run/probe.exe" \
+    "$here/win32_probe.cpp"
 
 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$run/display" 2>"$run/xvfb.log" &
 pids+=($!)
@@ -61,18 +66,20 @@ visible_window() {  # visible_window NAME-REGEX: the first visible window of tha
 click_in() {  # click_in WINDOW X Y [BUTTON] [REPEAT]
     xdotool mousemove --window "$1" "$2" "$3" sleep 0.2 click --repeat "${5:-1}" --delay 120 "${4:-1}"
 }
-# Clicks at X,Y of the client area (CLIENT_WIDTH x CLIENT_HEIGHT at 96 dpi) of WINDOW.
-# Openbox frames the main window outside its X window; Wine draws the frame of a tool
-# window inside it, with equal borders left, right and below.
-click_client() {  # click_client WINDOW CLIENT_WIDTH CLIENT_HEIGHT X Y
-    local geometry width height border
-    geometry=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: //p')
-    width=${geometry%x*}
-    height=${geometry#*x}
-    border=$(((width - $2) / 2))
-    click_in "$1" $((border + $4)) $((height - $3 - border + $5))
-}
 shot() { import -window root "$shots/$1.png"; }
+probe() { "$wine" "$run/probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# The control ids of the main window's fields and list.
+interval_id=3001
+extension_id=3002
+folder_id=3003
+list_id=3004
+toolbar_id=3005
+# The control that has the focus in the main window: "ID CLASS [HOT-BUTTON]".
+main_focus() { probe focus Sortwick.MainWindow | tr '\t' ' '; }
+focus_is() { [[ $(main_focus) == "$1" ]]; }  # focus_is "ID CLASS [HOT-BUTTON]"
+# Keys to the window that has the focus, and then time for the program to take them.
+keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
+activate() { xdotool windowactivate --sync "$1" 2>/dev/null || true; sleep 0.3; }
 count_files() { find "$drop" -type f | wc -l; }
 
 # Files dropped before the start: one loose, one in a folder of the user's own, and one
@@ -92,8 +99,9 @@ check "the clash question appears during the first pass" poll 30 question_up
 question=$(visible_window '^Sortwick$')
 sleep 1
 shot question
-# "Rename", the middle button (left 128, top 144, 97 x 33 in a client area of 353 x 208).
-click_client "$question" 353 208 176 160
+# "&Rename" by its access key, once the question takes input (half a second after it shows).
+activate "$question"
+keys alt+r
 renamed() { [[ $(find "$drop/Misc" -name 'c*.txt' | wc -l) -eq 2 && ! -e $drop/c.txt ]]; }
 check "the answer Rename keeps both files in Misc" poll 10 renamed
 check "the waiting file is untouched" grep -qx waiting "$drop/Misc/c.txt"
@@ -114,29 +122,79 @@ window=$(visible_window '^Sortwick$')
 sleep 1
 shot window
 
-# A group typed into the fields and saved.
-click_in "$window" 56 137
+# The captions name their fields: each comes right before its control in the tab order, the
+# access key underlined.
+children=$(probe children Sortwick.MainWindow)
+follows() {  # follows CAPTION ID: the control right after the caption CAPTION has the id ID
+    grep -A1 -xF "0	Static	$1" <<<"$children" | tail -n1 | grep -q "^$2	"
+}
+check "the caption &File types… names the group list" \
+    follows "&File types to automatically move" $list_id
+check "the caption File E&xtension names its field" follows "File E&xtension" $extension_id
+check "the caption Folder &Name names its field" follows "Folder &Name" $folder_id
+check "the caption &Recheck Every names its field" follows "&Recheck Every" $interval_id
+check "the toolbar has a name" grep -qx "$toolbar_id	ToolbarWindow32	Toolbar" <<<"$children"
+
+# A keyboard-only session: a group typed into the fields through their access keys and
+# saved with Enter.
+activate "$window"
+keys alt+x
+check "Alt+X moves the focus to the extension field" poll 5 focus_is "$extension_id Edit"
 xdotool type --delay 40 "txt"
-click_in "$window" 192 137
+keys alt+n
+check "Alt+N moves the focus to the folder field" poll 5 focus_is "$folder_id Edit"
 xdotool type --delay 40 "Texts"
-sleep 0.3
-click_in "$window" 20 20
+keys Return
 saved() { grep -q '^txt,Texts' "$settings"; }
-check "Save writes the group to Settings.ini" poll 10 saved
+check "Enter in a field saves the group to Settings.ini" poll 10 saved
 moved() { [[ -f $drop/Texts/a.txt ]]; }
 check "the recheck after Save moves the Misc file to the new group's folder" poll 10 moved
-# "Move" (the third button, after a separator) sorts at once; the pass finds the folder
-# the user dropped emptied and removes it.
-click_in "$window" 111 20
+
+# A second group, deleted again with the Delete key in the list.
+keys alt+x
+xdotool type --delay 40 "zip"
+keys alt+n
+xdotool type --delay 40 "Archives"
+keys Return
+zip_saved() { grep -q '^zip,Archives' "$settings"; }
+check "a second group is saved" poll 10 zip_saved
+rows() { [[ $(probe count Sortwick.MainWindow $list_id) == "$1" ]]; }
+check "the list shows both groups" poll 5 rows 2
+keys alt+f
+check "Alt+F moves the focus to the group list" poll 5 focus_is "$list_id SysListView32"
+keys Home Delete
+zip_deleted() { ! grep -q '^zip,' "$settings" && grep -q '^txt,Texts' "$settings"; }
+check "Delete in the list deletes the selected group" poll 10 zip_deleted
+check "the list shows the one group left" poll 5 rows 1
+
+# "Move" (the third button, after a separator) reached by Tab from the folder field: Save,
+# Delete, then Move; Enter presses it. The pass finds the folder the user dropped emptied
+# and removes it.
+keys alt+n Tab
+check "Tab from the last field reaches the toolbar's first button" \
+    poll 5 focus_is "$toolbar_id ToolbarWindow32 0"
+keys Tab Tab
+check "Tab moves along the toolbar's buttons, past the separator" \
+    poll 5 focus_is "$toolbar_id ToolbarWindow32 3"
+keys Return
 trip_gone() { [[ ! -e $drop/Trip ]]; }
 check "Move runs a pass that removes the emptied folder" poll 10 trip_gone
 sleep 0.5
 shot window-saved
-# One more file and another Move: the pass that "Undo Last Sort" takes back below.
+# One more file and another Move, by F10 and the arrow keys: the pass that "Undo Last Sort"
+# takes back below.
 echo "late" >"$drop/b.txt"
-click_in "$window" 111 20
+keys alt+f F10
+check "F10 moves the focus to the toolbar" poll 5 focus_is "$toolbar_id ToolbarWindow32 0"
+keys Right Right
+check "the arrow keys move along the toolbar's buttons" \
+    poll 5 focus_is "$toolbar_id ToolbarWindow32 3"
+keys space
 late_sorted() { [[ -f $drop/Texts/b.txt && ! -e $drop/b.txt ]]; }
 check "Move sorts a file dropped later" poll 10 late_sorted
+keys End Tab
+check "Tab from the toolbar's last button leaves it for the interval field" \
+    poll 5 focus_is "$interval_id Edit"
 
 # Ctrl+H in the main window opens Recent Moves too; its close box only hides it.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -194,9 +252,10 @@ check "a notice tells what the undo put back" poll 10 notice_up
 notice=$(visible_window '^Sortwick$')
 sleep 0.5
 shot undo-notice
-# Its OK button: 75 x 23, 12 pixels from the right and bottom of a client area 388 wide.
-click_client "$notice" 388 23 339 0
-check "OK closes the notice" poll 10 window_gone
+# Enter presses its OK button.
+activate "$notice"
+keys Return
+check "Enter closes the notice" poll 10 window_gone
 
 # "Recent &Moves…" opens the list of the journal's operations.
 choose_in_tray_menu $recent_moves_row
