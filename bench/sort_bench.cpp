@@ -198,6 +198,7 @@ public:
     platform::Status writeFileAtomic(const std::string& p, const std::string& b) override {
         return m_real.writeFileAtomic(p, b);
     }
+    bool isReadOnly(const std::string& p) override { return m_real.isReadOnly(p); }
     platform::Status readFileStart(const std::string& p, std::size_t n, std::string& b) override {
         return m_real.readFileStart(p, n, b);
     }

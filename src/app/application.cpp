@@ -90,6 +90,7 @@ notice::SaveRefused saveRefusal(const settings::SaveResult& saved,
             break;
         case settings::SaveOutcome::TooLarge:
         case settings::SaveOutcome::Saved:
+        case settings::SaveOutcome::ReadOnly:
         case settings::SaveOutcome::WriteFailed:
             refused.problem = notice::SaveProblem::TooLarge;
             refused.detail.clear();
@@ -374,8 +375,17 @@ void Application::saveGroup(const std::string& extension, const std::string& fol
         m_view.groupInserted(0);
         m_view.setGroupFields({}, {});
         handGroupsToEngine();
+        if (!saveSettings(intervalText)) {
+            // The list shows what the file holds: the group goes back into the fields, so
+            // nothing typed is lost and Save can be given again.
+            m_groups.erase(m_groups.begin());
+            m_view.groupRemoved(0);
+            m_view.setGroupFields(extension, folder);
+            handGroupsToEngine();
+        }
+    } else {
+        (void)saveSettings(intervalText);  // a failure has been told; the list is unchanged
     }
-    saveSettings(intervalText);
     requestPass(engine::PassKind::RecheckMisc);
 }
 
@@ -384,12 +394,21 @@ void Application::deleteGroup(std::optional<std::size_t> selectedRow,
     if (m_exiting) {
         return;
     }
-    if (selectedRow && *selectedRow < m_groups.size()) {
-        m_groups.erase(m_groups.begin() + static_cast<std::ptrdiff_t>(*selectedRow));
-        m_view.groupRemoved(*selectedRow);
+    if (!selectedRow || *selectedRow >= m_groups.size()) {
+        (void)saveSettings(intervalText);  // a failure has been told; the list is unchanged
+        return;
+    }
+    const auto at = m_groups.begin() + static_cast<std::ptrdiff_t>(*selectedRow);
+    const common::Group removed = *at;
+    m_groups.erase(at);
+    m_view.groupRemoved(*selectedRow);
+    handGroupsToEngine();
+    if (!saveSettings(intervalText)) {
+        // The file still holds the group, and so does the list.
+        m_groups.insert(m_groups.begin() + static_cast<std::ptrdiff_t>(*selectedRow), removed);
+        m_view.groupInserted(*selectedRow);
         handGroupsToEngine();
     }
-    saveSettings(intervalText);
 }
 
 void Application::copyGroupToFields(std::optional<std::size_t> row) {
@@ -549,6 +568,10 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     PassReport report{summary, questions,
                       passNews(summary, questions, std::chrono::system_clock::now()),
                       m_engine->dropFolder(), std::nullopt};
+    if (!summary.tooDeep.empty() && summary.tooDeep != m_tooDeepTold) {
+        m_tooDeepTold = summary.tooDeep;
+        m_view.showNotice(notice::FoldersTooDeep{summary.tooDeep, engine::kMaxFolderDepth});
+    }
     if (m_watchLimitReached) {
         report.note = PassNote{PassNote::Kind::WatchLimitReached, {}};
     } else if (m_journal && !m_journal->writable() && !m_journalFailureTold) {
@@ -576,26 +599,32 @@ void Application::onClash(const engine::Clash& clash) {
     m_view.showTrayTip(TrayTip{true, m_lastNews});
 }
 
-void Application::saveSettings(const std::string& intervalText) {
+bool Application::saveSettings(const std::string& intervalText) {
     // The toolbar takes no focus, so the field may still hold text it never validated,
     // which could split its record.
     const std::string interval = validatedInterval(intervalText);
     if (interval != intervalText) {
         m_view.showInterval(interval);
     }
+    bool saved = false;
     if (!m_settingsReadable) {
         m_view.showNotice(notice::SaveRefusedUnread{m_settingsFolder});
-    } else if (const settings::SaveResult saved =
+    } else if (const settings::SaveResult result =
                    settings::saveSettings(m_settingsFs, m_settingsFolder, m_groups, interval);
-               !saved.ok()) {
-        if (saved.outcome == settings::SaveOutcome::WriteFailed) {
-            m_view.showNotice(notice::SettingsNotWritten{m_settingsFolder, saved.status.error(),
-                                                         saved.status.message, false});
+               !result.ok()) {
+        if (result.outcome == settings::SaveOutcome::WriteFailed) {
+            m_view.showNotice(notice::SettingsNotWritten{m_settingsFolder, result.status.error(),
+                                                         result.status.message, false});
+        } else if (result.outcome == settings::SaveOutcome::ReadOnly) {
+            m_view.showNotice(notice::SettingsNotWritten{m_settingsFolder, {}, {}, true});
         } else {
-            m_view.showNotice(saveRefusal(saved, m_groups));
+            m_view.showNotice(saveRefusal(result, m_groups));
         }
+    } else {
+        saved = true;
     }
     requestPass(engine::PassKind::RecheckMisc);
+    return saved;
 }
 
 void Application::handGroupsToEngine() {

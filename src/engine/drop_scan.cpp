@@ -11,10 +11,10 @@ using platform::kSeparator;
 
 namespace {
 
-// Stray folders nested deeper than this are neither entered nor removed: their files stay
-// where they are. Every level costs the scan a frame of stack, and long paths on Windows
-// allow trees deep enough to exhaust it; no one sorts by hand hundreds of levels down.
-constexpr int kMaxStrayDepth = 200;
+// Stray folders nested deeper than kMaxFolderDepth are neither entered nor removed: every
+// level costs the scan a frame of stack, and long paths on Windows allow trees deep enough to
+// exhaust it; no one sorts by hand hundreds of levels down.
+constexpr int kMaxStrayDepth = static_cast<int>(kMaxFolderDepth);
 
 // The levels joined by `separator`.
 std::string joined(const std::vector<std::string>& levels, char separator = kSeparator) {
@@ -106,11 +106,16 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
         if (stopRequested()) {
             return;
         }
-        if (depth >= kMaxStrayDepth) {
-            continue;
-        }
         levels.push_back(name);
         if (isKeptFolder(joined(levels))) {
+            levels.pop_back();
+            continue;
+        }
+        if (depth >= kMaxStrayDepth) {
+            // Its files stay where they are; the first such folder is told, so the user knows.
+            if (files.tooDeep.empty()) {
+                files.tooDeep = folder.path() + name + kSeparator;
+            }
             levels.pop_back();
             continue;
         }

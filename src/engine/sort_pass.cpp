@@ -58,6 +58,7 @@ PassSummary Sorter::runPass(PassKind kind) {
     FileList files;
     collectFiles(kind, files);
     summary.found = files.files.size();
+    summary.tooDeep = files.tooDeep;
     for (const FoundFile& file : files.files) {
         if (stopRequested() || !sortOne(files, file, summary)) {
             break;

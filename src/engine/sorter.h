@@ -68,6 +68,7 @@ struct FoundFile {
 struct FileList {
     std::vector<ScannedFolder> folders;
     std::vector<FoundFile> files;
+    std::string tooDeep;  // the first folder too deep to enter (PassSummary::tooDeep)
 
     std::string pathOf(const FoundFile& file) const {
         return folders[file.folder].path + file.name;

@@ -404,6 +404,12 @@ public:
         return readExact(path, limit, bytes);
     }
 
+    bool isReadOnly(const std::string& path) override {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+               (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    }
+
     // unlink() removes a link itself and refuses a folder (EISDIR, or EPERM on some systems).
     Status removeFile(const std::string& path) override {
         return ::unlink(path.c_str()) == 0 ? Status{} : errnoStatus(errno);

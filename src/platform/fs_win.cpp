@@ -480,6 +480,13 @@ public:
         return readStart(path, std::numeric_limits<std::size_t>::max(), bytes);
     }
 
+    bool isReadOnly(const std::string& path) override {
+        const DWORD attributes = attributesOf(path);
+        return attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+               (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    }
+
     Status createEmptyFile(const std::string& path) override {
         Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));

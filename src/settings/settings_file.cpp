@@ -269,6 +269,11 @@ SaveResult saveSettings(platform::FileSystem& fs, const std::string& folder,
     if (!result.ok()) {
         return result;
     }
+    // Replacing the file by a rename would go round the mark the user set on it.
+    if (fs.isReadOnly(folder + kFileName)) {
+        result.outcome = SaveOutcome::ReadOnly;
+        return result;
+    }
     if (platform::Status status = fs.writeFileAtomic(folder + kFileName, bytes); !status.ok()) {
         result.outcome = SaveOutcome::WriteFailed;
         result.status = std::move(status);

@@ -58,7 +58,9 @@ protected:
     TempDir desk;
     TempDir config;
     TempDir journal;
-    std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
+    std::unique_ptr<platform::FileSystem> realSettingsFs = platform::makeNativeFileSystem();
+    std::unique_ptr<FaultyFileSystem> settingsFs =
+        std::make_unique<FaultyFileSystem>(*realSettingsFs);
     std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
     FaultyFileSystem* workerFs = new FaultyFileSystem(*real);
     ScriptedView view;
@@ -332,6 +334,87 @@ TEST_F(AppTest, FileWithMoreGroupsThanTheListHoldsIsNeverSavedOver) {
     app.deleteGroup(0, "30");
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(settingsFile(), settings);
+}
+
+struct FailedWriteCase {
+    const char* name;
+    platform::Status failure;
+};
+
+class FailedSaves : public AppTest, public ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedSaves, NameTheFileAndLeaveTheListAsTheFileHoldsIt) {
+    const FailedWriteCase& c = GetParam();
+    start("Timer,30\r\npdf,Docs\r\n");
+    settingsFs->onWriteFileAtomic = [&c](const std::string&) {
+        return std::optional<platform::Status>(c.failure);
+    };
+    const notice::SettingsNotWritten told{config.folder(), c.failure.error(), c.failure.message,
+                                          false};
+
+    app.saveGroup("txt", "Texts", "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices, std::vector<Notice>{told});
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(app.groups(), (common::GroupList{{"pdf", "Docs"}}));
+    // What was typed is back in the fields, to be saved again.
+    EXPECT_EQ(view.fields, (std::pair<std::string, std::string>{"txt", "Texts"}));
+
+    app.deleteGroup(0, "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices, (std::vector<Notice>{told, told}));
+    EXPECT_EQ(app.groups(), (common::GroupList{{"pdf", "Docs"}}));
+    EXPECT_EQ(settingsFile(), "Timer,30\r\npdf,Docs\r\n");
+
+    // Once the file can be written, the same Save goes through.
+    settingsFs->onWriteFileAtomic = nullptr;
+    app.saveGroup("txt", "Texts", "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices.size(), 2u);
+    EXPECT_EQ(app.groups(), (common::GroupList{{"txt", "Texts"}, {"pdf", "Docs"}}));
+    EXPECT_EQ(settingsFile(), "Timer,30\r\ntxt,Texts\r\npdf,Docs\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSaves,
+                         ::testing::Values(FailedWriteCase{"DiskFull",
+                                                           {28, "No space left on device"}},
+                                           FailedWriteCase{"NoRight", {13, "Permission denied"}},
+                                           FailedWriteCase{"Locked", {32, "Sharing violation"}}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, ReadOnlySettingsAreNotReplacedAndSaidSo) {
+    start("Timer,30\r\n");
+    const std::filesystem::path file = config.path() / "Settings.ini";
+    const auto writeBits = std::filesystem::perms::owner_write |
+                           std::filesystem::perms::group_write |
+                           std::filesystem::perms::others_write;
+    std::filesystem::permissions(file, writeBits, std::filesystem::perm_options::remove);
+    app.saveGroup("txt", "Texts", "30");
+    ASSERT_TRUE(view.settle());
+    std::filesystem::permissions(file, writeBits, std::filesystem::perm_options::add);
+    EXPECT_EQ(view.notices,
+              (std::vector<Notice>{notice::SettingsNotWritten{config.folder(), {}, {}, true}}));
+    EXPECT_TRUE(app.groups().empty());
+    EXPECT_EQ(settingsFile(), "Timer,30\r\n");
+}
+
+TEST_F(AppTest, FolderTooDeepToEnterIsToldOnceWithItsPath) {
+    std::string level200;
+    for (std::size_t level = 0; level < engine::kMaxFolderDepth; ++level) {
+        level200 += "d/";
+    }
+    put(level200 + "d/deep.txt");
+    start();
+    const std::string tooDeep = desk.folder() + "Sortwick" + platform::kSeparator + [&] {
+        std::string native = level200 + "d/";
+        std::replace(native.begin(), native.end(), '/', platform::kSeparator);
+        return native;
+    }();
+    EXPECT_EQ(view.notices, (std::vector<Notice>{notice::FoldersTooDeep{tooDeep, 200}}));
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices.size(), 1u);  // not after every pass
+    EXPECT_TRUE(has(level200 + "d/deep.txt"));
 }
 
 TEST_F(AppTest, LeftoversOfCutShortSavesAreRemovedAtStart) {

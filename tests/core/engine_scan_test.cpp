@@ -187,7 +187,8 @@ TEST_F(EngineScan, StrayTreesDeeperThanTwoHundredLevelsAreLeftAlone) {
 
     std::vector<std::string> found = scan();
     EXPECT_EQ(found, std::vector<std::string>{at(level200 + "edge.txt")});
-    sort();
+    const PassSummary summary = sort();
+    EXPECT_EQ(summary.tooDeep, at(level200 + "d/"));
     EXPECT_TRUE(has("Misc/edge.txt"));
     EXPECT_TRUE(has(level200 + "d/deep.txt"));
     EXPECT_TRUE(observer.errors.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -269,6 +270,27 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(saved.status.code, 28);
     EXPECT_EQ(saved.status.message, "No space left on device");
     EXPECT_EQ(m_dir.read(kFileName), old);
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsNotReplaced) {
+    const std::string old = "Timer,45\r\npdf,Docs\r\n";
+    m_dir.write(kFileName, old);
+    const std::filesystem::path file = m_dir.path() / kFileName;
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const SaveResult saved = saveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}}, "30");
+    EXPECT_EQ(saved.outcome, SaveOutcome::ReadOnly);
+    EXPECT_EQ(m_dir.read(kFileName), old);
+    EXPECT_EQ(m_dir.files(), std::vector<std::string>{kFileName});  // no temporary left
+
+    // Writable again, it is saved as usual.
+    std::filesystem::permissions(file, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(saveSettings(*m_fs, m_dir.folder(), {{"txt", "Texts"}}, "30").ok());
+    EXPECT_EQ(m_dir.read(kFileName), "Timer,30\r\ntxt,Texts\r\n");
 }
 
 TEST_F(SettingsTest, SaveIntoMissingFolderFails) {

@@ -131,6 +131,7 @@ public:
     platform::Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
         return hooked(onWriteFileAtomic, path, [&] { return m_real.writeFileAtomic(path, bytes); });
     }
+    bool isReadOnly(const std::string& path) override { return m_real.isReadOnly(path); }
     platform::Status readFileStart(const std::string& path, std::size_t limit,
                                    std::string& bytes) override {
         return hooked(onReadFile, path, [&] { return m_real.readFileStart(path, limit, bytes); });

@@ -154,8 +154,9 @@ private:
         std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose);
     void onUndoDone(const Notice& outcome);
     void onClash(const engine::Clash& clash);
-    // Validates `intervalText`, writes the settings file, then runs a recheck pass.
-    void saveSettings(const std::string& intervalText);
+    // Validates `intervalText`, writes the settings file, then runs a recheck pass. False,
+    // with the failure told, when the file was not written.
+    bool saveSettings(const std::string& intervalText);
     void handGroupsToEngine();
     // Stops the worker and waits for it; the view then quits with `status`.
     void shutDown(int status);
@@ -177,6 +178,8 @@ private:
     bool m_journalFailureTold = false;
     // The news of the last pass that had any, which the tray tip tells.
     std::optional<PassNews> m_lastNews;
+    // The folder too deep to enter that was told last: told once, not after every pass.
+    std::string m_tooDeepTold;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point m_lastArrival{};
     // Posted tasks hold it weakly, so none runs once the application is gone.

@@ -34,6 +34,10 @@ struct FileFacts {
     std::optional<std::int64_t> modified;  // seconds since 1970-01-01 UTC
 };
 
+// Folders nested deeper than this many levels below the drop folder are neither entered nor
+// removed: their files stay where they are (PassSummary::tooDeep names the first one).
+inline constexpr std::size_t kMaxFolderDepth = 200;
+
 // A file whose name is already taken at its destination by another regular file.
 struct Clash {
     FileFacts incoming;            // the file being sorted
@@ -68,8 +72,11 @@ struct PassSummary {
     // or converted, so they went to the group's fixed part (or the Misc folder).
     std::size_t undated = 0;
     std::vector<ReplacedFile> replaced;  // one for each overwritten
-    bool noDropFolder = false;           // the drop folder was missing and could not be made
-    bool stopped = false;                // ended early because a stop was asked for
+    // The first folder (full native path, ending in a separator) the scan did not enter because
+    // it lies more than kMaxFolderDepth levels deep; empty when there was none.
+    std::string tooDeep;
+    bool noDropFolder = false;  // the drop folder was missing and could not be made
+    bool stopped = false;       // ended early because a stop was asked for
 };
 
 // What a pass tells the program around it. Every call comes on the thread that runs the

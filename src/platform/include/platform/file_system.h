@@ -302,6 +302,11 @@ public:
     // Reads the whole file into `bytes`.
     virtual Status readFile(const std::string& path, std::string& bytes) = 0;
 
+    // True when `path` is a regular file marked read-only: POSIX, no write bit in its mode
+    // (which a user with the rights to replace it anyway means as "keep"); Windows, the
+    // read-only attribute. False when it is missing, not a file, or cannot be looked at.
+    virtual bool isReadOnly(const std::string& path) = 0;
+
     // Creates an empty file at `path`; fails with the system's "exists" error, touching
     // nothing, when an entry of that name exists.
     virtual Status createEmptyFile(const std::string& path) = 0;

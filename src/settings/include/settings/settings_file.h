@@ -90,6 +90,7 @@ enum class SaveOutcome : std::uint8_t {
                         // names it; `group` names its group, empty when it is the interval's
     TooManyGroups,      // more than kMaxGroups groups, which the reader would not all keep
     TooLarge,           // the file would be larger than kMaxFileBytes, which the reader refuses
+    ReadOnly,           // the file is marked read-only (FileSystem::isReadOnly): not replaced
     WriteFailed,        // the system refused the write: `status` says why
 };
 
