@@ -62,9 +62,10 @@ QString ClashDialog::questionText(const engine::Clash& clash) {
     return text;
 }
 
-ClashDialog::ClashDialog(const engine::Clash& clash, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock clock, QWidget* parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_guard(std::move(clock)) {
     setObjectName(QStringLiteral("clashDialog"));
     setWindowTitle(QStringLiteral("Sortwick"));
     setAccessibleName(QStringLiteral("Sortwick"));
@@ -118,7 +119,7 @@ QPushButton* ClashDialog::button(engine::ClashAnswer answer) const {
 
 void ClashDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_shown.start();
+    m_guard.shown();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());
@@ -134,9 +135,7 @@ void ClashDialog::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ClashDialog::guarded() const {
-    return !m_shown.isValid() || m_shown.elapsed() < kInputGuardMs;
-}
+bool ClashDialog::guarded() const { return m_guard.holds(); }
 
 bool ClashDialog::eventFilter(QObject* watched, QEvent* event) {
     bool activates = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <array>
 
+#include "app/input_guard.h"
 #include "engine/pass_observer.h"
 
 class QCheckBox;
@@ -21,11 +21,11 @@ class ClashDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // The buttons ignore clicks and keys for this long after the question is shown, so a
-    // key meant for another program cannot answer it.
-    static constexpr int kInputGuardMs = 500;
-
-    explicit ClashDialog(const engine::Clash& clash, QWidget* parent = nullptr);
+    // The buttons ignore clicks and keys for app::InputGuard::kDuration after the question is
+    // shown, timed by `clock` (the steady clock when empty), so a key meant for another
+    // program cannot answer it.
+    explicit ClashDialog(const engine::Clash& clash, app::InputGuard::Clock clock = {},
+                         QWidget* parent = nullptr);
 
     QPushButton* button(engine::ClashAnswer answer) const;
     QCheckBox* forEveryClashBox() const { return m_forEveryClash; }
@@ -53,7 +53,7 @@ private:
     QLabel* m_question = nullptr;
     std::array<QPushButton*, 3> m_buttons{};
     QCheckBox* m_forEveryClash = nullptr;
-    QElapsedTimer m_shown;
+    app::InputGuard m_guard;
     bool m_answered = false;
 };
 

@@ -152,7 +152,7 @@ void QtView::askClash(const engine::Clash& clash) {
     closeClash();
     // Without a parent, so the question shows while the window is hidden; a tool window
     // has no taskbar entry of its own.
-    auto* dialog = new ClashDialog(clash);
+    auto* dialog = new ClashDialog(clash, m_clashClock);
     m_clash = dialog;
     connect(dialog, &ClashDialog::answered, this,
             [this](engine::ClashAnswer answer, bool forEveryClash) {

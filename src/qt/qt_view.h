@@ -41,6 +41,9 @@ public:
     GroupTableModel& groupModel() { return *m_groupModel; }
     ClashDialog* openClash() const { return m_clash; }
 
+    // The clock the clash question's input guard is timed by; tests drive their own.
+    void setClashClock(app::InputGuard::Clock clock) { m_clashClock = std::move(clock); }
+
     // Opens the window of the latest moves, read afresh from the journal.
     void showRecentMoves();
 
@@ -77,6 +80,7 @@ private:
     QPointer<RecentMovesWindow> m_recentMoves;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
+    app::InputGuard::Clock m_clashClock;
 };
 
 }  // namespace sortwick::qt

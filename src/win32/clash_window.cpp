@@ -16,7 +16,6 @@ constexpr wchar_t kClassName[] = L"Sortwick.ClashQuestion";
 constexpr int kFirstButtonId = 100;
 constexpr int kDefaultButtonId = kFirstButtonId + 2;
 constexpr int kForEveryClashId = kFirstButtonId + 3;
-constexpr UINT kInputDelayMs = 500;
 constexpr UINT_PTR kGuardTimer = 1;
 
 // Places at 96 dpi. The question and the buttons keep the classic prompt's places; the
@@ -141,7 +140,8 @@ bool ClashWindow::show() {
     for (HWND control : {m_buttons[0], m_buttons[1], m_buttons[2], m_forEveryClash}) {
         EnableWindow(control, FALSE);
     }
-    SetTimer(hwnd(), kGuardTimer, kInputDelayMs, nullptr);
+    m_guard.shown();
+    SetTimer(hwnd(), kGuardTimer, static_cast<UINT>(m_guard.remaining().count()), nullptr);
     m_focused = showWithoutStealingFocus(hwnd());
     return m_focused;
 }
@@ -185,6 +185,11 @@ LRESULT ClashWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kGuardTimer) {
                 KillTimer(hwnd(), kGuardTimer);
+                if (m_guard.holds()) {  // a timer may come a little early
+                    SetTimer(hwnd(), kGuardTimer,
+                             static_cast<UINT>(m_guard.remaining().count()) + 1, nullptr);
+                    return 0;
+                }
                 for (HWND control : {m_buttons[0], m_buttons[1], m_buttons[2], m_forEveryClash}) {
                     EnableWindow(control, TRUE);
                 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "app/input_guard.h"
 #include "engine/pass_observer.h"
 #include "window_base.h"
 
@@ -44,6 +45,7 @@ private:
     HWND m_facts[4] = {};
     HWND m_buttons[3] = {};
     HWND m_forEveryClash = nullptr;
+    app::InputGuard m_guard;
     bool m_focused = false;
     bool m_answered = false;
 };

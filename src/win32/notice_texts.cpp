@@ -77,6 +77,7 @@ enum class Text : int {
     WatchLimit,
     JournalNotWritable,
     QuestionWaits,
+    QuestionWaitsBalloon,
     NoDesktopFolder,
     ErrorCaption,
     Error,
@@ -155,6 +156,7 @@ constexpr const wchar_t* kTexts[] = {
     L"Too many folders to watch: new files are sorted on the timer",
     L"the journal of moves cannot be written (%1): sorting goes on without it",
     L"Sortwick: a question waits",
+    L"%1 already exists: Sortwick asks what to do with the incoming file.",
     L"Could not be determined",
     L"Unexpected error",
     L"Error %1 : %2",
@@ -449,6 +451,12 @@ std::wstring trayTipText(const app::TrayTip& tip) {
         return L"Sortwick\n" + passNewsText(*tip.news);
     }
     return L"Sortwick";
+}
+
+std::wstring questionWaitsText(const engine::Clash& clash) {
+    std::wstring name = widen(clash.waiting.path);
+    name = name.substr(name.find_last_of(L"\\/") + 1);
+    return text(Text::QuestionWaitsBalloon, {name});
 }
 
 std::wstring desktopFolderText(const std::optional<std::string>& path) {

@@ -19,6 +19,8 @@ std::wstring passNewsText(const app::PassNews& news);
 // The status line after a pass: its news, or the drop folder, with the note in parentheses.
 std::wstring passStatusText(const app::PassReport& report);
 std::wstring trayTipText(const app::TrayTip& tip);
+// The tray's balloon when the question waits while the user works in another program.
+std::wstring questionWaitsText(const engine::Clash& clash);
 // The desktop folder's field: its path, or that none was found.
 std::wstring desktopFolderText(const std::optional<std::string>& path);
 // The "Unexpected error" box.

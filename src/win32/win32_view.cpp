@@ -197,11 +197,7 @@ void Win32View::askClash(const engine::Clash& clash) {
     if (!m_clash->show()) {
         // The user works in another program: the question waits without taking the
         // keyboard from it, and the tray says that it is there.
-        std::wstring name = widen(clash.waiting.path);
-        name = name.substr(name.find_last_of(L"\\/") + 1);
-        m_tray->notify(kCaption, name +
-                                     L" already exists: Sortwick asks what to do with the "
-                                     L"incoming file.");
+        m_tray->notify(kCaption, questionWaitsText(clash));
     }
 }
 

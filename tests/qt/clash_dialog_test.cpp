@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <chrono>
+#include <memory>
 #include <optional>
 
 #include "engine/pass_observer.h"
@@ -59,10 +60,12 @@ QString shownTime(qint64 seconds) {
 }
 
 // One question on screen, as the view shows it: its own top-level window, deleted when it
-// closes; the answers it gave, by name.
+// closes; the answers it gave, by name. Its input guard runs on a clock the test moves.
 class ShownQuestion {
 public:
-    explicit ShownQuestion(const Clash& clash = sampleClash()) : m_dialog(new ClashDialog(clash)) {
+    explicit ShownQuestion(const Clash& clash = sampleClash())
+        : m_now(std::make_shared<std::chrono::steady_clock::time_point>()),
+          m_dialog(new ClashDialog(clash, [now = m_now] { return *now; })) {
         QObject::connect(m_dialog, &ClashDialog::answered,
                          [this](ClashAnswer answer, bool forEveryClash) {
                              m_answers << nameOf(answer) + (forEveryClash ? "+every" : "");
@@ -79,14 +82,17 @@ public:
         return QTest::qWaitForWindowActive(m_dialog);
     }
 
-    // Waits until the buttons take input.
-    static void waitOutTheGuard() { QTest::qWait(ClashDialog::kInputGuardMs + 50); }
+    // Moves the clock by `time` since the question was shown.
+    void advance(std::chrono::milliseconds time) { *m_now += time; }
+    // Moves the clock past the guard: the buttons take input from now on.
+    void waitOutTheGuard() { advance(sortwick::app::InputGuard::kDuration); }
 
     ClashDialog* dialog() const { return m_dialog; }
     QPushButton* button(ClashAnswer answer) const { return m_dialog->button(answer); }
     const QStringList& answers() const { return m_answers; }
 
 private:
+    std::shared_ptr<std::chrono::steady_clock::time_point> m_now;
     QPointer<ClashDialog> m_dialog;
     QStringList m_answers;
 };
@@ -150,7 +156,7 @@ private slots:
         QPushButton* button = question.button(answer);
         QCOMPARE(button->text(), caption);
         QCOMPARE(button->objectName(), name);
-        ShownQuestion::waitOutTheGuard();
+        question.waitOutTheGuard();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(question.answers(), QStringList{nameOf(answer)});
         QVERIFY(!question.dialog()->isVisible());
@@ -169,23 +175,20 @@ private slots:
     void inputDuringTheGuardDoesNothing() {
         QFETCH(QString, input);
         ShownQuestion question;
-        QElapsedTimer sinceShown;
-        sinceShown.start();
         QVERIFY(question.show());
         QPushButton* overwrite = question.button(ClashAnswer::Overwrite);
+        // The last moment of the guard.
+        question.advance(sortwick::app::InputGuard::kDuration - std::chrono::milliseconds(1));
         if (input == "click") {
             QTest::mouseClick(overwrite, Qt::LeftButton);
         } else {
             QTest::keyClick(overwrite, input == "space" ? Qt::Key_Space : Qt::Key_Return);
         }
-        if (sinceShown.elapsed() >= ClashDialog::kInputGuardMs) {
-            QSKIP("the input came too late to fall within the guard");
-        }
         QCoreApplication::processEvents();
         QVERIFY(question.answers().isEmpty());
         QVERIFY(question.dialog()->isVisible());
         // The dialog still takes an answer once the guard is over, and only that one.
-        ShownQuestion::waitOutTheGuard();
+        question.advance(std::chrono::milliseconds(1));
         QVERIFY(question.answers().isEmpty());
         QTest::mouseClick(question.button(ClashAnswer::Rename), Qt::LeftButton);
         QCOMPARE(question.answers(), QStringList{"Rename"});
@@ -206,7 +209,7 @@ private slots:
         } else {
             QTest::keyPress(overwrite, Qt::Key_Space);
         }
-        ShownQuestion::waitOutTheGuard();
+        question.waitOutTheGuard();
         if (input == "mouse") {
             QTest::mouseRelease(overwrite, Qt::LeftButton);
         } else {
@@ -224,7 +227,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(!question.dialog()->forEveryClashBox()->isChecked());
         QVERIFY(question.answers().isEmpty());
-        ShownQuestion::waitOutTheGuard();
+        question.waitOutTheGuard();
         // An access key clicks as if by the mouse, a moment later.
         QTest::keyClick(question.dialog(), Qt::Key_D, Qt::AltModifier);
         QTRY_VERIFY(question.dialog()->forEveryClashBox()->isChecked());
@@ -269,7 +272,7 @@ private slots:
     void escapeChoosesNothing() {
         ShownQuestion question;
         QVERIFY(question.show());
-        ShownQuestion::waitOutTheGuard();
+        question.waitOutTheGuard();
         QTest::keyClick(question.dialog(), Qt::Key_Escape);
         QTest::keyClick(question.button(ClashAnswer::Overwrite), Qt::Key_Escape);
         QCoreApplication::processEvents();
@@ -296,7 +299,7 @@ private slots:
         QFETCH(int, key);
         ShownQuestion question;
         QVERIFY(question.show());
-        ShownQuestion::waitOutTheGuard();
+        question.waitOutTheGuard();
         QCOMPARE(QApplication::focusWidget(), question.button(ClashAnswer::Overwrite));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
         QTRY_COMPARE(question.answers(), QStringList{"MoveToErr"});

@@ -67,6 +67,7 @@ public:
         dir.mkdir("Desktop");
         dir.mkdir("config");
         view.attach(app);
+        view.setClashClock([this] { return clashTime; });
     }
     ~Session() {
         // A box left open would answer an application that is gone once it closes.
@@ -160,6 +161,8 @@ public:
     std::unique_ptr<sortwick::platform::FileSystem> settingsFs =
         sortwick::platform::makeNativeFileSystem();
     QtView view;
+    // The time the clash question's input guard is measured by.
+    std::chrono::steady_clock::time_point clashTime;
     Application app;
 };
 
@@ -403,7 +406,7 @@ private slots:
         if (answer == ClashAnswer::Closed) {
             dialog->close();
         } else {
-            QTest::qWait(ClashDialog::kInputGuardMs + 50);
+            s.clashTime += sortwick::app::InputGuard::kDuration;
             QTest::mouseClick(dialog->button(answer), Qt::LeftButton);
         }
         QVERIFY(s.waitForPasses());
