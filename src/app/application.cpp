@@ -492,6 +492,9 @@ void Application::onUndoDone(const Notice& outcome) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
+    if (m_watching && m_passesOutstanding == 0 && !m_exiting) {
+        m_watcher->afterPass();
+    }
     if (!m_exiting) {
         m_view.showNotice(outcome);
     }
@@ -540,6 +543,9 @@ void Application::messageClosed() {
 }
 
 void Application::requestPass(engine::PassKind kind) {
+    if (m_watching) {
+        m_watcher->beforePass();
+    }
     if (taken(m_worker->request(kind))) {
         ++m_passesOutstanding;
     }
@@ -558,8 +564,9 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
     }
-    if (m_watching) {
-        m_watcher->prune();
+    // A pass that waits still finds the folders let go.
+    if (m_watching && m_passesOutstanding == 0) {
+        m_watcher->afterPass();
     }
     // A drop folder made only now, or one that went and came back, is watched from here on.
     if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {

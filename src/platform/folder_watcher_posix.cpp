@@ -94,8 +94,10 @@ public:
         return news;
     }
 
-    // inotify lets a removed folder go at once and says so with IN_IGNORED.
-    void prune() override {}
+    // inotify lets a removed folder go at once and says so with IN_IGNORED: a watch pins
+    // nothing, and every folder stays watched through the pass.
+    void beforePass() override {}
+    void afterPass() override {}
 
     std::size_t watchedFolders() const override { return m_relativeByWatch.size(); }
 

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "file_call_path.h"
 #include "platform/folder_watcher.h"
+#include "platform/win_handle.h"
 
 namespace sortwick::platform {
 
@@ -28,19 +31,24 @@ std::string childOf(const std::string& relative, std::string_view name) {
 struct WatchedFolder {
     std::string relative;  // levels joined by "/", empty for the root
     int depth = 0;
-    HANDLE handle = INVALID_HANDLE_VALUE;
+    win::UniqueHandle handle;
     OVERLAPPED overlapped{};
     std::vector<DWORD> buffer = std::vector<DWORD>(16 * 1024 / sizeof(DWORD));  // DWORD-aligned
 
     ~WatchedFolder() {
-        if (handle != INVALID_HANDLE_VALUE) {
-            CancelIoEx(handle, &overlapped);
+        if (handle) {
+            CancelIoEx(handle.get(), &overlapped);
             DWORD ignored = 0;
             // The read must be over before its buffer may go.
-            GetOverlappedResult(handle, &overlapped, &ignored, TRUE);
-            CloseHandle(handle);
+            GetOverlappedResult(handle.get(), &overlapped, &ignored, TRUE);
         }
     }
+};
+
+// A folder let go for a pass, to be watched again after it.
+struct ReleasedFolder {
+    std::string relative;
+    int depth = 0;
 };
 
 // Watches each stray folder on its own, as the POSIX watcher does, rather than the whole
@@ -54,8 +62,8 @@ public:
         stop();
         m_root = root;
         m_isKept = std::move(isKept);
-        m_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (m_event == nullptr || !addTree({}, 0)) {
+        m_event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!m_event || !addTree({}, 0, nullptr)) {
             stop();
             return false;
         }
@@ -64,28 +72,28 @@ public:
 
     void stop() override {
         m_folders.clear();
-        if (m_event != nullptr) {
-            CloseHandle(m_event);
-            m_event = nullptr;
-        }
+        m_released.clear();
+        m_arrivedUnwatched = false;
+        m_event.reset();
     }
 
     std::intptr_t waitHandle() const override {
-        return m_event == nullptr ? -1 : reinterpret_cast<std::intptr_t>(m_event);
+        return m_event ? reinterpret_cast<std::intptr_t>(m_event.get()) : -1;
     }
 
     WatchNews readNews() override {
         WatchNews news;
-        if (m_event == nullptr) {
+        if (!m_event) {
             return news;
         }
         // Reset first: a read that completes from here on signals the event again.
-        ResetEvent(m_event);
+        ResetEvent(m_event.get());
+        news.activity = std::exchange(m_arrivedUnwatched, false);
         std::vector<std::string> added;
         for (std::size_t i = 0; i < m_folders.size();) {
             WatchedFolder& folder = *m_folders[i];
             DWORD got = 0;
-            if (!GetOverlappedResult(folder.handle, &folder.overlapped, &got, FALSE)) {
+            if (!GetOverlappedResult(folder.handle.get(), &folder.overlapped, &got, FALSE)) {
                 if (GetLastError() == ERROR_IO_INCOMPLETE) {
                     ++i;
                     continue;
@@ -110,30 +118,50 @@ public:
         for (const std::string& relative : added) {
             const int depth =
                 static_cast<int>(std::count(relative.begin(), relative.end(), '/')) + 1;
-            addTree(relative, depth);
+            addTree(relative, depth, nullptr);
         }
         return news;
     }
 
-    void prune() override {
-        std::vector<std::pair<std::string, int>> again;
+    void beforePass() override {
+        // The folders that hold a file, themselves or in a folder below them.
+        std::unordered_set<std::string> holding;
+        for (const auto& folder : m_folders) {
+            if (folder->relative.empty() || !holdsFile(folder->relative)) {
+                continue;
+            }
+            for (std::string level = folder->relative; holding.insert(level).second;) {
+                const std::size_t slash = level.rfind('/');
+                if (slash == std::string::npos) {
+                    break;
+                }
+                level.resize(slash);
+            }
+        }
         for (std::size_t i = 0; i < m_folders.size();) {
             const WatchedFolder& folder = *m_folders[i];
-            if (folder.relative.empty() || !subFoldersOrFilesAbsent(folder.relative)) {
+            if (folder.relative.empty() || holding.contains(folder.relative)) {
                 ++i;
                 continue;
             }
-            again.emplace_back(folder.relative, folder.depth);
+            m_released.push_back({folder.relative, folder.depth});
             m_folders.erase(m_folders.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        // Let go, a folder that the sort removed is gone now; one that stays is watched.
-        for (const auto& [relative, depth] : again) {
+    }
+
+    void afterPass() override {
+        bool arrived = false;
+        for (const ReleasedFolder& folder : std::exchange(m_released, {})) {
             const DWORD attributes =
-                GetFileAttributesW(win::fileCallPath(m_root + relative).c_str());
+                GetFileAttributesW(win::fileCallPath(m_root + folder.relative).c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                addTree(relative, depth);
+                addTree(folder.relative, folder.depth, &arrived);
             }
+        }
+        if (arrived) {
+            m_arrivedUnwatched = true;
+            SetEvent(m_event.get());
         }
     }
 
@@ -142,15 +170,16 @@ public:
 private:
     bool issue(WatchedFolder& folder) {
         folder.overlapped = OVERLAPPED{};
-        folder.overlapped.hEvent = m_event;
-        return ReadDirectoryChangesW(folder.handle, folder.buffer.data(),
+        folder.overlapped.hEvent = m_event.get();
+        return ReadDirectoryChangesW(folder.handle.get(), folder.buffer.data(),
                                      static_cast<DWORD>(folder.buffer.size() * sizeof(DWORD)),
                                      FALSE, kChanges, nullptr, &folder.overlapped, nullptr) != 0;
     }
 
     // Watches the folder at `relative` and its stray folders below. False when the folder
-    // itself could not be watched.
-    bool addTree(const std::string& relative, int depth) {
+    // itself could not be watched. With `holdsFiles`, sets it when a folder newly watched
+    // holds a file.
+    bool addTree(const std::string& relative, int depth, bool* holdsFiles) {
         for (const auto& folder : m_folders) {
             if (folder->relative == relative) {
                 return true;
@@ -160,13 +189,16 @@ private:
         folder->relative = relative;
         folder->depth = depth;
         // A reparse point is opened as itself, never followed out of the tree.
-        folder->handle = CreateFileW(
+        folder->handle.reset(CreateFileW(
             win::fileCallPath(m_root + relative).c_str(), FILE_LIST_DIRECTORY,
             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED | FILE_FLAG_OPEN_REPARSE_POINT,
-            nullptr);
-        if (folder->handle == INVALID_HANDLE_VALUE || !issue(*folder)) {
+            nullptr));
+        if (!folder->handle || !issue(*folder)) {
             return false;
+        }
+        if (holdsFiles && !*holdsFiles && holdsFile(relative)) {
+            *holdsFiles = true;
         }
         m_folders.push_back(std::move(folder));
         if (depth >= kMaxDepth) {
@@ -175,7 +207,7 @@ private:
         for (const std::string& name : subFolders(relative)) {
             const std::string child = childOf(relative, name);
             if (!m_isKept(child)) {
-                addTree(child, depth + 1);
+                addTree(child, depth + 1, holdsFiles);
             }
         }
         return true;
@@ -236,6 +268,22 @@ private:
         }
     }
 
+    // True when the folder at `relative` holds a file (of any kind) of its own.
+    bool holdsFile(const std::string& relative) const {
+        WIN32_FIND_DATAW found;
+        const std::wstring pattern = win::fileCallPath(m_root + relative) + L"\\*";
+        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return false;
+        }
+        bool file = false;
+        do {
+            file = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+        } while (!file && FindNextFileW(search, &found));
+        FindClose(search);
+        return file;
+    }
+
     // True when the folder at `relative` holds nothing.
     bool subFoldersOrFilesAbsent(const std::string& relative) const {
         WIN32_FIND_DATAW found;
@@ -257,8 +305,12 @@ private:
 
     std::string m_root;
     KeptTest m_isKept;
-    HANDLE m_event = nullptr;
+    win::UniqueHandle m_event;
     std::vector<std::unique_ptr<WatchedFolder>> m_folders;
+    // Let go for the pass that runs or waits (beforePass), watched again by afterPass.
+    std::vector<ReleasedFolder> m_released;
+    // A file found by afterPass in a folder that was let go, told by the next readNews.
+    bool m_arrivedUnwatched = false;
 };
 
 }  // namespace

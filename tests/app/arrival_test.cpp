@@ -42,7 +42,8 @@ public:
         next = {};
         return news;
     }
-    void prune() override {}
+    void beforePass() override {}
+    void afterPass() override {}
     std::size_t watchedFolders() const override { return m_watching ? 1 : 0; }
 
 private:

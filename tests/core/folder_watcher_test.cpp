@@ -90,6 +90,44 @@ TEST_F(FolderWatcherTest, DownloadRenamedToItsNameIsActivity) {
     EXPECT_TRUE(news().activity);
 }
 
+// A pass removes a tree of empty stray folders innermost first: each folder must go at once,
+// or its parent is not empty yet (a watch on it would keep it on Windows).
+TEST_F(FolderWatcherTest, EmptyTreeGoesInnermostFirstOnceLetGoForThePass) {
+    drop.mkdir("E1/E2/E3/E4/E5");
+    (void)news();
+    watcher->beforePass();
+    for (const char* level : {"E1/E2/E3/E4/E5", "E1/E2/E3/E4", "E1/E2/E3", "E1/E2", "E1"}) {
+        std::error_code error;
+        EXPECT_TRUE(std::filesystem::remove(at(level), error)) << level << ": " << error.message();
+    }
+    watcher->afterPass();
+    EXPECT_FALSE(news(300ms).activity);
+}
+
+TEST_F(FolderWatcherTest, FileThatCameIntoAFolderLetGoIsActivityAfterThePass) {
+    watcher->beforePass();
+    drop.write("Stray/Inner/late.txt", "x");
+    watcher->afterPass();
+    EXPECT_TRUE(news().activity);
+}
+
+TEST_F(FolderWatcherTest, FolderThatHoldsAFileStaysWatchedThroughThePass) {
+    drop.write("Stray/Inner/waiting.txt", "x");
+    (void)news();
+    watcher->beforePass();
+    drop.write("Stray/b.txt", "x");
+    EXPECT_TRUE(news().activity);
+    watcher->afterPass();
+}
+
+TEST_F(FolderWatcherTest, FoldersLetGoAreWatchedAgainAfterThePass) {
+    watcher->beforePass();
+    watcher->afterPass();
+    EXPECT_FALSE(news(300ms).activity);  // nothing came meanwhile
+    drop.write("Stray/Inner/c.txt", "x");
+    EXPECT_TRUE(news().activity);
+}
+
 TEST_F(FolderWatcherTest, StoppedWatcherHasNothingToSay) {
     watcher->stop();
     EXPECT_EQ(watcher->waitHandle(), -1);

@@ -196,6 +196,14 @@ keys End Tab
 check "Tab from the toolbar's last button leaves it for the interval field" \
     poll 5 focus_is "$interval_id Edit"
 
+# A tree of empty stray folders made while the program runs goes in one pass, innermost
+# first: the watcher's watches on them do not hold them.
+mkdir -p "$drop/E1/E2/E3/E4/E5"
+sleep 1.5
+keys F10 Right Right Return
+tree_gone() { [[ ! -e $drop/E1 ]]; }
+check "a five-level empty tree goes in one pass" poll_briefly 8 tree_gone
+
 # Ctrl+H in the main window opens Recent Moves too; its close box only hides it.
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key ctrl+h

@@ -47,10 +47,16 @@ public:
     // one that goes is forgotten. A folder that is created empty is no activity.
     virtual WatchNews readNews() = 0;
 
-    // Lets go of the watched folders that are empty and watches again those that are still
-    // there: a folder that the sort removed while it was watched is gone only once it is let
-    // go on Windows. Call after every pass.
-    virtual void prune() = 0;
+    // Before a pass: lets go of the stray folders that hold no file (nor do the folders
+    // below them), which the pass may remove. On Windows a watched folder that is removed
+    // stays until its watch goes, so its parent could not be removed in the same pass; the
+    // root and the folders that hold files stay watched.
+    virtual void beforePass() = 0;
+
+    // Once no pass waits any more: watches again the folders let go that are still there,
+    // and counts it as activity (in the next readNews, with the handle made ready) when one
+    // of them now holds a file, which came while it was not watched.
+    virtual void afterPass() = 0;
 
     // How many folders are watched now.
     virtual std::size_t watchedFolders() const = 0;
