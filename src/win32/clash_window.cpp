@@ -1,8 +1,11 @@
 #include "clash_window.h"
 
+#include <commctrl.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "text.h"
 
@@ -18,19 +21,19 @@ constexpr int kDefaultButtonId = kFirstButtonId + 2;
 constexpr int kForEveryClashId = kFirstButtonId + 3;
 constexpr UINT_PTR kGuardTimer = 1;
 
-// Places at 96 dpi. The question and the buttons keep the classic prompt's places; the
-// facts of both files sit between them, so the window is taller by their four lines.
+// Places at 96 dpi: the classic prompt's width and buttons. The question and each file's
+// name take the lines their text needs, so the window's height follows them.
 constexpr int kClientWidth = 353;
-constexpr int kFactsHeight = 72;
-constexpr int kBoxHeight = 24;
-constexpr int kClientHeight = 112 + kFactsHeight + kBoxHeight;
-constexpr RECT kQuestionPlace{8, 8, 8 + 329, 8 + 57};
-constexpr int kFactsTop = 68;
-constexpr int kFactLineHeight = 16;
-constexpr int kButtonLeft[3] = {8, 128, 248};
-constexpr int kButtonTop = 72 + kFactsHeight;
+constexpr int kMargin = 8;
+constexpr int kLineHeight = 16;
+constexpr int kIndent = 16;  // of a file's name and facts under its caption
 constexpr int kButtonWidth = 97;
 constexpr int kButtonHeight = 33;
+constexpr int kBoxHeight = 20;
+// The least the question keeps on a screen too small for all of it.
+constexpr int kQuestionMinimumLines = 2;
+// Room for the tool window's frame, at 96 dpi.
+constexpr int kFrameRoom = 32;
 
 constexpr const wchar_t* kCaptions[3] = {L"&Overwrite", L"&Rename", L"Move To &Err"};
 constexpr engine::ClashAnswer kAnswers[3] = {
@@ -66,7 +69,27 @@ std::wstring timeText(const std::optional<std::int64_t>& modified) {
 }
 
 std::wstring factsLine(const engine::FileFacts& facts) {
-    return L"      " + sizeText(facts.size) + L", " + timeText(facts.modified);
+    return sizeText(facts.size) + L", " + timeText(facts.modified);
+}
+
+// The tip's text of a path: the folder on one line and the name below it, cut into lines
+// short enough for any screen (a tip wraps at blanks only).
+std::wstring tipText(const std::wstring& folder, const std::wstring& name) {
+    constexpr std::size_t kTipLine = 64;
+    std::wstring text = folder;
+    for (std::size_t at = 0; at < name.size(); at += kTipLine) {
+        text += L"\r\n" + name.substr(at, kTipLine);
+    }
+    return text;
+}
+
+// The folder of a path (with its closing separator) and the file's name.
+std::pair<std::wstring, std::wstring> folderAndName(const std::wstring& path) {
+    const std::size_t cut = path.find_last_of(L"\\/");
+    if (cut == std::wstring::npos) {
+        return {std::wstring(), path};
+    }
+    return {path.substr(0, cut + 1), path.substr(cut + 1)};
 }
 
 }  // namespace
@@ -93,12 +116,35 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
                                              : L" more files of this pass clash.");
     }
     m_question = makeStatic(question, SS_LEFT | SS_EDITCONTROL);
-    m_facts[0] =
-        makeStatic(L"Incoming: " + widen(clash.incoming.path), SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
-    m_facts[1] = makeStatic(factsLine(clash.incoming), SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
-    m_facts[2] =
-        makeStatic(L"Waiting:  " + widen(clash.waiting.path), SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
-    m_facts[3] = makeStatic(factsLine(clash.waiting), SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
+    m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                             WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, instance, nullptr);
+    // Each file: its caption and folder on one line, the name in full below (wrapped), then
+    // its size and time, which a long name or folder never pushes out of sight.
+    const engine::FileFacts* files[2] = {&clash.incoming, &clash.waiting};
+    const wchar_t* captions[2] = {L"Incoming:", L"Waiting:"};
+    for (int i = 0; i < 2; ++i) {
+        FileLines& lines = m_files[i];
+        const std::wstring path = widen(files[i]->path);
+        const auto [folder, name] = folderAndName(path);
+        const std::wstring tip = tipText(folder, name);
+        lines.caption = makeStatic(captions[i], SS_LEFT);
+        lines.folder = makeStatic(folder, SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS | SS_NOTIFY);
+        lines.name = makeStatic(name, SS_LEFT | SS_EDITCONTROL | SS_NOTIFY);
+        lines.nameText = name;
+        lines.facts = makeStatic(factsLine(*files[i]), SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS);
+        // The whole path shows under the mouse, over the folder and the name (the tip keeps
+        // a copy of its text).
+        for (HWND control : {lines.folder, lines.name}) {
+            TOOLINFOW tool{};
+            tool.cbSize = sizeof(tool);
+            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            tool.hwnd = hwnd();
+            tool.uId = reinterpret_cast<UINT_PTR>(control);
+            tool.lpszText = const_cast<wchar_t*>(tip.c_str());
+            SendMessageW(m_tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         const DWORD kind = (i == 2) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         m_buttons[i] = CreateWindowExW(
@@ -110,32 +156,106 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
         0, L"BUTTON", L"&Do this for every clash in this pass",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kForEveryClashId)), instance, nullptr);
+    m_questionText = question;
     relayout();
     rememberFocus(m_buttons[0]);
 }
 
+int ClashWindow::textHeight(const std::wstring& text, int width) const {
+    int height = kLineHeight;
+    if (const HDC dc = GetDC(hwnd())) {
+        const HGDIOBJ previous = SelectObject(dc, font());
+        RECT measure{0, 0, scaled(width, dpi()), 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measure,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd(), dc);
+        height = MulDiv(measure.bottom - measure.top, kBaseDpi, static_cast<int>(dpi())) + 2;
+    }
+    return std::max(height, kLineHeight);
+}
+
+int ClashWindow::textWidth(HWND control) const {
+    const std::wstring text = widen(windowText(control));
+    int width = 0;
+    if (const HDC dc = GetDC(hwnd())) {
+        const HGDIOBJ previous = SelectObject(dc, font());
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        SelectObject(dc, previous);
+        ReleaseDC(hwnd(), dc);
+        width = MulDiv(extent.cx, kBaseDpi, static_cast<int>(dpi())) + 2;
+    }
+    return width;
+}
+
 void ClashWindow::relayout() {
-    std::vector<ControlPlace> places{{m_question, kQuestionPlace}};
-    for (int i = 0; i < 4; ++i) {
-        // A small gap between the two files.
-        const int top = kFactsTop + i * kFactLineHeight + (i >= 2 ? 4 : 0);
-        places.push_back({m_facts[i], {8, top, 8 + 337, top + kFactLineHeight}});
+    const int inner = m_clientWidth - 2 * kMargin;
+    int questionHeight = textHeight(m_questionText, inner);
+    int nameHeights[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        nameHeights[i] = textHeight(m_files[i].nameText, inner - kIndent);
     }
+    const int below = 2 * (2 * kLineHeight + 4) + nameHeights[0] + nameHeights[1] + kMargin +
+                      kButtonHeight + 4 + kBoxHeight + kMargin;
+    // On a screen too small for everything the question gives up lines first: the files'
+    // names and facts, the buttons and the box always show.
+    if (m_maxClientHeight > 0 && kMargin + questionHeight + 8 + below > m_maxClientHeight) {
+        questionHeight =
+            std::max(kQuestionMinimumLines * kLineHeight, m_maxClientHeight - below - kMargin - 8);
+    }
+    std::vector<ControlPlace> places{
+        {m_question, {kMargin, kMargin, kMargin + inner, kMargin + questionHeight}}};
+    int top = kMargin + questionHeight + 8;
+    for (int i = 0; i < 2; ++i) {
+        const FileLines& lines = m_files[i];
+        const int captionWidth = std::min(textWidth(lines.caption), inner / 2);
+        places.push_back(
+            {lines.caption, {kMargin, top, kMargin + captionWidth, top + kLineHeight}});
+        places.push_back(
+            {lines.folder, {kMargin + captionWidth + 4, top, kMargin + inner, top + kLineHeight}});
+        top += kLineHeight;
+        places.push_back(
+            {lines.name, {kMargin + kIndent, top, kMargin + inner, top + nameHeights[i]}});
+        top += nameHeights[i];
+        places.push_back(
+            {lines.facts, {kMargin + kIndent, top, kMargin + inner, top + kLineHeight}});
+        top += kLineHeight + 4;
+    }
+    top += kMargin - 4;
+    // The three buttons at the left, the middle and the right.
+    const int lefts[3] = {kMargin, (m_clientWidth - kButtonWidth) / 2,
+                          m_clientWidth - kMargin - kButtonWidth};
     for (int i = 0; i < 3; ++i) {
-        places.push_back({m_buttons[i],
-                          {kButtonLeft[i], kButtonTop, kButtonLeft[i] + kButtonWidth,
-                           kButtonTop + kButtonHeight}});
+        places.push_back(
+            {m_buttons[i], {lefts[i], top, lefts[i] + kButtonWidth, top + kButtonHeight}});
     }
-    const int boxTop = kButtonTop + kButtonHeight + 4;
-    places.push_back({m_forEveryClash, {8, boxTop, 8 + 337, boxTop + kBoxHeight - 4}});
+    top += kButtonHeight + 4;
+    places.push_back({m_forEveryClash, {kMargin, top, kMargin + inner, top + kBoxHeight}});
+    m_clientHeight = top + kBoxHeight + kMargin;
     placeControls(places);
+    // Long paths in the tip wrap at about the width of the question.
+    SendMessageW(m_tips, TTM_SETMAXTIPWIDTH, 0, scaled(2 * kClientWidth, dpi()));
 }
 
 bool ClashWindow::show() {
     if (!hwnd()) {
         return false;
     }
-    setClientSize(kClientWidth, kClientHeight, false, m_owner);
+    // Never wider or taller than the work area of the owner's monitor.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(m_owner ? m_owner : hwnd(), MONITOR_DEFAULTTOPRIMARY),
+                        &monitor)) {
+        const RECT& area = monitor.rcWork;
+        const int areaWidth = MulDiv(area.right - area.left, kBaseDpi, static_cast<int>(dpi()));
+        const int areaHeight = MulDiv(area.bottom - area.top, kBaseDpi, static_cast<int>(dpi()));
+        m_clientWidth =
+            std::clamp(areaWidth - kFrameRoom, 3 * kButtonWidth + 4 * kMargin, kClientWidth);
+        m_maxClientHeight = areaHeight - kFrameRoom;
+        relayout();
+    }
+    setClientSize(m_clientWidth, m_clientHeight, false, m_owner);
     // Nothing takes input until the guard is over: a press begun now cannot end as a click.
     for (HWND control : {m_buttons[0], m_buttons[1], m_buttons[2], m_forEveryClash}) {
         EnableWindow(control, FALSE);

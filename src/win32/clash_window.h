@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/input_guard.h"
 #include "engine/pass_observer.h"
@@ -41,8 +42,28 @@ private:
 
     HWND m_owner;
     AnswerHandler m_onAnswer;
+    // The lines of one file: caption and folder, name, size and time.
+    struct FileLines {
+        HWND caption = nullptr;
+        HWND folder = nullptr;
+        HWND name = nullptr;
+        HWND facts = nullptr;
+        std::wstring nameText;
+    };
+
+    // The height at 96 dpi that `text` takes when wrapped at `width` (96 dpi) in the window's
+    // font; at least one line.
+    int textHeight(const std::wstring& text, int width) const;
+    // The width at 96 dpi of a one-line control's text.
+    int textWidth(HWND control) const;
+
     HWND m_question = nullptr;
-    HWND m_facts[4] = {};
+    std::wstring m_questionText;
+    FileLines m_files[2];  // the incoming file, the waiting file
+    HWND m_tips = nullptr;
+    int m_clientWidth = 353;    // at 96 dpi, less on a narrow work area
+    int m_clientHeight = 0;     // at 96 dpi, from the last layout
+    int m_maxClientHeight = 0;  // at 96 dpi; 0 while unknown
     HWND m_buttons[3] = {};
     HWND m_forEveryClash = nullptr;
     app::InputGuard m_guard;

@@ -83,12 +83,13 @@ activate() { xdotool windowactivate --sync "$1" 2>/dev/null || true; sleep 0.3; 
 count_files() { find "$drop" -type f | wc -l; }
 
 # Files dropped before the start: one loose, one in a folder of the user's own, and one
-# whose name is already taken in Misc.
+# whose name (240 characters) is already taken in Misc.
 mkdir -p "$drop/Trip" "$drop/Misc"
 echo "loose" >"$drop/a.txt"
 echo "trip" >"$drop/Trip/notes.pdf"
-echo "incoming" >"$drop/c.txt"
-echo "waiting" >"$drop/Misc/c.txt"
+long=c$(printf 'x%.0s' {1..235}).txt
+echo "incoming" >"$drop/$long"
+echo "waiting" >"$drop/Misc/$long"
 
 ("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
 pids+=($!)
@@ -99,12 +100,20 @@ check "the clash question appears during the first pass" poll 30 question_up
 question=$(visible_window '^Sortwick$')
 sleep 1
 shot question
+# Read back from its controls: both captions, the long name in full, and each file's size
+# and time, all inside the window.
+shows() { probe shows Sortwick.ClashQuestion "$1" >/dev/null; }
+check "the question shows the caption Incoming:" shows "Incoming:"
+check "the question shows the caption Waiting:" shows "Waiting:"
+check "the question shows the 240-character name in full" shows "$long"
+check "the question shows each file's size and time" \
+    test "$(probe children Sortwick.ClashQuestion | grep -cE '	[0-9]+ bytes, modified [0-9]')" -eq 2
 # "&Rename" by its access key, once the question takes input (half a second after it shows).
 activate "$question"
 keys alt+r
-renamed() { [[ $(find "$drop/Misc" -name 'c*.txt' | wc -l) -eq 2 && ! -e $drop/c.txt ]]; }
+renamed() { [[ $(find "$drop/Misc" -name 'c*.txt' | wc -l) -eq 2 && ! -e $drop/$long ]]; }
 check "the answer Rename keeps both files in Misc" poll 10 renamed
-check "the waiting file is untouched" grep -qx waiting "$drop/Misc/c.txt"
+check "the waiting file is untouched" grep -qx waiting "$drop/Misc/$long"
 
 sorted() { [[ -f $drop/Misc/a.txt && -f $drop/Misc/notes.pdf ]]; }
 check "files dropped before the start are sorted" poll 15 sorted

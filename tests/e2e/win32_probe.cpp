@@ -6,6 +6,9 @@
 //   win32_probe focus CLASS      the control with the keyboard focus: id, class, and for a
 //                                toolbar the index of its hot button (-1: none)
 //   win32_probe count CLASS ID   the number of rows of the list view ID
+//   win32_probe shows CLASS TEXT status 0 when a visible child control has the text TEXT (or,
+//                                when TEXT ends with "*", a text that begins with the rest)
+//                                and lies wholly inside the window's client area
 //
 // Prints nothing and ends with status 1 when no visible window of that class is there.
 #include <windows.h>
@@ -71,7 +74,7 @@ void printControl(HWND control) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: win32_probe children|focus|count CLASS [ID]\n");
+        std::fprintf(stderr, "usage: win32_probe children|focus|count|shows CLASS [ID|TEXT]\n");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -101,6 +104,32 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::printf("\n");
         return 0;
+    }
+    if (command == L"shows" && argc >= 4) {
+        std::wstring wanted = argv[3];
+        const bool prefix = !wanted.empty() && wanted.back() == L'*';
+        if (prefix) {
+            wanted.pop_back();
+        }
+        RECT client{};
+        GetClientRect(window, &client);
+        for (HWND child = GetWindow(window, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT)) {
+            const std::wstring text = textOf(child);
+            if (!IsWindowVisible(child) ||
+                (prefix ? text.compare(0, wanted.size(), wanted) != 0 : text != wanted)) {
+                continue;
+            }
+            RECT place{};
+            GetWindowRect(child, &place);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+            if (place.left >= client.left && place.top >= client.top &&
+                place.right <= client.right && place.bottom <= client.bottom &&
+                place.right > place.left && place.bottom > place.top) {
+                return 0;
+            }
+        }
+        return 1;
     }
     if (command == L"count" && argc >= 4) {
         const HWND list = GetDlgItem(window, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
