@@ -1,18 +1,27 @@
-// Measures the sort pass against the floors a pass cannot beat. Usage: see kUsage.
+// Measures the sort pass against the floors a pass cannot beat, and against what a user
+// would run instead. Usage: see kUsage. Every case runs as interleaved rounds, each round on
+// fresh, identical trees for every contender, and prints min / median / max; on a machine
+// shared with others one run alone is noise.
 //
-//   normal pass vs bare loops  N = 10,000 and 100,000, flat and nested three levels deep,
-//                              the pass run by the application on its worker thread
-//   idle pass                  a second pass over the sorted tree of 100,000 files
-//   undo                       the undo of a nested pass of 100,000 files against the pass
-//   file list memory           bytes a file beyond its path text
-//   numbered names             a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
+//   normal pass vs floors   N = 10,000 and 100,000, flat and nested three levels deep: the
+//                           pass as the program runs it (the application on its worker
+//                           thread, journal and in-use test included) against a loop that
+//                           lists the folder and renames in listing order, and one that
+//                           tests each destination before the rename; with --peer also a
+//                           batched `mv -n -t` (find | xargs) on the same tree
+//   idle pass               a second pass over the sorted flat tree of 100,000 files
+//   undo                    the undo of a nested pass of 100,000 files against the pass
+//   file list memory        bytes a file beyond its path text
+//   numbered names          a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -23,8 +32,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/application.h"
@@ -46,11 +57,16 @@ double secondsSince(Clock::time_point start) {
 }
 
 constexpr const char* kUsage =
-    "usage: sort_bench [WORK_FOLDER]\n"
-    "Sorts generated drop folders of 10,000 and 100,000 files and prints each pass against\n"
-    "two bare loops: one renameat2(RENAME_NOREPLACE) a file (rename-only), and one existence\n"
-    "test plus one such rename a file. WORK_FOLDER is an absolute folder on the file system\n"
-    "to measure (default /tmp); the bench works in a sub-folder of its own and removes it.\n";
+    "usage: sort_bench [--rounds N] [--files N] [--peer] [WORK_FOLDER]\n"
+    "Sorts generated drop folders of 10,000 and 100,000 files, flat and nested, and prints\n"
+    "the pass against two floors that list the folder and rename in listing order with\n"
+    "renameat2(RENAME_NOREPLACE): rename-only, and an existence test before each rename.\n"
+    "Each case runs N interleaved rounds (--rounds, default 5), each on fresh trees, and\n"
+    "prints min / median / max of the times and of the ratios within a round.\n"
+    "  --files N  only the passes over N files (flat and nested) and the idle pass\n"
+    "  --peer     also a batched `mv -n -t` (find | xargs) on the same trees\n"
+    "WORK_FOLDER is an absolute folder on the file system to measure (default /tmp); the\n"
+    "bench works in a sub-folder of its own and removes it.\n";
 
 // An observer that answers every clash with `answer`.
 class QuietObserver : public engine::PassObserver {
@@ -254,40 +270,189 @@ std::vector<std::string> generate(const std::string& root, int count, bool neste
     return files;
 }
 
-std::string destinationFolderOf(int i) {
-    int e = i % (kGroups + kUnknownExtensions);
-    return e < kGroups ? "Group" + std::to_string(e) + "/" : "Misc/";
+// Values of one measure over the rounds, shown as min / median / max.
+class Samples {
+public:
+    void add(double value) { m_values.push_back(value); }
+    bool empty() const { return m_values.empty(); }
+    std::string show(const char* format) const {
+        const auto [low, high] = std::minmax_element(m_values.begin(), m_values.end());
+        char text[160];
+        const std::string three = std::string(format) + " / " + format + " / " + format;
+        std::snprintf(text, sizeof text, three.c_str(), *low, median(), *high);
+        return text;
+    }
+    double median() const {
+        std::vector<double> sorted = m_values;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t n = sorted.size();
+        return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+    }
+
+private:
+    std::vector<double> m_values;
+};
+
+// A descriptor closed when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    Descriptor(Descriptor&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+std::vector<std::string> destinationFolders() {
+    std::vector<std::string> folders;
+    for (int g = 0; g < kGroups; ++g) {
+        folders.push_back("Group" + std::to_string(g));
+    }
+    folders.push_back("Misc");
+    return folders;
 }
 
-// A floor: for each file one no-replace rename, after one existence test of its destination
-// when `testFirst`.
-double bareLoop(const std::string& root, const std::vector<std::string>& files, bool testFirst) {
+// A floor a pass must pay too: lists `root` and the folders below it (depth first, in the
+// order the file system lists them), then renames every file found, in listing order, with
+// one renameat2(RENAME_NOREPLACE) into its destination folder below `root`, made when first
+// needed; with `testFirst`, after one fstatat of the destination name. Returns the seconds
+// from the first listing to the last rename.
+double listingLoop(const std::string& root, bool testFirst) {
+    std::unordered_map<std::string, std::size_t> destinationOf;
     for (int g = 0; g < kGroups; ++g) {
-        ::mkdir((root + "Group" + std::to_string(g)).c_str(), 0777);
+        destinationOf.emplace("e" + std::to_string(g), static_cast<std::size_t>(g));
     }
-    ::mkdir((root + "Misc").c_str(), 0777);
-    std::vector<std::pair<std::string, std::string>> moves;
-    moves.reserve(files.size());
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::string& file = files[i];
-        moves.emplace_back(root + file, root + destinationFolderOf(static_cast<int>(i)) +
-                                            file.substr(file.rfind('/') + 1));
-    }
+    const std::vector<std::string> destinations = destinationFolders();
+    const std::size_t misc = destinations.size() - 1;
+
     auto start = Clock::now();
+    std::vector<Descriptor> folders;  // every folder listed, the root first
+    struct Found {
+        std::size_t folder;
+        std::string name;
+    };
+    std::vector<Found> files;
+    folders.emplace_back(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t f = 0; f < folders.size(); ++f) {
+        DIR* dir = ::fdopendir(::dup(folders[f].get()));
+        if (dir == nullptr) {
+            std::perror(root.c_str());
+            std::exit(1);
+        }
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..") {
+                continue;
+            }
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat info {};
+                ::fstatat(folders[f].get(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW);
+                type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : 0;
+            }
+            if (type == DT_DIR) {
+                folders.emplace_back(::openat(folders[f].get(), entry->d_name,
+                                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            } else if (type == DT_REG) {
+                files.push_back({f, std::string(name)});
+            }
+        }
+        ::closedir(dir);
+    }
+    std::vector<Descriptor> destinationFds(destinations.size());
     long failures = 0;
-    for (const auto& [source, destination] : moves) {
+    for (const Found& file : files) {
+        const std::size_t dot = file.name.rfind('.');
+        const auto known = dot == std::string::npos ? destinationOf.end()
+                                                    : destinationOf.find(file.name.substr(dot + 1));
+        const std::size_t d = known == destinationOf.end() ? misc : known->second;
+        if (destinationFds[d].get() < 0) {
+            ::mkdirat(folders[0].get(), destinations[d].c_str(), 0777);
+            destinationFds[d] = Descriptor(::openat(folders[0].get(), destinations[d].c_str(),
+                                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
         struct stat info {};
-        if ((testFirst && ::lstat(destination.c_str(), &info) == 0) ||
-            ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, destination.c_str(),
-                        RENAME_NOREPLACE) != 0) {
+        if ((testFirst && ::fstatat(destinationFds[d].get(), file.name.c_str(), &info,
+                                    AT_SYMLINK_NOFOLLOW) == 0) ||
+            ::renameat2(folders[file.folder].get(), file.name.c_str(), destinationFds[d].get(),
+                        file.name.c_str(), RENAME_NOREPLACE) != 0) {
             ++failures;
         }
     }
-    double seconds = secondsSince(start);
+    const double seconds = secondsSince(start);
     if (failures != 0) {
-        std::printf("  bare loop: %ld failures\n", failures);
+        std::printf("  listing loop: %ld failures\n", failures);
     }
     return seconds;
+}
+
+// What a user might run instead: per destination one `find` of the files of its
+// extensions, outside the destination folders, handed in batches to `mv -n -t` by xargs.
+// It neither checks a file's identity, nor asks on a clash, nor journals, nor leaves files
+// in use alone. Returns the seconds the shell took, or nothing when it failed.
+std::optional<double> batchedMv(const std::string& root) {
+    std::string script = "set -e; cd '" + root + "'; mkdir";
+    const std::vector<std::string> destinations = destinationFolders();
+    for (const std::string& folder : destinations) {
+        script += " " + folder;
+    }
+    script += "\n";
+    for (std::size_t d = 0; d < destinations.size(); ++d) {
+        std::string names;
+        if (d < static_cast<std::size_t>(kGroups)) {
+            names = "-name '*.e" + std::to_string(d) + "'";
+        } else {
+            names = "\\(";
+            for (int e = kGroups; e < kGroups + kUnknownExtensions; ++e) {
+                names += std::string(e == kGroups ? "" : " -o") + " -name '*.e" +
+                         std::to_string(e) + "'";
+            }
+            names += " \\)";
+        }
+        script +=
+            "find . -mindepth 1 \\( -path './Group*' -o -path ./Misc \\) -prune -o "
+            "-type f " +
+            names + " -print0 | xargs -0 -r mv -n -t " + destinations[d] + "\n";
+    }
+    auto start = Clock::now();
+    FILE* shell = ::popen("sh", "w");
+    if (shell == nullptr) {
+        return std::nullopt;
+    }
+    std::fputs(script.c_str(), shell);
+    const int status = ::pclose(shell);
+    const double seconds = secondsSince(start);
+    if (status != 0) {
+        std::printf("  mv -n -t: the shell ended with status %d\n", status);
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+// Counts the regular files in the destination folders directly below `root`.
+long sortedFiles(const std::string& root) {
+    long count = 0;
+    for (const std::string& folder : destinationFolders()) {
+        if (!std::filesystem::is_directory(root + folder)) {
+            continue;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(root + folder)) {
+            count += entry.is_regular_file();
+        }
+    }
+    return count;
 }
 
 std::size_t heapInUse() { return mallinfo2().uordblks; }
@@ -300,177 +465,341 @@ std::string settingsWithBenchGroups() {
     return text;
 }
 
-void passAgainstFloors(const std::string& base, int count, bool nested) {
-    const std::string renameRoot = base + "/rename-only/";
-    const std::string testedRoot = base + "/tested/";
+// The pass as the program runs it: the application's first pass over a fresh drop folder of
+// `count` files, on its worker thread, with the journal and the in-use test, from the start
+// to the report of its end on the UI thread; with `idle`, also a second pass over the sorted
+// tree. Returns the first pass's seconds, and the idle pass's.
+std::pair<double, std::optional<double>> programPass(const std::string& base, int count,
+                                                     bool nested, bool idle) {
     const std::string desk = base + "/desk/";
     const std::string drop = desk + "Sortwick/";
     const std::string config = base + "/config/";
+    const std::string journal = base + "/journal/";
     std::filesystem::remove_all(base);
-    const std::vector<std::string> renameFiles = generate(renameRoot, count, nested);
-    const std::vector<std::string> testedFiles = generate(testedRoot, count, nested);
     generate(drop, count, nested);
     std::filesystem::create_directories(config);
+    std::filesystem::create_directories(journal);
     auto settingsFs = platform::makeNativeFileSystem();
     if (!settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups()).ok()) {
         std::printf("  cannot write the settings in %s\n", config.c_str());
         std::exit(1);
     }
-
-    if (nested && count == 100000) {
-        auto fs = platform::makeNativeFileSystem();
-        QuietObserver observer;
-        engine::Sorter sorter(*fs, observer);
-        sorter.setDropFolder(desk);
-        std::size_t before = heapInUse();
-        engine::FileList list;
-        sorter.collectFiles(engine::PassKind::Normal, list);
-        std::size_t used = heapInUse() - before;
-        std::size_t text = 0;
-        for (const engine::FoundFile& file : list.files) {
-            text += file.name.size();
+    std::pair<double, std::optional<double>> seconds;
+    {
+        BenchView view;
+        app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
+        auto start = Clock::now();
+        application.start({desk, config, journal});
+        const engine::PassSummary summary = view.waitForPass();
+        seconds.first = secondsSince(start);
+        const long sorted = sortedFiles(drop);
+        if (sorted != count || summary.clashes != 0 ||
+            summary.moved != static_cast<std::size_t>(count)) {
+            std::printf("  unexpected: %ld files sorted, %zu moved, %zu questions\n", sorted,
+                        summary.moved, summary.clashes);
         }
-        std::printf(
-            "  file list: %zu files, %.1f bytes a file beyond the name text "
-            "(%zu B an entry, %zu B of heap in all)\n",
-            list.files.size(),
-            static_cast<double>(used - text) / static_cast<double>(list.files.size()),
-            sizeof(engine::FoundFile), used);
-    }
-
-    const double renameOnly = bareLoop(renameRoot, renameFiles, false);
-    const double tested = bareLoop(testedRoot, testedFiles, true);
-
-    // The pass as the program runs it: the application's first pass, on its worker thread,
-    // with the in-use test, from the start to the report of its end on the UI thread.
-    BenchView view;
-    app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
-    auto start = Clock::now();
-    application.start({desk, config, std::nullopt});
-    const engine::PassSummary summary = view.waitForPass();
-    const double pass = secondsSince(start);
-    std::printf(
-        "  %-6s %6d files: pass %7.3f s, rename-only %7.3f s, ratio %.2f; existence test + "
-        "rename %7.3f s, ratio %.2f (%.2f us a file)\n",
-        nested ? "nested" : "flat", count, pass, renameOnly, pass / renameOnly, tested,
-        pass / tested, pass * 1e6 / count);
-
-    long left = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(drop)) {
-        std::string parent = entry.path().parent_path().filename().string();
-        left += entry.is_regular_file() && parent != "Misc" && !parent.starts_with("Group");
-    }
-    if (left != 0 || summary.clashes != 0 || summary.moved != static_cast<std::size_t>(count)) {
-        std::printf("  unexpected: %ld files left in the drop folder, %zu moved, %zu questions\n",
-                    left, summary.moved, summary.clashes);
-    }
-
-    if (!nested && count == 100000) {
-        start = Clock::now();
-        application.sortNow();
-        view.waitForPass();
-        std::printf("  idle pass over the sorted tree of %d files: %.3f ms\n", count,
-                    secondsSince(start) * 1e3);
+        if (idle) {
+            start = Clock::now();
+            application.sortNow();
+            view.waitForPass();
+            seconds.second = secondsSince(start);
+        }
     }
     std::filesystem::remove_all(base);
+    return seconds;
+}
+
+// One floor or peer on a fresh tree of `count` files below `base`/tree/.
+template <typename Run>
+double onFreshTree(const std::string& base, int count, bool nested, Run run) {
+    const std::string root = base + "/tree/";
+    std::filesystem::remove_all(base);
+    generate(root, count, nested);
+    const double seconds = run(root);
+    const long sorted = sortedFiles(root);
+    if (sorted != count) {
+        std::printf("  unexpected: %ld of %d files sorted\n", sorted, count);
+    }
+    std::filesystem::remove_all(base);
+    return seconds;
+}
+
+void fileListMemory(const std::string& base, int count) {
+    const std::string desk = base + "/desk/";
+    std::filesystem::remove_all(base);
+    generate(desk + "Sortwick/", count, true);
+    auto fs = platform::makeNativeFileSystem();
+    QuietObserver observer;
+    engine::Sorter sorter(*fs, observer);
+    sorter.setDropFolder(desk);
+    std::size_t before = heapInUse();
+    engine::FileList list;
+    sorter.collectFiles(engine::PassKind::Normal, list);
+    std::size_t used = heapInUse() - before;
+    std::size_t text = 0;
+    for (const engine::FoundFile& file : list.files) {
+        text += file.name.size();
+    }
+    std::printf(
+        "  file list: %zu files, %.1f bytes a file beyond the name text "
+        "(%zu B an entry, %zu B of heap in all)\n",
+        list.files.size(),
+        static_cast<double>(used - text) / static_cast<double>(list.files.size()),
+        sizeof(engine::FoundFile), used);
+    std::filesystem::remove_all(base);
+}
+
+struct Options {
+    int rounds = 5;
+    std::optional<int> files;
+    bool peer = false;
+    std::string work = "/tmp";
+};
+
+void passAgainstFloors(const std::string& base, const Options& options, int count, bool nested) {
+    enum Contender { Pass, RenameOnly, Tested, Peer };
+    const int contenders = options.peer ? 4 : 3;
+    const bool idle = !nested && count == 100000;
+    Samples times[4];
+    Samples idleTimes;
+    Samples toRenameOnly;
+    Samples toTested;
+    Samples peerToRenameOnly;
+    for (int round = 0; round < options.rounds; ++round) {
+        double seconds[4] = {};
+        bool peerRan = false;
+        // Each round starts with the next contender, so none always runs first or last.
+        for (int k = 0; k < contenders; ++k) {
+            switch (static_cast<Contender>((round + k) % contenders)) {
+                case Pass: {
+                    const auto [pass, idlePass] = programPass(base, count, nested, idle);
+                    seconds[Pass] = pass;
+                    if (idlePass) {
+                        idleTimes.add(*idlePass * 1e3);
+                    }
+                    break;
+                }
+                case RenameOnly:
+                    seconds[RenameOnly] = onFreshTree(base, count, nested, [](const auto& root) {
+                        return listingLoop(root, false);
+                    });
+                    break;
+                case Tested:
+                    seconds[Tested] = onFreshTree(base, count, nested, [](const auto& root) {
+                        return listingLoop(root, true);
+                    });
+                    break;
+                case Peer:
+                    seconds[Peer] = onFreshTree(base, count, nested, [&](const auto& root) {
+                        const std::optional<double> mv = batchedMv(root);
+                        peerRan = mv.has_value();
+                        return mv.value_or(0.0);
+                    });
+                    break;
+            }
+        }
+        for (int c = 0; c < contenders; ++c) {
+            if (c != Peer || peerRan) {
+                times[c].add(seconds[c]);
+            }
+        }
+        toRenameOnly.add(seconds[Pass] / seconds[RenameOnly]);
+        toTested.add(seconds[Pass] / seconds[Tested]);
+        if (peerRan) {
+            peerToRenameOnly.add(seconds[Peer] / seconds[RenameOnly]);
+        }
+    }
+
+    std::printf("  %s, %d files, %d rounds (min / median / max):\n", nested ? "nested" : "flat",
+                count, options.rounds);
+    const char* names[4] = {"pass", "rename-only", "existence test + rename",
+                            "mv -n -t (find | xargs)"};
+    for (int c = 0; c < contenders; ++c) {
+        if (times[c].empty()) {
+            continue;
+        }
+        std::printf("    %-24s %s s, %.2f us a file\n", names[c], times[c].show("%.3f").c_str(),
+                    times[c].median() * 1e6 / count);
+    }
+    std::printf("    pass : rename-only              ratio %s\n",
+                toRenameOnly.show("%.2f").c_str());
+    std::printf("    pass : existence test + rename  ratio %s\n", toTested.show("%.2f").c_str());
+    if (!peerToRenameOnly.empty()) {
+        std::printf("    mv -n -t : rename-only          ratio %s\n",
+                    peerToRenameOnly.show("%.2f").c_str());
+    }
+    if (!idleTimes.empty()) {
+        std::printf("    idle pass over the sorted tree   %s ms\n", idleTimes.show("%.1f").c_str());
+    }
 }
 
 // The engine's pass over a nested drop folder of `count` files with its operations recorded,
-// then the undo of those operations, which puts every file back.
-void undoAgainstPass(const std::string& base, int count) {
-    const std::string desk = base + "/desk/";
-    const std::string drop = desk + "Sortwick/";
-    std::filesystem::remove_all(base);
-    const std::vector<std::string> files = generate(drop, count, true);
-    auto fs = platform::makeNativeFileSystem();
-    RecordingObserver observer;
-    engine::Engine engine(*fs, observer);
-    engine.setDropFolder(desk);
-    engine.setGroups(std::make_shared<const common::GroupList>(benchGroups()));
+// then the undo of those operations, which puts every file back; both timed, in each round.
+void undoAgainstPass(const std::string& base, const Options& options, int count) {
+    Samples passes;
+    Samples undos;
+    Samples ratios;
+    for (int round = 0; round < options.rounds; ++round) {
+        const std::string desk = base + "/desk/";
+        const std::string drop = desk + "Sortwick/";
+        std::filesystem::remove_all(base);
+        const std::vector<std::string> files = generate(drop, count, true);
+        auto fs = platform::makeNativeFileSystem();
+        RecordingObserver observer;
+        engine::Engine engine(*fs, observer);
+        engine.setDropFolder(desk);
+        engine.setGroups(std::make_shared<const common::GroupList>(benchGroups()));
 
-    auto start = Clock::now();
-    const engine::PassSummary summary = engine.runPass(engine::PassKind::Normal);
-    const double pass = secondsSince(start);
-    const std::vector<engine::Operation> operations = std::move(observer.operations);
-    observer.operations.clear();
+        auto start = Clock::now();
+        const engine::PassSummary summary = engine.runPass(engine::PassKind::Normal);
+        const double pass = secondsSince(start);
+        const std::vector<engine::Operation> operations = std::move(observer.operations);
+        observer.operations.clear();
 
-    start = Clock::now();
-    const engine::UndoReport report = engine.undo(operations);
-    const double undo = secondsSince(start);
-    std::printf(
-        "  undo %d files: %.3f s, ratio %.2f to the pass (%.3f s, the engine's own, %zu "
-        "operations recorded)\n",
-        count, undo, undo / pass, pass, operations.size());
+        start = Clock::now();
+        const engine::UndoReport report = engine.undo(operations);
+        const double undo = secondsSince(start);
+        passes.add(pass);
+        undos.add(undo);
+        ratios.add(undo / pass);
 
-    long back = 0;
-    for (const std::string& file : files) {
-        back += std::filesystem::exists(drop + file);
+        long back = 0;
+        for (const std::string& file : files) {
+            back += std::filesystem::exists(drop + file);
+        }
+        if (summary.moved != static_cast<std::size_t>(count) || report.putBack != summary.moved ||
+            back != count || observer.operations.size() != report.putBack) {
+            std::printf(
+                "  unexpected: %zu moved, %zu put back, %ld in their old places, %zu told\n",
+                summary.moved, report.putBack, back, observer.operations.size());
+        }
+        std::filesystem::remove_all(base);
     }
-    if (summary.moved != static_cast<std::size_t>(count) || report.putBack != summary.moved ||
-        back != count || observer.operations.size() != report.putBack) {
-        std::printf("  unexpected: %zu moved, %zu put back, %ld in their old places, %zu told\n",
-                    summary.moved, report.putBack, back, observer.operations.size());
-    }
-    std::filesystem::remove_all(base);
+    std::printf("  undo of a nested pass of %d files, %d rounds (min / median / max):\n", count,
+                options.rounds);
+    std::printf("    pass (the engine's own)  %s s\n", passes.show("%.3f").c_str());
+    std::printf("    undo                     %s s\n", undos.show("%.3f").c_str());
+    std::printf("    undo : pass              ratio %s\n", ratios.show("%.2f").c_str());
 }
 
-void uniqueNames(const std::string& base, int clashes) {
-    std::string desk = base + "/desk/";
-    std::string drop = desk + "Sortwick/";
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(drop + "Misc");
-    touch(drop + "Misc/a.txt");
-    for (int i = 0; i < clashes; ++i) {
-        std::string folder = drop + "S" + std::to_string(i / 100) + "/T" + std::to_string(i % 100);
-        std::filesystem::create_directories(folder);
-        touch(folder + "/a.txt");
+void uniqueNames(const std::string& base, const Options& options, int clashes) {
+    Samples perClash;
+    double testsPerClash = 0;
+    bool allMade = true;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::string desk = base + "/desk/";
+        std::string drop = desk + "Sortwick/";
+        std::filesystem::remove_all(base);
+        std::filesystem::create_directories(drop + "Misc");
+        touch(drop + "Misc/a.txt");
+        for (int i = 0; i < clashes; ++i) {
+            std::string folder =
+                drop + "S" + std::to_string(i / 100) + "/T" + std::to_string(i % 100);
+            std::filesystem::create_directories(folder);
+            touch(folder + "/a.txt");
+        }
+        auto real = platform::makeNativeFileSystem();
+        CountingFileSystem fs(*real);
+        QuietObserver observer;
+        observer.answer = engine::ClashAnswer::Rename;
+        engine::Engine engine(fs, observer);
+        engine.setDropFolder(desk);
+        auto start = Clock::now();
+        engine.runPass(engine::PassKind::Normal);
+        perClash.add(secondsSince(start) * 1e6 / clashes);
+        testsPerClash = static_cast<double>(fs.entryTests) / clashes;
+        allMade = allMade &&
+                  std::filesystem::exists(drop + "Misc/a(" + std::to_string(clashes) + ").txt");
+        std::filesystem::remove_all(base);
     }
-    auto real = platform::makeNativeFileSystem();
-    CountingFileSystem fs(*real);
-    QuietObserver observer;
-    observer.answer = engine::ClashAnswer::Rename;
-    engine::Engine engine(fs, observer);
-    engine.setDropFolder(desk);
-    auto start = Clock::now();
-    engine.runPass(engine::PassKind::Normal);
-    double seconds = secondsSince(start);
-    bool last = std::filesystem::exists(drop + "Misc/a(" + std::to_string(clashes) + ").txt");
     std::printf(
-        "  %6d clashes of one name: %.3f s (%.1f us a clash), %.2f numbered-name tests a "
-        "clash, a(%d).txt %s\n",
-        clashes, seconds, seconds * 1e6 / clashes, static_cast<double>(fs.entryTests) / clashes,
-        clashes, last ? "made" : "MISSING");
-    std::filesystem::remove_all(base);
+        "  %6d clashes of one name: %s us a clash, %.2f numbered-name tests a clash, "
+        "a(%d).txt %s\n",
+        clashes, perClash.show("%.1f").c_str(), testsPerClash, clashes,
+        allMade ? "made" : "MISSING");
+}
+
+// Reads the options into `options`; false, with a message, when they are wrong.
+bool readOptions(int argc, char** argv, Options& options) {
+    bool workGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        auto number = [&](int& value) {
+            if (i + 1 >= argc) {
+                return false;
+            }
+            char* end = nullptr;
+            const long parsed = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || parsed < 1 || parsed > 10000000) {
+                return false;
+            }
+            value = static_cast<int>(parsed);
+            return true;
+        };
+        if (argument == "--rounds") {
+            if (!number(options.rounds)) {
+                std::fprintf(stderr, "sort_bench: --rounds wants a whole number above 0\n");
+                return false;
+            }
+        } else if (argument == "--files") {
+            int files = 0;
+            if (!number(files)) {
+                std::fprintf(stderr, "sort_bench: --files wants a whole number above 0\n");
+                return false;
+            }
+            options.files = files;
+        } else if (argument == "--peer") {
+            options.peer = true;
+        } else if (!argument.starts_with("-") && !workGiven) {
+            options.work = std::string(argument);
+            workGiven = true;
+        } else {
+            std::fprintf(stderr, "sort_bench: unexpected argument '%s'\n", argv[i]);
+            return false;
+        }
+    }
+    if (!platform::isAbsolutePath(options.work) || !std::filesystem::is_directory(options.work)) {
+        std::fprintf(stderr, "sort_bench: %s is no absolute path of a folder\n",
+                     options.work.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 ||
-        (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
-        std::fputs(kUsage, argc > 2 ? stderr : stdout);
-        return argc > 2 ? 2 : 0;
-    }
-    const std::string work = argc > 1 ? std::string(argv[1]) : std::string("/tmp");
-    if (!platform::isAbsolutePath(work) || !std::filesystem::is_directory(work)) {
-        std::fprintf(stderr, "sort_bench: %s is no absolute path of a folder\n%s", work.c_str(),
-                     kUsage);
-        return 2;
-    }
-    const std::string base = work + "/sort_bench-" + std::to_string(::getpid());
-    std::printf("sort_bench in %s\n", base.c_str());
-    std::printf("normal pass against the floors, %d groups:\n", kGroups);
-    for (int count : {10000, 100000}) {
-        for (bool nested : {false, true}) {
-            passAgainstFloors(base, count, nested);
-            if (nested && count == 100000) {
-                undoAgainstPass(base, count);
-            }
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
     }
-    std::printf("Numbered names, every clash answered \"Rename\":\n");
+    Options options;
+    if (!readOptions(argc, argv, options)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string base = options.work + "/sort_bench-" + std::to_string(::getpid());
+    std::printf("sort_bench in %s, %d interleaved rounds\n", base.c_str(), options.rounds);
+    std::printf("normal pass against the floors, %d groups:\n", kGroups);
+    const std::vector<int> counts =
+        options.files ? std::vector<int>{*options.files} : std::vector<int>{10000, 100000};
+    for (int count : counts) {
+        for (bool nested : {false, true}) {
+            passAgainstFloors(base, options, count, nested);
+        }
+    }
+    if (options.files) {
+        return 0;
+    }
+    fileListMemory(base, 100000);
+    undoAgainstPass(base, options, 100000);
+    std::printf(
+        "Numbered names, every clash answered \"Rename\", %d rounds (min / median / max):\n",
+        options.rounds);
     for (int clashes : {1000, 10000}) {
-        uniqueNames(base, clashes);
+        uniqueNames(base, options, clashes);
     }
     return 0;
 }
