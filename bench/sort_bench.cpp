@@ -198,6 +198,7 @@ public:
     bool inUse(const platform::Folder& f, std::string_view n, std::uint64_t id) override {
         return m_real.inUse(f, n, id);
     }
+    void passStarted() override { m_real.passStarted(); }
     bool listFolder(const std::string& f, std::vector<platform::Entry>& e) override {
         return m_real.listFolder(f, e);
     }

@@ -38,6 +38,7 @@ PassSummary Sorter::runPass(PassKind kind) {
         return summary;
     }
     m_observer.passStarted(kind);
+    m_fs.passStarted();
     clearPassCaches();
     if (kind == PassKind::UserSort) {
         m_heldBack.clear();  // the user's own word: every file is sorted

@@ -371,6 +371,8 @@ public:
                S_ISREG(info.st_mode) && m_openFiles.isOpen(info.st_dev, info.st_ino);
     }
 
+    void passStarted() override { m_openFiles.passStarted(); }
+
     bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
         return listAt(Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);
     }

@@ -438,6 +438,7 @@ public:
     // A file that another program holds open cannot be moved on Windows: its move fails
     // with a sharing violation and the file stays, so no test of ours is needed.
     bool inUse(const Folder&, std::string_view, std::uint64_t) override { return false; }
+    void passStarted() override {}  // Windows itself refuses to move an open file
 
     bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
         return listPath(folder, entries);

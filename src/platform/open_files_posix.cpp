@@ -29,11 +29,18 @@ bool isNumber(const char* text) {
 
 }  // namespace
 
+void OpenFiles::passStarted() {
+    m_passStart = m_clock();
+    if (m_taken && *m_taken < *m_passStart) {
+        m_taken.reset();
+    }
+}
+
 bool OpenFiles::ready() {
     if (!m_usable) {
         return false;
     }
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = m_clock();
     if (m_taken && now - *m_taken < m_maxAge) {
         m_lastAnswer = now;
         return true;
@@ -49,11 +56,14 @@ bool OpenFiles::ready() {
 }
 
 bool OpenFiles::look() {
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = m_clock();
     m_usable = take();
     m_taken = started;
-    m_lookCost = std::chrono::steady_clock::now() - started;
+    m_lookCost = m_clock() - started;
     m_maxAge = std::max<Duration>(kMinAge, m_lookCost * kCostFactor);
+    if (m_passStart) {
+        m_maxAge = std::max<Duration>(m_maxAge, started - *m_passStart);
+    }
     m_leaseSpent = Duration{};
     return m_usable;
 }

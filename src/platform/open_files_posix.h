@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -15,13 +16,28 @@ namespace sortwick::platform::posix {
 // A look costs some microseconds per open descriptor on the machine, a write lease some
 // microseconds per file; so a few questions are answered by leases, and once their cost
 // reaches that of a look, a look is taken and answers every question while it is younger
-// than kMinAge, or than kCostFactor times its own cost, whichever is longer. Questions
-// that keep coming when it ages get a new look at once.
+// than the longest of kMinAge, kCostFactor times its own cost, and the time the pass had
+// run when the look was taken. Questions that keep coming when it ages get a new look at
+// once. So a long pass takes its looks at times that double (a pass of T seconds about
+// log2(T / kMinAge) of them), and a file opened during the pass, after the pass's last
+// look, may be moved while open when that look is younger than this bound; a file opened
+// before the pass started is seen by every look of the pass, since none taken before is
+// used.
 class OpenFiles {
 public:
     using Duration = std::chrono::steady_clock::duration;
+    using TimePoint = std::chrono::steady_clock::time_point;
+    using Clock = std::function<TimePoint()>;
     static constexpr std::chrono::milliseconds kMinAge{250};
     static constexpr int kCostFactor = 10;
+
+    // `clock` tells the time of the looks and the questions (the steady clock unless a test
+    // gives its own).
+    explicit OpenFiles(Clock clock = &std::chrono::steady_clock::now) : m_clock(std::move(clock)) {}
+
+    // A sort pass starts now: a look taken before no longer answers, and the looks' age
+    // grows with the pass from here on.
+    void passStarted();
 
     // True when the current look may answer now: it is young enough, or the leases since
     // it aged have cost as much as a new look, which is then taken. False: the caller
@@ -55,8 +71,10 @@ private:
 
     bool take();
 
-    std::optional<std::chrono::steady_clock::time_point> m_taken;
-    std::optional<std::chrono::steady_clock::time_point> m_lastAnswer;  // by a look
+    Clock m_clock;
+    std::optional<TimePoint> m_passStart;
+    std::optional<TimePoint> m_taken;
+    std::optional<TimePoint> m_lastAnswer;  // by a look
     Duration m_maxAge = kMinAge;
     Duration m_lookCost = std::chrono::milliseconds(5);  // a guess until the first look
     Duration m_leaseSpent{};

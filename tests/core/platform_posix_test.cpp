@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +314,20 @@ TEST_F(PosixFs, ManyQuestionsGetTheSameAnswersFromALookAtTheOpenFiles) {
     EXPECT_FALSE(m_fs->inUse(m_root, "gone.txt", 0));
 }
 
+// A look taken just before a pass started must not answer for it: the file opened between
+// that look and the pass's start is in use.
+TEST_F(PosixFs, AFileOpenedBeforeAPassStartsIsInUseInIt) {
+    const std::uint64_t id = idOf("file.txt");
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_FALSE(m_fs->inUse(m_root, "file.txt", id));  // a look is taken meanwhile
+    }
+    HeldOpenElsewhere holder(at("file.txt"));
+    ASSERT_TRUE(holder.held());
+    m_fs->passStarted();
+    EXPECT_TRUE(m_fs->inUse(m_root, "file.txt", id));
+    EXPECT_TRUE(m_fs->inUse(m_root, "file.txt", 0));
+}
+
 TEST_F(PosixFs, AFileThisProcessHoldsOpenIsInUseToo) {
     std::ifstream open(m_dir.path() / "file.txt");
     ASSERT_TRUE(open.is_open());
@@ -411,6 +426,71 @@ TEST(SystemCodePage, IsUtf8AndRefusesInvalidText) {
     EXPECT_FALSE(status.message.empty());
     EXPECT_EQ(bytes, "untouched");
 }
+
+// How long a look at the open files answers within a pass: a file opened after the look is
+// seen only by a new look, which comes once the look is older than the longest of 250 ms
+// and the time the pass had run when it was taken.
+struct LookAge {
+    const char* name;
+    std::chrono::milliseconds lookAt;  // after the pass's start; negative: before it
+    std::chrono::milliseconds askAt;
+    bool newLook;
+};
+
+class OpenFilesInAPass : public ::testing::TestWithParam<LookAge> {
+protected:
+    TempDir m_dir;
+    std::chrono::steady_clock::time_point m_now{std::chrono::hours(1)};
+};
+
+TEST_P(OpenFilesInAPass, ALookAnswersWhileItIsYoungerThanThePassWasAtIt) {
+    const LookAge& age = GetParam();
+    m_dir.write("file.txt");
+    const std::string path = m_dir.folder() + "file.txt";
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    const auto start = m_now;
+    posix::OpenFiles openFiles([this] { return m_now; });
+    if (age.lookAt.count() < 0) {
+        m_now = start + age.lookAt;
+        ASSERT_TRUE(openFiles.look());
+        m_now = start;
+        openFiles.passStarted();
+    } else {
+        openFiles.passStarted();
+        m_now = start + age.lookAt;
+        ASSERT_TRUE(openFiles.look());
+    }
+    ASSERT_FALSE(openFiles.isOpen(info.st_dev, info.st_ino));
+    HeldOpenElsewhere holder(path);
+    ASSERT_TRUE(holder.held());
+    // Questions in a stream, as a pass asks them, up to the time asked about.
+    for (auto at = std::max(age.lookAt, std::chrono::milliseconds(0)); at < age.askAt;
+         at += std::chrono::milliseconds(100)) {
+        m_now = start + at;
+        openFiles.ready();
+    }
+    m_now = start + age.askAt;
+    if (openFiles.ready()) {
+        EXPECT_EQ(openFiles.isOpen(info.st_dev, info.st_ino), age.newLook);
+    } else {
+        EXPECT_FALSE(age.newLook) << "no look answers, where a new one was due";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PosixFs, OpenFilesInAPass,
+    ::testing::Values(LookAge{"BeforeThePassNeverAnswers", std::chrono::milliseconds(-50),
+                              std::chrono::milliseconds(10), true},
+                      LookAge{"EarlyYoungerThanTheMinimum", std::chrono::milliseconds(100),
+                              std::chrono::milliseconds(300), false},
+                      LookAge{"EarlyOlderThanTheMinimum", std::chrono::milliseconds(100),
+                              std::chrono::milliseconds(400), true},
+                      LookAge{"LateYoungerThanThePassAtIt", std::chrono::milliseconds(4000),
+                              std::chrono::milliseconds(7900), false},
+                      LookAge{"LateOlderThanThePassAtIt", std::chrono::milliseconds(4000),
+                              std::chrono::milliseconds(8100), true}),
+    [](const ::testing::TestParamInfo<LookAge>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace sortwick::platform

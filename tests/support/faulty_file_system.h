@@ -109,6 +109,7 @@ public:
         }
         return m_real.inUse(folder, name, id);
     }
+    void passStarted() override { m_real.passStarted(); }
 
     bool listFolder(const std::string& folder, std::vector<platform::Entry>& entries) override {
         if (beforeList) {

@@ -279,6 +279,11 @@ public:
     // or any as root; this one too) holds a descriptor on it.
     virtual bool inUse(const Folder& folder, std::string_view name, std::uint64_t id) = 0;
 
+    // Tells that a sort pass starts now. From here on, inUse answers from what it learns no
+    // earlier than now, so a file some program opened before now is told in use for as long
+    // as it stays open. POSIX: a look at the open files taken before is no longer used.
+    virtual void passStarted() = 0;
+
     // Whole-path calls, for the levels above the drop folder and the settings file. Paths
     // are taken exactly as given.
 
