@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -137,18 +138,31 @@ int main(int argc, char** argv) {
     const double lookMs = msSince(start) / kLooks;
 
     // Inside a pass every test is followed by a move: there the looks are spaced out by
-    // the moves' time. Each way moves the files that are free into a folder of its own.
-    const auto movePass = [&](const char* target, auto&& test) {
+    // the moves' time. Each way moves the files that are free into a folder of its own;
+    // `testMs` gets the time the tests took. With `told`, the file system is told that the
+    // pass starts, as the engine tells it, and its looks age with the pass.
+    const auto movePass = [&](const char* target, auto&& test, bool told = false,
+                              double* testMs = nullptr) {
         auto passFs = sortwick::platform::makeNativeFileSystem();
         sortwick::platform::OpenResult made = passFs->makeFolder(root, target);
         const sortwick::platform::Folder& into = made.folder;
         const auto passStart = Clock::now();
+        if (told) {
+            passFs->passStarted();
+        }
+        Clock::duration testing{};
         for (const Entry& entry : entries) {
-            if (!test(*passFs, entry)) {
+            const auto tested = Clock::now();
+            const bool busy = test(*passFs, entry);
+            testing += Clock::now() - tested;
+            if (!busy) {
                 passFs->move(root, entry.name, entry.id, into, entry.name);
             }
         }
         const double ms = msSince(passStart);
+        if (testMs != nullptr) {
+            *testMs = std::chrono::duration<double, std::milli>(testing).count();
+        }
         for (const Entry& entry : entries) {
             passFs->move(into, entry.name, 0, root, entry.name);
         }
@@ -158,10 +172,29 @@ int main(int argc, char** argv) {
     const double leaseMoveMs = movePass("lease", [&](auto&, const Entry& entry) {
         return posix::writeLeaseRefused(folder + entry.name).value_or(false);
     });
-    const double lookMoveMs =
-        movePass("look", [&](sortwick::platform::FileSystem& passFs, const Entry& entry) {
-            return passFs.inUse(root, entry.name, entry.id);
-        });
+    const auto inUse = [&](sortwick::platform::FileSystem& passFs, const Entry& entry) {
+        return passFs.inUse(root, entry.name, entry.id);
+    };
+    const double lookMoveMs = movePass("look", inUse);
+    // The in-use tests' time within a pass, interleaved: looks every kMinAge (no pass start
+    // told) against looks that age with the pass.
+    constexpr int kRounds = 3;
+    std::vector<double> everyMinAge;
+    std::vector<double> aging;
+    for (int round = 0; round < kRounds; ++round) {
+        double ms = 0;
+        movePass("fixed", inUse, false, &ms);
+        everyMinAge.push_back(ms);
+        movePass("aging", inUse, true, &ms);
+        aging.push_back(ms);
+    }
+    const auto minMedianMax = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        char text[80];
+        std::snprintf(text, sizeof text, "%.1f / %.1f / %.1f", values.front(),
+                      values[values.size() / 2], values.back());
+        return std::string(text);
+    };
 
     std::printf("write lease a file:        %8.1f ms  (%zu in use)\n", leaseMs, byLease);
     std::printf("open-file look, by id:     %8.1f ms  (%zu in use)\n", idMs, byId);
@@ -172,6 +205,12 @@ int main(int argc, char** argv) {
     std::printf("  with a lease a file:     %8.1f ms  (x %.3f)\n", leaseMoveMs,
                 leaseMoveMs / bareMs);
     std::printf("  with inUse (by id):      %8.1f ms  (x %.3f)\n", lookMoveMs, lookMoveMs / bareMs);
+    std::printf("in-use tests within a pass, %d interleaved rounds (min / median / max):\n",
+                kRounds);
+    std::printf("  a look every %lld ms:      %s ms\n",
+                static_cast<long long>(posix::OpenFiles::kMinAge.count()),
+                minMedianMax(everyMinAge).c_str());
+    std::printf("  looks aging with the pass: %s ms\n", minMedianMax(aging).c_str());
 
     for (const int fd : held) {
         ::close(fd);
