@@ -8,7 +8,8 @@ packages_for() {
         core) echo "cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev" ;;
         gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev qt6-tools-dev qt6-l10n-tools" ;;
         windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
-        e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3" ;;
+        # The German leg reads the windows' texts through the accessibility bus (AT-SPI).
+        e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3 dbus at-spi2-core gir1.2-atspi-2.0 python3-gi" ;;
         wine-e2e) echo "xvfb xauth openbox xdotool x11-utils imagemagick wine64 g++-mingw-w64-x86-64-posix" ;;
         icons) echo "librsvg2-bin imagemagick" ;;
         # libFuzzer and the sanitizers' run-time libraries come with Debian's clang.

@@ -400,6 +400,90 @@ check "and the window is hidden then, no longer minimised" poll 10 withdrawn
 kill -TERM "$pid"
 check "and SIGTERM ends it" poll 10 ended
 
+# In German: no English text shows in the question, the tray menu, the main window, a refusal
+# or Recent Moves. Their texts are read through the accessibility bus, on a session bus of
+# this run's own.
+dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$run/bus" 4>"$run/bus.pid"
+pids+=("$(cat "$run/bus.pid")")
+german=(env DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$run/bus")" LANG=de_DE.UTF-8 LANGUAGE=de
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+# The texts of the program's windows, or of the pop-up menus a listener saw open.
+window_texts() { "${german[@]}" "$here/accessible_texts.py" "$pid" | tr -d '&'; }
+popup_texts() { tr -d '&' <"$run/popup-texts"; }
+texts_from=window_texts
+shown_texts() { "$texts_from"; }
+# Whole texts a German window never shows, and pieces of English sentences.
+english_labels=(Save Delete Move Tray Exit "Recheck Every" Seconds "User Desktop"
+    "File Extension" "Folder Name" Extension Folder "File types to automatically move"
+    Settings "Recent Moves…" "Recent Moves" "Undo Last Sort" "Start at Login" Overwrite Rename
+    "Move To Err" "Do this for every clash in this pass" Close Filter)
+english_pieces=("already exists" "Incoming:" "Waiting:" "cannot be saved" "Nothing was added"
+    "Sorted " "Renamed " " question" "Put back" "could not" " files")
+# no_english WHAT GERMAN: once the texts shown hold GERMAN (so WHAT is on the bus), they hold
+# none of the English above.
+no_english() {
+    local texts label piece
+    # A window new on the bus shows its texts there a moment later.
+    shows() { grep -qF -- "$1" <<<"$(shown_texts)"; }
+    poll 5 shows "$2" || { echo "\"$2\" not read for $1"; return 1; }
+    texts=$(shown_texts)
+    printf '%s\n' "$texts" >"$shots/texts-$1.txt"
+    for label in "${english_labels[@]}"; do
+        if grep -qxF -- "$label" <<<"$texts"; then echo "English in $1: $label"; return 1; fi
+    done
+    for piece in "${english_pieces[@]}"; do
+        if grep -qF -- "$piece" <<<"$texts"; then echo "English in $1: $piece"; return 1; fi
+    done
+}
+printf 'Timer,1\r\ntxt,Texts\r\n' >"$settings"
+echo old >"$drop/Texts/german.txt"
+echo new >"$drop/german.txt"
+"${german[@]}" "$app" >>"$run/sortwick.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+check "German: the question comes" poll 20 prompt_window "$pid"
+question=$(prompt_window "$pid" || true)
+check "German: the question shows no English" no_english question Umbenennen
+[[ -n "$question" ]] && answer "$question" 1
+check "German: the answer is taken" poll 10 test -f "$drop/Texts/german(1).txt"
+check "German: the tray icon appears" poll 20 tray_icon "$pid"
+icon=$(tray_icon "$pid" || true)
+if [[ -n "$icon" ]]; then
+    # A menu is no window of the program's tree: a listener takes its texts as it opens.
+    "${german[@]}" "$here/accessible_texts.py" "$pid" --popups 4 >"$run/popup-texts" 2>&1 &
+    listener=$!
+    sleep 1
+    open_tray_menu "$pid" "$icon"
+    wait "$listener" || true
+    xdotool key Escape
+    texts_from=popup_texts
+    check "German: the tray menu shows no English" \
+        no_english tray-menu "Letzte Sortierung rückgängig machen"
+    texts_from=window_texts
+fi
+[[ -n "$icon" ]] && click_at "$icon" 8 8 1 2
+check "German: the window comes" poll 10 main_window "$pid"
+window=$(main_window "$pid" || true)
+if [[ -n "$window" ]]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    check "German: the main window shows no English" no_english main-window Speichern
+    # A refusal: "Timer" cannot be an extension.
+    xdotool key --delay 100 alt+e
+    xdotool type --delay 30 Timer
+    xdotool key --delay 100 alt+o
+    xdotool type --delay 30 T
+    xdotool key Return
+    check "German: a refusal is shown" poll 10 notice
+    box=$(notice || true)
+    check "German: the refusal shows no English" no_english refusal "Es wurde nichts hinzugefügt"
+    [[ -n "$box" ]] && xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+    xdotool windowactivate --sync "$window" key ctrl+h 2>/dev/null || true
+    check "German: Recent Moves opens" poll 10 recent_moves
+    check "German: Recent Moves shows no English" no_english recent-moves "Nach Namen filtern"
+fi
+kill -TERM "$pid"
+check "German: SIGTERM ends it" poll 10 ended
+
 if ((failed > 0)); then
     echo "--- program output"
     cat "$run/sortwick.log"

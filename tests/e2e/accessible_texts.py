@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Prints, one per line, every text the program with the given process id shows through
+the accessibility bus (AT-SPI): the names, descriptions and texts of all its accessible
+objects, windows and their controls. Pop-up menus are no window of the program's tree:
+with --popups SECONDS it prints instead the texts of the menus that open within that time.
+Usage: accessible_texts.py PID [--popups SECONDS]"""
+import sys
+import warnings
+
+import gi
+
+# get_text_iface is deprecated in newer releases, which answer it all the same.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+
+def texts_of(node, depth=0, seen=None):
+    if node is None or depth > 60:
+        return
+    try:
+        yield node.get_name() or ""
+        yield node.get_description() or ""
+        text = node.get_text_iface()
+        if text is not None:
+            yield Atspi.Text.get_text(text, 0, Atspi.Text.get_character_count(text)) or ""
+        for i in range(node.get_child_count()):
+            yield from texts_of(node.get_child_at_index(i), depth + 1)
+    except gi.repository.GLib.GError:
+        return  # gone meanwhile
+
+
+def print_texts(node):
+    for line in texts_of(node):
+        for part in line.splitlines():
+            if part.strip():
+                print(part, flush=True)
+
+
+def popups(pid, seconds):
+    def shown(event):
+        try:
+            source = event.source
+            if source.get_process_id() == pid and source.get_role() in (
+                    Atspi.Role.MENU, Atspi.Role.POPUP_MENU):
+                print_texts(source)
+        except gi.repository.GLib.GError:
+            pass  # gone meanwhile
+
+    listener = Atspi.EventListener.new(shown)
+    listener.register("object:state-changed:showing")
+    listener.register("window:activate")
+    listener.register("object:state-changed:visible")
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+
+
+def main():
+    pid = int(sys.argv[1])
+    if len(sys.argv) > 3 and sys.argv[2] == "--popups":
+        popups(pid, float(sys.argv[3]))
+        return
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        try:
+            if app is None or app.get_process_id() != pid:
+                continue
+        except gi.repository.GLib.GError:
+            continue
+        print_texts(app)
+
+
+main()
