@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -9,7 +10,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "elided_label.h"
+#include "wrapping_label.h"
 
 namespace sortwick::qt {
 
@@ -29,8 +35,8 @@ constexpr int kWidth = 480;
 constexpr int kButtonWidth = 97;
 constexpr int kButtonHeight = 33;
 
-QString factsLine(const QString& role, const engine::FileFacts& facts) {
-    QString line = role + QStringLiteral(": ") + QString::fromStdString(facts.path);
+// The size and the time of a file, as far as they are known.
+QString factsLine(const engine::FileFacts& facts) {
     QStringList details;
     if (facts.size) {
         details << QLocale().formattedDataSize(static_cast<qint64>(*facts.size));
@@ -40,19 +46,14 @@ QString factsLine(const QString& role, const engine::FileFacts& facts) {
                        .arg(QLocale().toString(QDateTime::fromSecsSinceEpoch(*facts.modified),
                                                QLocale::ShortFormat));
     }
-    if (!details.isEmpty()) {
-        line += QStringLiteral(" (") + details.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
-    return line;
+    return details.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
 QString ClashDialog::questionText(const engine::Clash& clash) {
     QString text =
-        tr("%1 already exists, do you want to?").arg(QString::fromStdString(clash.waiting.path)) +
-        QStringLiteral("\n\n") + factsLine(tr("Incoming"), clash.incoming) + QLatin1Char('\n') +
-        factsLine(tr("Waiting"), clash.waiting);
+        tr("%1 already exists, do you want to?").arg(QString::fromStdString(clash.waiting.path));
     if (clash.laterClashes == 1) {
         text += QStringLiteral("\n\n") + tr("1 more file of this pass clashes");
     } else if (clash.laterClashes > 1) {
@@ -72,12 +73,47 @@ ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock cloc
     setWindowRole(QStringLiteral("clash"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_question = new QLabel(questionText(clash), this);
+    m_question = new WrappingLabel(questionText(clash), this);
     m_question->setObjectName(QStringLiteral("questionLabel"));
-    m_question->setWordWrap(true);
-    m_question->setTextFormat(Qt::PlainText);
-    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_question->setAccessibleName(m_question->text());
+
+    // Each file: its caption and folder (elided in the middle) on one line, the name in full
+    // below it, wrapped, then its size and time, which a long name never pushes out of
+    // sight. The whole path is the tip of each.
+    auto* files = new QGridLayout;
+    files->setColumnStretch(1, 1);
+    files->setVerticalSpacing(0);
+    const engine::FileFacts* facts[2] = {&clash.incoming, &clash.waiting};
+    const QString captions[2] = {tr("Incoming"), tr("Waiting")};
+    const char* roles[2] = {"incoming", "waiting"};
+    for (int i = 0; i < 2; ++i) {
+        const QString path = QString::fromStdString(facts[i]->path);
+        const qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
+        const QString role = QString::fromLatin1(roles[i]);
+        auto* caption = new QLabel(captions[i] + QLatin1Char(':'), this);
+        caption->setObjectName(role + QStringLiteral("Caption"));
+        caption->setTextFormat(Qt::PlainText);
+        auto* folder = new ElidedLabel(this);
+        folder->setObjectName(role + QStringLiteral("Folder"));
+        folder->setFullText(path.left(cut));
+        auto* name = new WrappingLabel(path.mid(cut), this);
+        name->setObjectName(role + QStringLiteral("Name"));
+        auto* details = new QLabel(factsLine(*facts[i]), this);
+        details->setObjectName(role + QStringLiteral("Facts"));
+        details->setTextFormat(Qt::PlainText);
+        for (QLabel* label : {static_cast<QLabel*>(caption), static_cast<QLabel*>(folder),
+                              static_cast<QLabel*>(name), details}) {
+            label->setToolTip(path);
+        }
+        const int row = 3 * i;
+        files->addWidget(caption, row, 0);
+        files->addWidget(folder, row, 1);
+        files->addWidget(name, row + 1, 1);
+        files->addWidget(details, row + 2, 1);
+        if (i == 0) {
+            files->setRowMinimumHeight(row + 3, fontMetrics().height() / 2);
+        }
+    }
 
     auto* buttons = new QHBoxLayout;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -100,12 +136,28 @@ ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock cloc
     setTabOrder(m_buttons[2], m_forEveryClash);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_question, 1);
+    layout->addWidget(m_question);
+    layout->addLayout(files);
+    layout->addStretch(1);
     layout->addLayout(buttons);
     layout->addWidget(m_forEveryClash);
-    setFixedWidth(kWidth);
-    setFixedHeight(sizeHint().height());
+    fitToScreen();
     m_buttons[0]->setFocus();
+}
+
+void ClashDialog::fitToScreen() {
+    // Never wider or taller than the screen's work area (less a frame's room).
+    int width = kWidth;
+    int maximumHeight = QWIDGETSIZE_MAX;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize area = screen->availableGeometry().size();
+        const int frameRoom = 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        width = std::min(width, area.width() - frameRoom);
+        maximumHeight = area.height() - frameRoom;
+    }
+    setFixedWidth(width);
+    layout()->activate();
+    setFixedHeight(std::min(layout()->totalHeightForWidth(width), maximumHeight));
 }
 
 QPushButton* ClashDialog::button(engine::ClashAnswer answer) const {

@@ -30,7 +30,8 @@ public:
     QPushButton* button(engine::ClashAnswer answer) const;
     QCheckBox* forEveryClashBox() const { return m_forEveryClash; }
 
-    // The question's text.
+    // The question's sentence (which file waits, and how many more clash); the files'
+    // names, folders, sizes and times have labels of their own.
     static QString questionText(const engine::Clash& clash);
 
 signals:
@@ -47,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the question its width and the height its texts need, within the screen.
+    void fitToScreen();
     void onButton(engine::ClashAnswer answer);
     bool guarded() const;
 

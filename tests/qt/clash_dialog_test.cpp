@@ -13,11 +13,13 @@
 #include <memory>
 #include <optional>
 
+#include "elided_label.h"
 #include "engine/pass_observer.h"
 
 using sortwick::engine::Clash;
 using sortwick::engine::ClashAnswer;
 using sortwick::qt::ClashDialog;
+using sortwick::qt::ElidedLabel;
 
 Q_DECLARE_METATYPE(ClashAnswer)
 
@@ -115,25 +117,61 @@ private slots:
         QFETCH(bool, sizes);
         QFETCH(bool, times);
         const Clash clash = sampleClash(sizes, times);
-        const QStringList lines = ClashDialog::questionText(clash).split('\n');
-        QCOMPARE(lines.size(), 4);
         QCOMPARE(
-            lines[0],
+            ClashDialog::questionText(clash),
             QString("/home/ann/Desktop/Sortwick/Misc/report.txt already exists, do you want to?"));
-        QVERIFY(lines[1].isEmpty());
-        QVERIFY2(lines[2].startsWith("Incoming: /home/ann/Desktop/Sortwick/Trip/report.txt"),
-                 qPrintable(lines[2]));
-        QVERIFY2(lines[3].startsWith("Waiting: /home/ann/Desktop/Sortwick/Misc/report.txt"),
-                 qPrintable(lines[3]));
-        QCOMPARE(lines[2].contains(QLocale().formattedDataSize(2048)), sizes);
-        QCOMPARE(lines[3].contains(QLocale().formattedDataSize(10)), sizes);
-        QCOMPARE(lines[2].contains("modified " + shownTime(kIncomingTime)), times);
-        QCOMPARE(lines[3].contains("modified " + shownTime(kWaitingTime)), times);
-        QCOMPARE(lines[2].endsWith(')'), sizes || times);
 
         ShownQuestion question(clash);
-        QCOMPARE(question.dialog()->findChild<QLabel*>("questionLabel")->text(),
-                 ClashDialog::questionText(clash));
+        const auto text = [&](const char* name) {
+            const auto* label = question.dialog()->findChild<QLabel*>(name);
+            return label ? label->text() : QString("(no %1)").arg(name);
+        };
+        QCOMPARE(text("questionLabel"), ClashDialog::questionText(clash));
+        QCOMPARE(text("incomingCaption"), QString("Incoming:"));
+        QCOMPARE(text("waitingCaption"), QString("Waiting:"));
+        QCOMPARE(question.dialog()->findChild<ElidedLabel*>("incomingFolder")->fullText(),
+                 QString("/home/ann/Desktop/Sortwick/Trip/"));
+        QCOMPARE(question.dialog()->findChild<ElidedLabel*>("waitingFolder")->fullText(),
+                 QString("/home/ann/Desktop/Sortwick/Misc/"));
+        QCOMPARE(text("incomingName"), QString("report.txt"));
+        QCOMPARE(text("waitingName"), QString("report.txt"));
+        QCOMPARE(text("incomingFacts").contains(QLocale().formattedDataSize(2048)), sizes);
+        QCOMPARE(text("waitingFacts").contains(QLocale().formattedDataSize(10)), sizes);
+        QCOMPARE(text("incomingFacts").contains("modified " + shownTime(kIncomingTime)), times);
+        QCOMPARE(text("waitingFacts").contains("modified " + shownTime(kWaitingTime)), times);
+        QCOMPARE(question.dialog()->findChild<QLabel*>("incomingName")->toolTip(),
+                 QString::fromStdString(clash.incoming.path));
+    }
+
+    // A name of 240 characters: it shows in full, wrapped, and the captions, sizes and times
+    // of both files stay inside the question, which stays as wide as ever.
+    void longNameShowsInFullBesideBothCaptions() {
+        const std::string name = std::string(236, 'x') + ".txt";
+        Clash clash = sampleClash();
+        clash.incoming.path = "/home/ann/Desktop/Sortwick/" + name;
+        clash.waiting.path = "/home/ann/Desktop/Sortwick/Misc/" + name;
+        ShownQuestion plain;
+        ShownQuestion question(clash);
+        QVERIFY(question.show());
+        ClashDialog* dialog = question.dialog();
+        QCOMPARE(dialog->width(), plain.dialog()->width());
+        for (const char* label :
+             {"incomingCaption", "incomingFolder", "incomingName", "incomingFacts",
+              "waitingCaption", "waitingFolder", "waitingName", "waitingFacts", "questionLabel"}) {
+            const auto* shown = dialog->findChild<QLabel*>(label);
+            QVERIFY2(shown && shown->isVisible(), label);
+            const QRect place(shown->mapTo(dialog, QPoint()), shown->size());
+            QVERIFY2(dialog->rect().contains(place), label);
+            // Every line of its text fits its height.
+            QVERIFY2(shown->height() >= shown->heightForWidth(shown->width()) ||
+                         !shown->hasHeightForWidth(),
+                     label);
+        }
+        const auto* shownName = dialog->findChild<QLabel*>("incomingName");
+        QCOMPARE(shownName->text(), QString::fromStdString(name));
+        QVERIFY(shownName->height() >= 3 * shownName->fontMetrics().height());
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(dialog->frameGeometry().width() <= screen->availableGeometry().width());
     }
 
     void buttonAnswersOnceAfterTheGuard_data() {
