@@ -34,6 +34,10 @@ void OpenFiles::passStarted() {
     if (m_taken && *m_taken < *m_passStart) {
         m_taken.reset();
     }
+    // As after a quiet spell, leases go first: a pass of a few files is answered by them,
+    // and a long one takes its look once they cost as much.
+    m_lastAnswer.reset();
+    m_leaseSpent = Duration{};
 }
 
 bool OpenFiles::ready() {

@@ -35,8 +35,8 @@ public:
     // gives its own).
     explicit OpenFiles(Clock clock = &std::chrono::steady_clock::now) : m_clock(std::move(clock)) {}
 
-    // A sort pass starts now: a look taken before no longer answers, and the looks' age
-    // grows with the pass from here on.
+    // A sort pass starts now: a look taken before no longer answers, leases answer first
+    // again, and the looks' age grows with the pass from here on.
     void passStarted();
 
     // True when the current look may answer now: it is young enough, or the leases since
