@@ -8,7 +8,9 @@
 //                           thread, journal and in-use test included) against a loop that
 //                           lists the folder and renames in listing order, and one that
 //                           tests each destination before the rename; with --peer also a
-//                           batched `mv -n -t` (find | xargs) on the same tree
+//                           batched `mv -n -t` (find | xargs) on the same tree, and the
+//                           built program from its exec to the end of its first pass, on a
+//                           private virtual display (Xvfb) when there is one
 //   idle pass               a second pass over the sorted flat tree of 100,000 files
 //   undo                    the undo of a nested pass of 100,000 files against the pass
 //   file list memory        bytes a file beyond its path text
@@ -17,8 +19,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,7 +63,7 @@ double secondsSince(Clock::time_point start) {
 }
 
 constexpr const char* kUsage =
-    "usage: sort_bench [--rounds N] [--files N] [--peer] [WORK_FOLDER]\n"
+    "usage: sort_bench [--rounds N] [--files N] [--peer] [--program PATH] [WORK_FOLDER]\n"
     "Sorts generated drop folders of 10,000 and 100,000 files, flat and nested, and prints\n"
     "the pass against two floors that list the folder and rename in listing order with\n"
     "renameat2(RENAME_NOREPLACE): rename-only, and an existence test before each rename.\n"
@@ -65,6 +71,9 @@ constexpr const char* kUsage =
     "prints min / median / max of the times and of the ratios within a round.\n"
     "  --files N  only the passes over N files (flat and nested) and the idle pass\n"
     "  --peer     also a batched `mv -n -t` (find | xargs) on the same trees\n"
+    "  --program PATH  the built program, timed from its exec to the end of its first pass\n"
+    "             on a private Xvfb display with a home of its own (default: src/sortwick\n"
+    "             of the bench's build folder); skipped, and said so, without either\n"
     "WORK_FOLDER is an absolute folder on the file system to measure (default /tmp); the\n"
     "bench works in a sub-folder of its own and removes it.\n";
 
@@ -555,23 +564,200 @@ struct Options {
     std::optional<int> files;
     bool peer = false;
     std::string work = "/tmp";
+    std::string program;  // the built program; empty: the one beside the bench's build folder
 };
 
-void passAgainstFloors(const std::string& base, const Options& options, int count, bool nested) {
-    enum Contender { Pass, RenameOnly, Tested, Peer };
-    const int contenders = options.peer ? 4 : 3;
+// A private X server (Xvfb) for the runs of the built program, ended when it goes.
+class VirtualDisplay {
+public:
+    // Starts one; display() is empty when Xvfb is missing or did not start.
+    VirtualDisplay() {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                     "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        if (m_pid < 0) {
+            ::close(pipeFds[0]);
+            return;
+        }
+        char number[32] = {};
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got + 1 < sizeof number &&
+               (n = ::read(pipeFds[0], number + got, sizeof number - 1 - got)) > 0) {
+            got += static_cast<std::size_t>(n);
+            if (std::memchr(number, '\n', got) != nullptr) {
+                break;
+            }
+        }
+        ::close(pipeFds[0]);
+        if (got > 0 && number[0] >= '0' && number[0] <= '9') {
+            m_display = ":" + std::to_string(std::atoi(number));
+        }
+    }
+    ~VirtualDisplay() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    const std::string& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+// Ends a process: SIGTERM, then SIGKILL when it has not ended within five seconds.
+void endProcess(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 500; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            return;
+        }
+        ::usleep(10000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// The built program as a user starts it, with a home of its own below `base` and the
+// virtual display: from its exec to the moment the last of the `count` files arrives in its
+// folder (told by inotify on the destination folders, made beforehand). Returns nothing,
+// saying why, when it did not sort them all within five minutes or ended first.
+std::optional<double> programRun(const std::string& base, const std::string& program,
+                                 const std::string& display, int count, bool nested) {
+    const std::string home = base + "/home/";
+    const std::string drop = home + "Desktop/Sortwick/";
+    std::filesystem::remove_all(base);
+    generate(drop, count, nested);
+    for (const char* folder : {".config/Sortwick", ".local/state", ".local/share", ".cache"}) {
+        std::filesystem::create_directories(home + folder);
+    }
+    const std::string runtime = base + "/runtime";
+    ::mkdir(runtime.c_str(), 0700);
+    auto fs = platform::makeNativeFileSystem();
+    if (!fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settingsWithBenchGroups())
+             .ok()) {
+        std::printf("  cannot write the settings below %s\n", home.c_str());
+        return std::nullopt;
+    }
+    const Descriptor watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
+    for (const std::string& folder : destinationFolders()) {
+        ::mkdir((drop + folder).c_str(), 0777);
+        ::inotify_add_watch(watch.get(), (drop + folder).c_str(), IN_MOVED_TO);
+    }
+    const std::vector<std::string> environment = {"HOME=" + home,
+                                                  "XDG_CONFIG_HOME=" + home + ".config",
+                                                  "XDG_STATE_HOME=" + home + ".local/state",
+                                                  "XDG_DATA_HOME=" + home + ".local/share",
+                                                  "XDG_CACHE_HOME=" + home + ".cache",
+                                                  "XDG_RUNTIME_DIR=" + runtime,
+                                                  "DISPLAY=" + display,
+                                                  "LANG=C.UTF-8",
+                                                  "PATH=/usr/bin:/bin"};
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    if (pid < 0) {
+        std::perror("fork");
+        return std::nullopt;
+    }
+    long arrived = 0;
+    bool overflowed = false;
+    std::optional<double> seconds;
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (secondsSince(start) < 300) {
+        pollfd ready{watch.get(), POLLIN, 0};
+        ::poll(&ready, 1, overflowed ? 20 : 200);
+        for (ssize_t n = 0; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                arrived += (event->mask & IN_MOVED_TO) != 0;
+                overflowed = overflowed || (event->mask & IN_Q_OVERFLOW) != 0;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        // Past an overflow of inotify's queue the events no longer count every file; the
+        // folders are counted instead, which costs a listing each time.
+        if ((overflowed ? sortedFiles(drop) : arrived) >= count) {
+            seconds = secondsSince(start);
+            break;
+        }
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            std::printf("  the program ended before it had sorted the files\n");
+            std::filesystem::remove_all(base);
+            return std::nullopt;
+        }
+    }
+    endProcess(pid);
+    if (!seconds) {
+        std::printf("  the program did not sort the %d files within 300 s\n", count);
+    }
+    std::filesystem::remove_all(base);
+    return seconds;
+}
+
+// The built program beside the bench: the bench is <build>/bench/sort_bench, the program
+// <build>/src/sortwick.
+std::string programBesideBench() {
+    std::error_code error;
+    const std::filesystem::path bench = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    return (bench.parent_path().parent_path() / "src" / "sortwick").string();
+}
+
+void passAgainstFloors(const std::string& base, const Options& options, int count, bool nested,
+                       const std::string& display) {
+    enum Contender { Pass, RenameOnly, Tested, Peer, Program, kContenders };
+    std::vector<Contender> contenders = {Pass, RenameOnly, Tested};
+    if (options.peer) {
+        contenders.push_back(Peer);
+    }
+    if (!display.empty()) {
+        contenders.push_back(Program);
+    }
     const bool idle = !nested && count == 100000;
-    Samples times[4];
+    Samples times[kContenders];
     Samples idleTimes;
-    Samples toRenameOnly;
+    Samples toRenameOnly[kContenders];
     Samples toTested;
-    Samples peerToRenameOnly;
     for (int round = 0; round < options.rounds; ++round) {
-        double seconds[4] = {};
-        bool peerRan = false;
+        std::optional<double> seconds[kContenders];
         // Each round starts with the next contender, so none always runs first or last.
-        for (int k = 0; k < contenders; ++k) {
-            switch (static_cast<Contender>((round + k) % contenders)) {
+        for (std::size_t k = 0; k < contenders.size(); ++k) {
+            const Contender contender =
+                contenders[(static_cast<std::size_t>(round) + k) % contenders.size()];
+            switch (contender) {
                 case Pass: {
                     const auto [pass, idlePass] = programPass(base, count, nested, idle);
                     seconds[Pass] = pass;
@@ -590,47 +776,51 @@ void passAgainstFloors(const std::string& base, const Options& options, int coun
                         return listingLoop(root, true);
                     });
                     break;
-                case Peer:
-                    seconds[Peer] = onFreshTree(base, count, nested, [&](const auto& root) {
-                        const std::optional<double> mv = batchedMv(root);
-                        peerRan = mv.has_value();
+                case Peer: {
+                    std::optional<double> mv;
+                    onFreshTree(base, count, nested, [&](const auto& root) {
+                        mv = batchedMv(root);
                         return mv.value_or(0.0);
                     });
+                    seconds[Peer] = mv;
+                    break;
+                }
+                case Program:
+                    seconds[Program] = programRun(base, options.program, display, count, nested);
+                    break;
+                case kContenders:
                     break;
             }
         }
-        for (int c = 0; c < contenders; ++c) {
-            if (c != Peer || peerRan) {
-                times[c].add(seconds[c]);
+        for (const Contender c : contenders) {
+            if (seconds[c]) {
+                times[c].add(*seconds[c]);
+                toRenameOnly[c].add(*seconds[c] / *seconds[RenameOnly]);
             }
         }
-        toRenameOnly.add(seconds[Pass] / seconds[RenameOnly]);
-        toTested.add(seconds[Pass] / seconds[Tested]);
-        if (peerRan) {
-            peerToRenameOnly.add(seconds[Peer] / seconds[RenameOnly]);
-        }
+        toTested.add(*seconds[Pass] / *seconds[Tested]);
     }
 
     std::printf("  %s, %d files, %d rounds (min / median / max):\n", nested ? "nested" : "flat",
                 count, options.rounds);
-    const char* names[4] = {"pass", "rename-only", "existence test + rename",
-                            "mv -n -t (find | xargs)"};
-    for (int c = 0; c < contenders; ++c) {
-        if (times[c].empty()) {
-            continue;
+    const char* names[kContenders] = {"pass", "rename-only", "existence test + rename",
+                                      "mv -n -t (find | xargs)", "program, exec to pass end"};
+    for (const Contender c : contenders) {
+        if (!times[c].empty()) {
+            std::printf("    %-26s %s s, %.2f us a file\n", names[c], times[c].show("%.3f").c_str(),
+                        times[c].median() * 1e6 / count);
         }
-        std::printf("    %-24s %s s, %.2f us a file\n", names[c], times[c].show("%.3f").c_str(),
-                    times[c].median() * 1e6 / count);
     }
-    std::printf("    pass : rename-only              ratio %s\n",
-                toRenameOnly.show("%.2f").c_str());
-    std::printf("    pass : existence test + rename  ratio %s\n", toTested.show("%.2f").c_str());
-    if (!peerToRenameOnly.empty()) {
-        std::printf("    mv -n -t : rename-only          ratio %s\n",
-                    peerToRenameOnly.show("%.2f").c_str());
+    for (const Contender c : contenders) {
+        if (c != RenameOnly && !toRenameOnly[c].empty()) {
+            std::printf("    %-26s ratio %s to rename-only\n", names[c],
+                        toRenameOnly[c].show("%.2f").c_str());
+        }
     }
+    std::printf("    %-26s ratio %s to existence test + rename\n", names[Pass],
+                toTested.show("%.2f").c_str());
     if (!idleTimes.empty()) {
-        std::printf("    idle pass over the sorted tree   %s ms\n", idleTimes.show("%.1f").c_str());
+        std::printf("    idle pass over the sorted tree %s ms\n", idleTimes.show("%.1f").c_str());
     }
 }
 
@@ -751,6 +941,8 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.files = files;
         } else if (argument == "--peer") {
             options.peer = true;
+        } else if (argument == "--program" && i + 1 < argc) {
+            options.program = argv[++i];
         } else if (!argument.starts_with("-") && !workGiven) {
             options.work = std::string(argument);
             workGiven = true;
@@ -783,12 +975,29 @@ int main(int argc, char** argv) {
     }
     const std::string base = options.work + "/sort_bench-" + std::to_string(::getpid());
     std::printf("sort_bench in %s, %d interleaved rounds\n", base.c_str(), options.rounds);
+    if (options.program.empty()) {
+        options.program = programBesideBench();
+    }
+    std::optional<VirtualDisplay> virtualDisplay;
+    std::string display;
+    if (::access(options.program.c_str(), X_OK) != 0) {
+        std::printf("the program, exec to pass end: skipped, no program at %s (--program)\n",
+                    options.program.c_str());
+    } else if (virtualDisplay.emplace(); virtualDisplay->display().empty()) {
+        std::printf(
+            "the program, exec to pass end: skipped, no virtual display (Xvfb, "
+            "Debian package xvfb)\n");
+    } else {
+        display = virtualDisplay->display();
+        std::printf("the program %s, exec to pass end, on the virtual display %s\n",
+                    options.program.c_str(), display.c_str());
+    }
     std::printf("normal pass against the floors, %d groups:\n", kGroups);
     const std::vector<int> counts =
         options.files ? std::vector<int>{*options.files} : std::vector<int>{10000, 100000};
     for (int count : counts) {
         for (bool nested : {false, true}) {
-            passAgainstFloors(base, options, count, nested);
+            passAgainstFloors(base, options, count, nested, display);
         }
     }
     if (options.files) {
