@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -182,7 +183,7 @@ public:
         const ErrorReport report{error.error.value(), error.error.message()};
         post([this, report] {
             if (!m_app.m_exiting) {
-                m_view.showError(report);
+                m_app.showErrorOnce(report);
             }
         });
     }
@@ -540,6 +541,23 @@ void Application::messageClosed() {
     if (m_quitWhenMessageCloses && !m_exiting) {
         shutDown(1);
     }
+}
+
+void Application::errorClosed(const ErrorReport& error) {
+    if (const auto open = std::find(m_errorsOpen.begin(), m_errorsOpen.end(), error);
+        open != m_errorsOpen.end()) {
+        m_errorsOpen.erase(open);
+    }
+}
+
+void Application::showErrorOnce(const ErrorReport& error) {
+    // A failure that comes back on every pass (a folder that cannot be removed) is one box,
+    // not a pile of them.
+    if (std::find(m_errorsOpen.begin(), m_errorsOpen.end(), error) != m_errorsOpen.end()) {
+        return;
+    }
+    m_errorsOpen.push_back(error);
+    m_view.showError(error);
 }
 
 void Application::requestPass(engine::PassKind kind) {

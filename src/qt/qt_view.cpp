@@ -179,14 +179,15 @@ void QtView::closeClash() {
 }
 
 void QtView::showError(const app::ErrorReport& error) {
-    const QString text = NoticeTexts::error(error);
-    if (m_errorBox && m_errorBox->isVisible() && m_errorBox->text() == text) {
-        return;  // one box for a failure that repeats while the first is still open
-    }
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, NoticeTexts::errorCaption(), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Warning, NoticeTexts::errorCaption(),
+                                NoticeTexts::error(error), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("errorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, error] {
+        if (m_app) {
+            m_app->errorClosed(error);
+        }
+    });
     m_errorBox = box;
     box->show();
 }

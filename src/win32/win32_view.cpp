@@ -204,9 +204,10 @@ void Win32View::askClash(const engine::Clash& clash) {
 void Win32View::closeClash() { retire(std::move(m_clash)); }
 
 void Win32View::openNotice(const std::wstring& caption, const std::wstring& text,
-                           bool tellApplication) {
+                           std::function<void()> onClosed) {
     auto notice = std::make_unique<NoticeWindow>(
-        m_instance, m_window.hwnd(), caption, text, [this, tellApplication](NoticeWindow& closed) {
+        m_instance, m_window.hwnd(), caption, text,
+        [this, onClosed = std::move(onClosed)](NoticeWindow& closed) {
             const auto found =
                 std::find_if(m_notices.begin(), m_notices.end(),
                              [&closed](const auto& open) { return open.get() == &closed; });
@@ -215,8 +216,8 @@ void Win32View::openNotice(const std::wstring& caption, const std::wstring& text
                 m_notices.erase(found);
                 retire(std::move(done));
             }
-            if (tellApplication && !m_quitting && m_app) {
-                m_app->messageClosed();
+            if (onClosed && !m_quitting && m_app) {
+                onClosed();
             }
         });
     NoticeWindow* raw = notice.get();
@@ -225,11 +226,11 @@ void Win32View::openNotice(const std::wstring& caption, const std::wstring& text
 }
 
 void Win32View::showError(const app::ErrorReport& error) {
-    openNotice(errorCaption(), errorText(error), false);
+    openNotice(errorCaption(), errorText(error), [this, error] { m_app->errorClosed(error); });
 }
 
 void Win32View::showNotice(const app::Notice& notice) {
-    openNotice(kCaption, noticeText(notice), true);
+    openNotice(kCaption, noticeText(notice), [this] { m_app->messageClosed(); });
 }
 
 void Win32View::sendToTray() {
@@ -433,7 +434,7 @@ void Win32View::showTrayMenu() {
 void Win32View::toggleAutostart() {
     if (const std::optional<std::wstring> failure =
             Autostart::setEnabled(!Autostart::isEnabled())) {
-        openNotice(kCaption, *failure, false);
+        openNotice(kCaption, *failure, nullptr);
     }
 }
 

@@ -108,7 +108,9 @@ private:
     void runTasks();
     // Hands a window that may still be inside its own handler to be deleted later.
     void retire(std::unique_ptr<WindowBase> window);
-    void openNotice(const std::wstring& caption, const std::wstring& text, bool tellApplication);
+    // Opens a box; `onClosed` (which may be empty) runs when the user closes it.
+    void openNotice(const std::wstring& caption, const std::wstring& text,
+                    std::function<void()> onClosed);
 
     HINSTANCE m_instance;
     // First in, last out: the windows below are owned by it and go before it.

@@ -662,6 +662,17 @@ TEST_F(AppTest, FolderRemovalFailureIsShownAndSortingGoesOn) {
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].number, 30);
     EXPECT_TRUE(has("Misc/a.txt"));
+
+    // The same failure on the next pass, while its box is still open, is not told again;
+    // once the user has closed the box, it is.
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.errors.size(), 1u);
+    app.errorClosed(view.errors[0]);
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(view.errors.size(), 2u);
+    EXPECT_EQ(view.errors[1], view.errors[0]);
 }
 
 TEST_F(AppTest, StatusReachesTheViewCoalesced) {

@@ -134,8 +134,12 @@ public:
     // other than Closed) it answers every later clash of the same pass without asking.
     void answerClash(engine::ClashAnswer answer, bool forEveryClash = false);
 
-    // The user closed the box of the last showMessage.
+    // The user closed the box of the last showNotice.
     void messageClosed();
+
+    // The user closed the "Unexpected error" box of `error`: the same failure is told again
+    // when it comes back.
+    void errorClosed(const ErrorReport& error);
 
     const common::GroupList& groups() const { return m_groups; }
     std::int32_t recheckSeconds() const { return m_recheckSeconds; }
@@ -154,6 +158,8 @@ private:
         std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose);
     void onUndoDone(const Notice& outcome);
     void onClash(const engine::Clash& clash);
+    // Shows the box of `error` unless the same failure's box is still open.
+    void showErrorOnce(const ErrorReport& error);
     // Validates `intervalText`, writes the settings file, then runs a recheck pass. False,
     // with the failure told, when the file was not written.
     bool saveSettings(const std::string& intervalText);
@@ -180,6 +186,8 @@ private:
     std::optional<PassNews> m_lastNews;
     // The folder too deep to enter that was told last: told once, not after every pass.
     std::string m_tooDeepTold;
+    // The failures whose "Unexpected error" box is open (UI thread).
+    std::vector<ErrorReport> m_errorsOpen;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point m_lastArrival{};
     // Posted tasks hold it weakly, so none runs once the application is gone.

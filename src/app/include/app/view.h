@@ -61,7 +61,8 @@ public:
     // Takes the open question away without an answer (the program ends).
     virtual void closeClash() = 0;
 
-    // Shows the "Unexpected error" box.
+    // Shows the "Unexpected error" box; its closing goes to Application::errorClosed. A failure
+    // that repeats while its box is open is not shown again.
     virtual void showError(const ErrorReport& error) = 0;
     // Shows a notice with an OK button (a refusal, a problem with a folder or the settings,
     // an undo's outcome); its closing goes to Application::messageClosed.
