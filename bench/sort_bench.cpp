@@ -228,6 +228,10 @@ public:
     platform::Status readFileStart(const std::string& p, std::size_t n, std::string& b) override {
         return m_real.readFileStart(p, n, b);
     }
+    platform::Status readFileEnd(const std::string& p, std::size_t n, std::string& b,
+                                 std::uint64_t& before) override {
+        return m_real.readFileEnd(p, n, b, before);
+    }
     platform::Status removeFile(const std::string& p) override { return m_real.removeFile(p); }
 
 private:

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -78,6 +79,45 @@ std::int64_t secondsNow() {
         .count();
 }
 
+// A header is far shorter than this; a first line that is longer is no header of ours.
+constexpr std::size_t kHeaderBytes = 4096;
+
+// The text of the journal file at `path` within `limit` bytes (and a header's more): the
+// whole file when it fits, else its header line followed by the newest whole lines that fit,
+// so that a file of any size costs at most `limit` of memory. `cut` tells which.
+platform::Status readBounded(platform::FileSystem& fileSystem, const std::string& path,
+                             std::size_t limit, std::string& text, bool& cut) {
+    std::string tail;
+    std::uint64_t before = 0;
+    // A byte more than the limit: when it is a line feed, the line after it is whole.
+    if (platform::Status read = fileSystem.readFileEnd(path, limit + 1, tail, before); !read.ok()) {
+        return read;
+    }
+    cut = before > 0;
+    if (!cut) {
+        text = std::move(tail);
+        return {};
+    }
+    std::string start;
+    if (platform::Status read = fileSystem.readFileStart(path, kHeaderBytes, start); !read.ok()) {
+        return read;
+    }
+    const std::size_t headerEnd = start.find('\n');
+    const std::size_t firstWhole = tail.find('\n');
+    text.clear();
+    if (headerEnd == std::string::npos || firstWhole == std::string::npos) {
+        // No header, or not one line ends in what fits: no record can be read.
+        if (headerEnd != std::string::npos) {
+            text.assign(start, 0, headerEnd + 1);
+        }
+        return {};
+    }
+    text.reserve(headerEnd + 1 + tail.size() - firstWhole - 1);
+    text.append(start, 0, headerEnd + 1);
+    text.append(tail, firstWhole + 1);
+    return {};
+}
+
 // What the newest journal file tells the writer.
 struct FileLook {
     bool readable = false;
@@ -120,6 +160,17 @@ FileLook look(std::string_view text) {
     return found;
 }
 
+// The journal file at `path` held for appending; nothing when it cannot be opened (`status`
+// tells why).
+std::shared_ptr<platform::AppendFile> openAppending(const std::string& path,
+                                                    platform::Status& status) {
+    platform::AppendFile file = platform::AppendFile::open(path, status);
+    if (!file.isOpen()) {
+        return nullptr;
+    }
+    return std::make_shared<platform::AppendFile>(std::move(file));
+}
+
 }  // namespace
 
 bool isUndoStep(OperationKind kind) {
@@ -140,7 +191,7 @@ bool Journal::open(const std::string& folder) {
     std::lock_guard lock(m_mutex);
     writeBufferLocked();
     syncLocked();
-    m_file.close();
+    m_file.reset();
     m_writable = false;
     m_failure = platform::Status{};
     m_files.clear();
@@ -175,10 +226,16 @@ bool Journal::open(const std::string& folder) {
     FileLook newest;
     for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
         std::string text;
-        if (!m_fileSystem.readFile(pathOf(file->number), text).ok()) {
+        bool cut = false;
+        // A file past the size of one is never appended to again: its newest part tells the
+        // greatest pass id, as ids only grow.
+        if (!readBounded(m_fileSystem, pathOf(file->number),
+                         static_cast<std::size_t>(m_limits.fileBytes), text, cut)
+                 .ok()) {
             continue;
         }
-        const FileLook found = look(text);
+        FileLook found = look(text);
+        found.endsLine = found.endsLine || cut;
         if (file == m_files.rbegin()) {
             newest = found;
         }
@@ -188,6 +245,7 @@ bool Journal::open(const std::string& folder) {
         }
     }
 
+    trimLocked();
     const std::int64_t now = secondsNow();
     const bool goOn = !m_files.empty() && newest.ours && m_files.back().size < m_limits.fileBytes &&
                       m_files.back().modified >= now - m_limits.maxAge.count();
@@ -197,8 +255,8 @@ bool Journal::open(const std::string& folder) {
     }
     pruneLocked(now, true);
     platform::Status opened;
-    m_file = platform::AppendFile::open(pathOf(m_files.back().number), opened);
-    if (!m_file.isOpen()) {
+    m_file = openAppending(pathOf(m_files.back().number), opened);
+    if (!m_file) {
         m_failure = std::move(opened);
         return false;
     }
@@ -252,9 +310,26 @@ void Journal::flush() {
 }
 
 void Journal::sync() {
-    std::lock_guard lock(m_mutex);
-    writeBufferLocked();
-    syncLocked();
+    std::shared_ptr<platform::AppendFile> file;
+    {
+        std::lock_guard lock(m_mutex);
+        writeBufferLocked();
+        if (!m_writable || !m_unsynced) {
+            return;
+        }
+        m_unsynced = false;
+        file = m_file;
+    }
+    // The wait for the disk is outside the lock, so the other threads' calls (the window's
+    // look at writable(), say) never wait for it. The file is held here, so a rotation
+    // meanwhile closes only the journal's hold on it.
+    const platform::Status synced = file->sync();
+    if (!synced.ok()) {
+        std::lock_guard lock(m_mutex);
+        if (m_file == file && m_writable) {
+            failLocked(synced);
+        }
+    }
 }
 
 void Journal::writeBufferLocked() {
@@ -266,7 +341,7 @@ void Journal::writeBufferLocked() {
     while (!rest.empty()) {
         if (m_lineOpen) {
             // The file ends in a line torn by a crash: ending it keeps the next record whole.
-            if (const platform::Status ended = m_file.append("\n"); !ended.ok()) {
+            if (const platform::Status ended = m_file->append("\n"); !ended.ok()) {
                 failLocked(ended);
                 return;
             }
@@ -290,7 +365,7 @@ void Journal::writeBufferLocked() {
                 continue;
             }
         }
-        if (const platform::Status written = m_file.append(rest.substr(0, take)); !written.ok()) {
+        if (const platform::Status written = m_file->append(rest.substr(0, take)); !written.ok()) {
             // Part of it may be in the file: a torn line, which readers skip.
             failLocked(written);
             return;
@@ -309,7 +384,7 @@ void Journal::syncLocked() {
         return;
     }
     m_unsynced = false;
-    if (const platform::Status synced = m_file.sync(); !synced.ok()) {
+    if (const platform::Status synced = m_file->sync(); !synced.ok()) {
         failLocked(synced);
     }
 }
@@ -319,19 +394,19 @@ bool Journal::beginFileLocked() {
     if (!m_failure.ok()) {
         return false;
     }
-    m_file.close();
+    m_file.reset();
     m_writable = false;
     const std::int64_t now = secondsNow();
     pruneLocked(now, false);
     const std::uint64_t number = m_nextNumber++;
     platform::Status opened;
-    m_file = platform::AppendFile::open(pathOf(number), opened);
-    if (!m_file.isOpen()) {
+    m_file = openAppending(pathOf(number), opened);
+    if (!m_file) {
         failLocked(std::move(opened));
         return false;
     }
     const std::string header = journal::headerLine(m_lastPass);
-    if (platform::Status written = m_file.append(header); !written.ok()) {
+    if (platform::Status written = m_file->append(header); !written.ok()) {
         failLocked(std::move(written));
         return false;
     }
@@ -341,6 +416,41 @@ bool Journal::beginFileLocked() {
     m_fileHasRecords = false;
     m_unsynced = true;
     return true;
+}
+
+void Journal::trimLocked() {
+    // What the other files may hold with the file being written counted as full.
+    const std::uint64_t keep = m_limits.totalBytes > m_limits.fileBytes
+                                   ? m_limits.totalBytes - m_limits.fileBytes
+                                   : m_limits.totalBytes;
+    // Newest first: the first file past the bound takes all the room there is, and the
+    // older ones are deleted whole by the pruning after.
+    for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
+        if (file->size <= keep) {
+            continue;
+        }
+        const std::string path = pathOf(file->number);
+        std::string text;
+        bool cut = false;
+        if (!readBounded(m_fileSystem, path, static_cast<std::size_t>(keep), text, cut).ok() ||
+            !cut) {
+            return;
+        }
+        const std::size_t headerEnd = text.find('\n');
+        const auto content = journal::checkedContent(std::string_view(text).substr(0, headerEnd));
+        if (headerEnd == std::string::npos || !content ||
+            journal::parseHeader(*content).kind != journal::HeaderKind::Ours) {
+            return;  // not a file of ours to rewrite: the pruning deletes it whole
+        }
+        // Its newest records go on in a file of the same number; the older ones, which the
+        // bound no longer keeps, go. On failure the file stays whole, and the pruning may
+        // delete it.
+        if (m_fileSystem.writeFileAtomic(path, text).ok()) {
+            file->size = text.size();
+            file->modified = secondsNow();
+        }
+        return;
+    }
 }
 
 void Journal::pruneLocked(std::int64_t now, bool keepNewest) {
@@ -366,12 +476,13 @@ void Journal::failLocked(platform::Status status) {
     m_writable = false;
     m_failure = std::move(status);
     m_buffer.clear();
-    m_file.close();
+    m_file.reset();
 }
 
 std::string Journal::pathOf(std::uint64_t number) const { return m_folder + nameOf(number); }
 
-JournalReader::JournalReader(platform::FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+JournalReader::JournalReader(platform::FileSystem& fileSystem, std::uint64_t maxBytes)
+    : m_fileSystem(fileSystem), m_maxBytes(maxBytes) {}
 
 bool JournalReader::open(const std::string& folder) {
     m_texts.clear();
@@ -385,9 +496,18 @@ bool JournalReader::open(const std::string& folder) {
     if (!listed) {
         return !m_fileSystem.entryExists(base);
     }
-    for (const std::uint64_t number : numbers) {
+    // Newest first, each within what is left of the bound, so that the newest records are
+    // read whatever the size of the files; the files beyond it are left out.
+    std::vector<std::string> texts;  // newest first
+    std::uint64_t room = m_maxBytes;
+    for (auto number = numbers.rbegin(); number != numbers.rend() && room > 0; ++number) {
         std::string text;
-        if (!m_fileSystem.readFile(base + nameOf(number), text).ok()) {
+        bool cut = false;
+        if (!readBounded(m_fileSystem, base + nameOf(*number),
+                         static_cast<std::size_t>(std::min<std::uint64_t>(
+                             room, std::numeric_limits<std::size_t>::max() - 1)),
+                         text, cut)
+                 .ok()) {
             ++m_skippedFiles;
             continue;
         }
@@ -400,7 +520,13 @@ bool JournalReader::open(const std::string& folder) {
             ++m_skippedFiles;
             continue;
         }
-        m_texts.push_back(std::move(text));
+        room -= std::min<std::uint64_t>(room, cut ? room : text.size());
+        texts.push_back(std::move(text));
+    }
+    m_texts.reserve(texts.size());
+    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+        const std::size_t headerEnd = text->find('\n');
+        m_texts.push_back(std::move(*text));
         indexText(static_cast<std::uint32_t>(m_texts.size() - 1), headerEnd + 1);
     }
     return true;

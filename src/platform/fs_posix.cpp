@@ -412,6 +412,45 @@ public:
                (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     }
 
+    Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                       std::uint64_t& before) override {
+        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!fd.valid()) {
+            return errnoStatus(errno);
+        }
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) {
+            return errnoStatus(errno);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        }
+        const auto size = static_cast<std::uint64_t>(info.st_size);
+        const std::uint64_t wanted = std::min<std::uint64_t>(size, limit);
+        std::string content;
+        content.resize(static_cast<std::size_t>(wanted));
+        const std::uint64_t start = size - wanted;
+        std::size_t got = 0;
+        while (got < content.size()) {
+            const ssize_t read = ::pread(fd.get(), content.data() + got, content.size() - got,
+                                         static_cast<off_t>(start + got));
+            if (read < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return errnoStatus(errno);
+            }
+            if (read == 0) {
+                break;  // cut shorter meanwhile
+            }
+            got += static_cast<std::size_t>(read);
+        }
+        content.resize(got);
+        bytes = std::move(content);
+        before = start;
+        return Status{};
+    }
+
     // unlink() removes a link itself and refuses a folder (EISDIR, or EPERM on some systems).
     Status removeFile(const std::string& path) override {
         return ::unlink(path.c_str()) == 0 ? Status{} : errnoStatus(errno);
@@ -477,7 +516,10 @@ private:
             return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         }
         std::string content;
-        content.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
+        // The size is only a hint (the file may grow or be cut meanwhile), and a sparse file
+        // may claim far more than the memory there is: the reserve is bounded.
+        constexpr std::size_t kReserveLimit = 16 << 20;
+        content.reserve(std::min({static_cast<std::size_t>(info.st_size), limit, kReserveLimit}));
         char buffer[65536];
         while (content.size() < limit) {
             const ssize_t got =

@@ -530,6 +530,45 @@ public:
         return readStart(path, limit, bytes);
     }
 
+    Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                       std::uint64_t& before) override {
+        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) {
+            return lastFailure();
+        }
+        LARGE_INTEGER size;
+        if (GetFileSizeEx(file.get(), &size) == 0) {
+            return lastFailure();
+        }
+        const auto total = static_cast<std::uint64_t>(std::max<LONGLONG>(size.QuadPart, 0));
+        const std::uint64_t wanted = std::min<std::uint64_t>(total, limit);
+        LARGE_INTEGER start;
+        start.QuadPart = static_cast<LONGLONG>(total - wanted);
+        if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) == 0) {
+            return lastFailure();
+        }
+        std::string content;
+        content.resize(static_cast<std::size_t>(wanted));
+        std::size_t got = 0;
+        while (got < content.size()) {
+            const DWORD chunk = static_cast<DWORD>(
+                std::min<std::size_t>(content.size() - got, std::size_t{1} << 30));
+            DWORD read = 0;
+            if (ReadFile(file.get(), content.data() + got, chunk, &read, nullptr) == 0) {
+                return lastFailure();
+            }
+            if (read == 0) {
+                break;  // cut shorter meanwhile
+            }
+            got += read;
+        }
+        content.resize(got);
+        bytes = std::move(content);
+        before = total - wanted;
+        return {};
+    }
+
     Status removeFile(const std::string& path) override {
         // DeleteFileW refuses a folder and removes a link itself, not its target.
         if (DeleteFileW(fileCallPath(path).c_str()) == 0) {

@@ -362,6 +362,56 @@ TEST_F(JournalTest, RotationKeepsBothBoundsAndTheNewestRecords) {
     }
 }
 
+// A file past the total bound on its own (a limit lowered since, or a file made by hand)
+// keeps its newest records within the bound; nothing older is lost beyond it.
+TEST_F(JournalTest, FileLargerThanTheTotalBoundKeepsItsNewestRecords) {
+    JournalLimits small = immediate();
+    small.fileBytes = 1ULL << 30;  // everything into one file
+    std::vector<Operation> records;
+    for (std::uint64_t n = 0; n < 2000; ++n) {
+        records.push_back(record(1 + n / 100, n));
+    }
+    writeAll(records, small);
+    const fs::path file = only();
+    ASSERT_GT(fs::file_size(file), 200'000u);
+
+    small.fileBytes = 8'000;
+    small.totalBytes = 64'000;
+    Journal journal(*m_fs, small);
+    ASSERT_TRUE(journal.open(m_folder));
+    EXPECT_EQ(journal.nextPassId(), 21u) << "the ids of the records cut off are not reused";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_LE(fs::file_size(file), small.totalBytes - small.fileBytes);
+    const std::vector<Operation> kept = readAll();
+    ASSERT_GT(kept.size(), 100u);
+    EXPECT_EQ(kept, std::vector<Operation>(records.end() - static_cast<std::ptrdiff_t>(kept.size()),
+                                           records.end()));
+}
+
+// The reader holds at most its bound of text, whatever the files hold: the newest records.
+TEST_F(JournalTest, ReaderReadsTheNewestRecordsWithinItsBound) {
+    JournalLimits small = immediate();
+    small.fileBytes = 3'000;
+    std::vector<Operation> records;
+    for (std::uint64_t n = 0; n < 200; ++n) {
+        records.push_back(record(1 + n / 10, n));
+    }
+    writeAll(records, small);
+    ASSERT_GE(journalFiles(m_dir.path() / "journal").size(), 5u);
+    for (const std::uint64_t bound : {1'000u, 4'500u, 10'000u}) {
+        SCOPED_TRACE(bound);
+        JournalReader reader(*m_fs, bound);
+        ASSERT_TRUE(reader.open(m_folder));
+        ASSERT_GT(reader.size(), 0u);
+        EXPECT_LT(reader.size() * 100, bound) << "about a hundred bytes a record";
+        EXPECT_EQ(reader.skippedFiles(), 0u);
+        EXPECT_EQ(reader.skippedLines(), 0u);
+        for (std::size_t index = 0; index < reader.size(); ++index) {
+            EXPECT_EQ(reader.newest(index), records[records.size() - 1 - index]);
+        }
+    }
+}
+
 TEST_F(JournalTest, RecordLongerThanAFileGoesWholeIntoOneOfItsOwn) {
     JournalLimits small = immediate();
     small.fileBytes = 300;

@@ -22,7 +22,7 @@ public:
     Hook onCreateFolder;  // createFolder, and makeFolder whether or not the folder exists
     Hook onRemoveFolder;
     Hook onReplace;   // by the incoming file's path
-    Hook onReadFile;  // also asked by readFileStart
+    Hook onReadFile;  // also asked by readFileStart and readFileEnd
     Hook onWriteFileAtomic;
     Hook onCreateEmptyFile;
     Hook onRemoveFile;
@@ -136,6 +136,11 @@ public:
     platform::Status readFileStart(const std::string& path, std::size_t limit,
                                    std::string& bytes) override {
         return hooked(onReadFile, path, [&] { return m_real.readFileStart(path, limit, bytes); });
+    }
+    platform::Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                                 std::uint64_t& before) override {
+        return hooked(onReadFile, path,
+                      [&] { return m_real.readFileEnd(path, limit, bytes, before); });
     }
     platform::Status removeFile(const std::string& path) override {
         return hooked(onRemoveFile, path, [&] { return m_real.removeFile(path); });

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ namespace sortwick::engine {
 // True for the kinds an undo journals: PutBack, Restored, FolderMade.
 bool isUndoStep(OperationKind kind);
 
-// How much the journal keeps. Whole files are deleted, oldest first, until both bounds hold.
+// How much the journal keeps. Whole files are deleted, oldest first, until both bounds hold;
+// a single file past the total bound is first cut down to its newest records that fit.
 struct JournalLimits {
     // A file is closed and a new one begun before a write would take it past this size (a
     // single record longer than this still goes whole into a file of its own).
@@ -95,6 +97,8 @@ private:
         std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
     };
 
+    // Cuts a file too large for the total bound on its own down to its newest records.
+    void trimLocked();
     void writeBufferLocked();
     void syncLocked();
     bool beginFileLocked();
@@ -106,7 +110,8 @@ private:
     const JournalLimits m_limits;
     mutable std::mutex m_mutex;
     std::string m_folder;
-    platform::AppendFile m_file;
+    // Shared with a sync() that waits for the disk outside the lock.
+    std::shared_ptr<platform::AppendFile> m_file;
     bool m_writable = false;
     platform::Status m_failure;
     std::uint64_t m_lastPass = 0;
@@ -120,17 +125,20 @@ private:
 };
 
 // A snapshot of the journal in one folder, for the list of recent moves and for undo. open()
-// reads every file once and indexes its whole records; records are then reached by index,
-// oldest first (0) or newest first. Holds the files' text in memory (at most the journal's
-// total bound). Only const calls after open(), which may come from any thread at once.
+// reads the files once, newest first, and indexes their whole records; records are then
+// reached by index, oldest first (0) or newest first. Holds the files' text in memory, at
+// most `maxBytes` of it whatever the files' sizes: the newest records that fit. Only const
+// calls after open(), which may come from any thread at once.
 class JournalReader {
 public:
-    explicit JournalReader(platform::FileSystem& fileSystem);
+    explicit JournalReader(platform::FileSystem& fileSystem,
+                           std::uint64_t maxBytes = JournalLimits{}.totalBytes);
 
     // Reads the journal files of `folder` (a folder path). A missing folder or one without
     // journal files gives no records and true; false, with no records, when the folder
     // cannot be listed for another reason. A file that cannot be read, or whose header is not
-    // of this format, is left out (see skippedFiles()).
+    // of this format, is left out (see skippedFiles()); of a file larger than what is left of
+    // the bound only its newest lines are read, and older files then are not read at all.
     bool open(const std::string& folder);
 
     // The number of whole records.
@@ -187,6 +195,7 @@ private:
     void indexText(std::uint32_t file, std::size_t start);
 
     platform::FileSystem& m_fileSystem;
+    const std::uint64_t m_maxBytes;
     std::vector<std::string> m_texts;  // one for each file read, oldest first
     std::vector<RecordPlace> m_records;
     std::unordered_set<std::uint64_t> m_undone;

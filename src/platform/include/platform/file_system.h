@@ -327,6 +327,12 @@ public:
     virtual Status readFileStart(const std::string& path, std::size_t limit,
                                  std::string& bytes) = 0;
 
+    // Reads at most the last `limit` bytes of the file at `path` into `bytes`, whatever the
+    // file's size, and sets `before` to the number of bytes ahead of them left unread (0 when
+    // the whole file was read). A file that grows meanwhile gives its end as it was at the look.
+    virtual Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                               std::uint64_t& before) = 0;
+
     // Removes the file or link at `path`; never a folder, never what a link points to.
     // Fails with the system's error, removing nothing, when the entry is missing, is a
     // folder or may not be removed.
