@@ -393,6 +393,14 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Es gibt kein Sortieren, das rückgängig gemacht werden kann.</translation>
     </message>
     <message>
+        <source>The journal of moves in %1 cannot be read, so it is not known which sort was the last one, and nothing was put back. Check that the folder and its files can be read, then try again.</source>
+        <translation>Das Protokoll der Verschiebungen in %1 kann nicht gelesen werden. Daher ist nicht bekannt, welches Sortieren das letzte war, und es wurde nichts zurückgelegt. Prüfen Sie, ob der Ordner und seine Dateien gelesen werden können, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The undo of the sort at %1 had been interrupted; this one took up the remaining %2.</source>
+        <translation>Das Rückgängigmachen des Sortierens von %1 war unterbrochen worden; dieses hat die verbleibenden %2 übernommen.</translation>
+    </message>
+    <message>
         <source>The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick does not look inside it and its files are not sorted.</source>
         <translation>Der Ordner %1 liegt mehr als %2 Ordner tief im Ablageordner, daher schaut Sortwick nicht hinein, und seine Dateien werden nicht sortiert.</translation>
     </message>

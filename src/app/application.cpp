@@ -122,6 +122,7 @@ public:
     Observer(Application& app, View& view) : m_app(app), m_view(view) {}
 
     void passStarted(engine::PassKind) override {
+        m_undoing = false;
         {
             // One answer for every clash holds for the pass it was given in only.
             std::lock_guard lock(m_clashMutex);
@@ -134,13 +135,26 @@ public:
     }
 
     // On the worker, before an undo: its steps are kept under the pass they undo.
-    void undoStarts(std::uint64_t pass) { m_pass = pass; }
+    void undoStarts(std::uint64_t pass) {
+        m_pass = pass;
+        m_undoing = true;
+    }
 
     void operationDone(const engine::Operation& operation) override {
         if (!m_app.m_journal) {
             return;
         }
         m_app.m_journal->appendNow(operation, m_pass);
+        if (m_undoing) {
+            // Written at once, so that an undo killed halfway is taken up where it was.
+            m_app.m_journal->flush();
+        }
+    }
+
+    void undoMarked(engine::UndoMark mark) override {
+        if (m_app.m_journal) {
+            m_app.m_journal->appendUndoMark(m_pass, mark);
+        }
     }
 
     void scanning(const std::string& folder) override {
@@ -250,12 +264,14 @@ private:
     std::optional<engine::ClashAnswer> m_answerForPass;
     std::size_t m_questions = 0;  // put to the user in the running pass
     std::uint64_t m_pass = 0;     // the journal's id of the running pass (worker only)
+    bool m_undoing = false;       // an undo runs, not a pass (worker only)
     bool m_cancelled = false;
 };
 
 Application::Application(View& view, platform::FileSystem& settingsFs,
                          std::unique_ptr<platform::FileSystem> workerFs,
-                         std::unique_ptr<platform::FolderWatcher> watcher)
+                         std::unique_ptr<platform::FolderWatcher> watcher,
+                         std::unique_ptr<platform::FileSystem> journalFs)
     : m_view(view),
       m_settingsFs(settingsFs),
       m_workerFs(std::move(workerFs)),
@@ -264,7 +280,8 @@ Application::Application(View& view, platform::FileSystem& settingsFs,
       m_worker(std::make_unique<SortWorker>(
           *m_engine,
           [this](const engine::PassSummary& summary) { m_observer->passDone(summary); })),
-      m_watcher(std::move(watcher)) {}
+      m_watcher(std::move(watcher)),
+      m_journalFs(journalFs ? std::move(journalFs) : platform::makeNativeFileSystem()) {}
 
 Application::~Application() {
     m_worker->stop();
@@ -326,7 +343,6 @@ void Application::start(const StartupPlaces& places) {
         startWatching();
     }
     if (places.journalFolder) {
-        m_journalFs = platform::makeNativeFileSystem();
         m_journal = std::make_unique<engine::Journal>(*m_journalFs);
         // A journal that cannot be written never stops sorting; the first pass says so.
         (void)m_journal->open(*places.journalFolder);
@@ -334,8 +350,7 @@ void Application::start(const StartupPlaces& places) {
         // have had the program run on; read on the worker, before the first pass.
         const std::string folder = *places.journalFolder;
         (void)m_worker->requestJob([this, folder] {
-            const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-            engine::JournalReader reader(*fs);
+            engine::JournalReader reader(*m_journalFs);
             if (reader.open(folder)) {
                 m_engine->holdBack(reader.stillPutBack());
             }
@@ -439,24 +454,15 @@ std::optional<std::string> Application::journalFolder() const {
 const std::string& Application::dropFolder() const { return m_engine->dropFolder(); }
 
 void Application::undoLastSort() {
-    requestUndo([](const engine::JournalReader& reader) { return reader.lastSort(); });
+    requestUndo([](const engine::JournalReader& reader) { return reader.sortToUndo(); });
 }
 
 void Application::undoPass(std::uint64_t pass) {
-    requestUndo([pass](const engine::JournalReader& reader) {
-        if (reader.undone(pass)) {
-            return std::vector<engine::Operation>{};
-        }
-        std::vector<engine::Operation> operations = reader.operationsOfPass(pass);
-        std::erase_if(operations, [](const engine::Operation& operation) {
-            return engine::isUndoStep(operation.kind);
-        });
-        return operations;
-    });
+    requestUndo([pass](const engine::JournalReader& reader) { return reader.passToUndo(pass); });
 }
 
 void Application::requestUndo(
-    std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose) {
+    std::function<std::optional<engine::SortToUndo>(const engine::JournalReader&)> choose) {
     if (m_exiting) {
         return;
     }
@@ -468,15 +474,19 @@ void Application::requestUndo(
     const auto job = [this, folder, choose = std::move(choose)] {
         // The journal is read afresh on the worker: what the passes before wrote is in it.
         m_journal->sync();
-        const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-        engine::JournalReader reader(*fs);
-        (void)reader.open(folder);
-        const std::vector<engine::Operation> operations = choose(reader);
+        engine::JournalReader reader(*m_journalFs);
         Notice outcome = notice::NothingToUndo{};
-        if (!operations.empty()) {
-            m_observer->undoStarts(operations.front().pass);
-            outcome = notice::UndoDone{m_engine->undo(operations)};
+        if (!reader.open(folder) || reader.unreadableFiles() > 0) {
+            // Nothing is undone on a guess: which sort is the last one is not known.
+            outcome = notice::JournalUnreadable{folder};
+        } else if (std::optional<engine::SortToUndo> sort = choose(reader)) {
+            m_observer->undoStarts(sort->pass);
+            engine::UndoReport report = m_engine->undo(sort->operations);
             m_journal->sync();
+            if (sort->resumed) {
+                report.resumed = engine::UndoReport::Resumed{sort->time, sort->files};
+            }
+            outcome = notice::UndoDone{std::move(report)};
         }
         m_view.post([this, alive = std::weak_ptr<int>(m_alive), outcome = std::move(outcome)] {
             if (alive.lock()) {

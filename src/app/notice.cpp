@@ -8,7 +8,9 @@ bool notice::UndoDone::operator==(const UndoDone& other) const {
     return a.putBack == b.putBack && a.restored == b.restored && a.foldersMade == b.foldersMade &&
            a.changed == b.changed && a.missing == b.missing && a.placeTaken == b.placeTaken &&
            a.refused == b.refused && a.failed == b.failed && a.noDropFolder == b.noDropFolder &&
-           a.stopped == b.stopped;
+           a.stopped == b.stopped && a.resumed.has_value() == b.resumed.has_value() &&
+           (!a.resumed ||
+            (a.resumed->passTime == b.resumed->passTime && a.resumed->files == b.resumed->files));
 }
 
 std::optional<PassNews> passNews(const engine::PassSummary& summary, std::size_t questions,

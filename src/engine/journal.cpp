@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "journal_record.h"
@@ -304,6 +305,18 @@ void Journal::append(const Operation& operation) {
     }
 }
 
+void Journal::appendUndoMark(std::uint64_t pass, UndoMark mark) {
+    std::lock_guard lock(m_mutex);
+    if (!m_writable) {
+        return;
+    }
+    journal::appendUndoMarkLine(pass, secondsNow(), mark, m_buffer);
+    if (m_limits.flushInterval.count() == 0 || m_buffer.size() >= kBufferBytes ||
+        std::chrono::steady_clock::now() - m_lastWrite >= m_limits.flushInterval) {
+        writeBufferLocked();
+    }
+}
+
 void Journal::flush() {
     std::lock_guard lock(m_mutex);
     writeBufferLocked();
@@ -487,9 +500,10 @@ JournalReader::JournalReader(platform::FileSystem& fileSystem, std::uint64_t max
 bool JournalReader::open(const std::string& folder) {
     m_texts.clear();
     m_records.clear();
-    m_undone.clear();
+    m_undos.clear();
     m_skippedLines = 0;
     m_skippedFiles = 0;
+    m_unreadableFiles = 0;
     const std::string base = withSeparator(folder);
     bool listed = false;
     const std::vector<std::uint64_t> numbers = journalFiles(m_fileSystem, base, listed);
@@ -509,6 +523,7 @@ bool JournalReader::open(const std::string& folder) {
                          text, cut)
                  .ok()) {
             ++m_skippedFiles;
+            ++m_unreadableFiles;
             continue;
         }
         const std::size_t headerEnd = text.find('\n');
@@ -543,11 +558,14 @@ void JournalReader::indexText(std::uint32_t file, std::size_t start) {
                  : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         const auto content = journal::checkedContent(text.substr(at, end - at));
         const auto head = content ? journal::checkRecord(*content) : std::nullopt;
-        if (head) {
+        if (head && head->mark) {
+            PassUndo& undo = m_undos[head->pass];
+            (*head->mark == UndoMark::Begun ? undo.begun : undo.ended) = true;
+        } else if (head) {
             m_records.push_back(
                 {file, static_cast<std::uint32_t>(content->size()), at, head->pass, head->kind});
             if (isUndoStep(head->kind)) {
-                m_undone.insert(head->pass);
+                m_undos[head->pass].steps = true;
             }
         } else if (!last) {
             ++m_skippedLines;
@@ -593,36 +611,175 @@ std::vector<Operation> JournalReader::lastPass(bool skipUndone) const {
     return pass ? operationsOfPass(*pass) : std::vector<Operation>{};
 }
 
+UndoState JournalReader::undoState(std::uint64_t pass) const {
+    const auto found = m_undos.find(pass);
+    if (found == m_undos.end()) {
+        return UndoState::NotUndone;
+    }
+    const PassUndo& undo = found->second;
+    if (undo.ended || (undo.steps && !undo.begun)) {
+        // Undos that leave no marks count as whole once they have a step.
+        return UndoState::Undone;
+    }
+    return undo.steps ? UndoState::PartlyUndone : UndoState::NotUndone;
+}
+
 std::vector<Operation> JournalReader::lastSort() const {
-    std::vector<Operation> folders;  // newest first
-    std::vector<Operation> chosen;
+    std::optional<SortToUndo> sort = sortToUndo();
+    return sort ? std::move(sort->operations) : std::vector<Operation>{};
+}
+
+std::optional<SortToUndo> JournalReader::sortToUndo() const {
+    // An undo that was interrupted is taken up first: its pass is half back, and what is left
+    // of it could never be undone once an older pass had been.
+    std::optional<std::uint64_t> interrupted;
+    for (const auto& [pass, undo] : m_undos) {
+        if (undoState(pass) == UndoState::PartlyUndone && (!interrupted || pass > *interrupted)) {
+            interrupted = pass;
+        }
+    }
+    if (interrupted) {
+        if (std::optional<SortToUndo> rest = passToUndo(*interrupted)) {
+            return rest;
+        }
+    }
+
+    std::vector<std::size_t> folders;  // newest first
+    std::vector<std::size_t> chosen;
     std::optional<std::uint64_t> pass;
     for (std::size_t i = 0; i < size(); ++i) {
-        Operation operation = newest(i);
-        if (isUndoStep(operation.kind)) {
+        const std::size_t index = size() - 1 - i;
+        const RecordPlace& place = m_records[index];
+        if (isUndoStep(place.kind)) {
             continue;
         }
-        if (pass && operation.pass != *pass) {
+        if (pass && place.pass != *pass) {
             break;  // the whole chosen pass is read
         }
-        if (undone(operation.pass)) {
+        if (undoState(place.pass) != UndoState::NotUndone) {
             folders.clear();  // what lay after an undone pass is no part of an earlier one
             continue;
         }
-        if (!pass && operation.kind == OperationKind::FolderRemoved) {
-            folders.push_back(std::move(operation));
+        if (!pass && place.kind == OperationKind::FolderRemoved) {
+            folders.push_back(index);
             continue;
         }
-        pass = operation.pass;
-        chosen.push_back(std::move(operation));
+        pass = place.pass;
+        chosen.push_back(index);
     }
     if (!pass) {
-        return {};
+        return std::nullopt;
     }
-    std::reverse(chosen.begin(), chosen.end());
-    chosen.insert(chosen.end(), std::make_move_iterator(folders.rbegin()),
-                  std::make_move_iterator(folders.rend()));
-    return chosen;
+    SortToUndo sort;
+    sort.pass = *pass;
+    sort.operations.reserve(chosen.size() + folders.size());
+    for (auto index = chosen.rbegin(); index != chosen.rend(); ++index) {
+        sort.operations.push_back(at(*index));
+    }
+    for (auto index = folders.rbegin(); index != folders.rend(); ++index) {
+        sort.operations.push_back(at(*index));
+    }
+    finish(sort);
+    return sort;
+}
+
+std::optional<SortToUndo> JournalReader::passToUndo(std::uint64_t pass) const {
+    const UndoState state = undoState(pass);
+    if (state == UndoState::Undone) {
+        return std::nullopt;
+    }
+    // Its own operations, then the stray folders that the passes right after it removed once
+    // it had emptied them, as Undo Last Sort took them; then, of an undo that was
+    // interrupted, what it put back is left out: its step records say which.
+    std::vector<std::size_t> indexes;
+    std::optional<std::size_t> firstAfter;
+    for (std::size_t index = 0; index < m_records.size(); ++index) {
+        const RecordPlace& place = m_records[index];
+        if (place.pass == pass && !isUndoStep(place.kind)) {
+            indexes.push_back(index);
+            firstAfter.reset();
+        } else if (!indexes.empty() && !firstAfter && place.pass > pass) {
+            firstAfter = index;
+        }
+    }
+    if (indexes.empty()) {
+        return std::nullopt;
+    }
+    if (firstAfter) {
+        std::optional<std::uint64_t> folderPass;
+        for (std::size_t index = *firstAfter; index < m_records.size(); ++index) {
+            const RecordPlace& place = m_records[index];
+            if (isUndoStep(place.kind) || place.pass == pass) {
+                continue;
+            }
+            if (place.kind != OperationKind::FolderRemoved ||
+                undoState(place.pass) != UndoState::NotUndone) {
+                break;  // a pass that moved files, or one undone: no part of this one
+            }
+            indexes.push_back(index);
+        }
+    }
+
+    SortToUndo sort;
+    sort.pass = pass;
+    sort.resumed = state == UndoState::PartlyUndone;
+    std::unordered_set<std::string> putBack;   // "from\0to" of each file the undo put back
+    std::unordered_set<std::string> restored;  // where replaced files came back to
+    std::unordered_set<std::string> foldersMade;
+    if (sort.resumed) {
+        for (std::size_t index = 0; index < m_records.size(); ++index) {
+            const RecordPlace& place = m_records[index];
+            if (place.pass != pass || !isUndoStep(place.kind)) {
+                continue;
+            }
+            Operation step = at(index);
+            if (step.kind == OperationKind::PutBack) {
+                putBack.insert(step.from + '\0' + step.to);
+            } else if (step.kind == OperationKind::Restored) {
+                restored.insert(std::move(step.to));
+            } else {
+                foldersMade.insert(std::move(step.to));
+            }
+        }
+    }
+    for (const std::size_t index : indexes) {
+        Operation operation = at(index);
+        if (sort.resumed) {
+            bool done = false;
+            if (operation.kind == OperationKind::FolderRemoved) {
+                done = foldersMade.contains(operation.from);
+            } else {
+                done = putBack.contains(operation.to + '\0' + operation.from);
+                // A file back whose replaced file is still in the trash: the undo finds it
+                // back already and takes the replaced one out.
+                if (done && operation.kind == OperationKind::Overwritten &&
+                    !operation.keptAt.empty() && !restored.contains(operation.to)) {
+                    done = false;
+                }
+            }
+            if (done) {
+                continue;
+            }
+        }
+        sort.operations.push_back(std::move(operation));
+    }
+    if (sort.operations.empty()) {
+        return std::nullopt;  // every step is done: only the mark of its end is missing
+    }
+    finish(sort);
+    return sort;
+}
+
+void JournalReader::finish(SortToUndo& sort) const {
+    sort.files = static_cast<std::size_t>(std::count_if(
+        sort.operations.begin(), sort.operations.end(),
+        [](const Operation& operation) { return operation.kind != OperationKind::FolderRemoved; }));
+    for (const RecordPlace& place : m_records) {
+        if (place.pass == sort.pass && !isUndoStep(place.kind)) {
+            sort.time = at(static_cast<std::size_t>(&place - m_records.data())).time;
+            break;
+        }
+    }
 }
 
 std::vector<Operation> JournalReader::operationsOfPass(std::uint64_t pass) const {

@@ -72,6 +72,19 @@ std::optional<OperationKind> kindNamed(std::string_view name) {
     return std::nullopt;
 }
 
+constexpr std::string_view kUndoBegun = "undoBegun";
+constexpr std::string_view kUndoEnded = "undoEnded";
+
+std::optional<UndoMark> markNamed(std::string_view name) {
+    if (name == kUndoBegun) {
+        return UndoMark::Begun;
+    }
+    if (name == kUndoEnded) {
+        return UndoMark::Ended;
+    }
+    return std::nullopt;
+}
+
 template <typename Number>
 void appendNumber(Number value, std::string& out) {
     char digits[24];
@@ -244,6 +257,17 @@ void appendRecordLine(const Operation& operation, std::string& out) {
     endLine(out, start);
 }
 
+void appendUndoMarkLine(std::uint64_t pass, std::int64_t time, UndoMark mark, std::string& out) {
+    const std::size_t start = out.size();
+    appendNumber(time, out);
+    out += '\t';
+    appendNumber(pass, out);
+    out += '\t';
+    out += mark == UndoMark::Begun ? kUndoBegun : kUndoEnded;
+    out += "\t\t\t\t0\t0\t0\t0";
+    endLine(out, start);
+}
+
 std::string headerLine(std::uint64_t lastPass) {
     std::string out;
     out.append(kMagic).append("\t").append(kVersion).append("\t");
@@ -287,13 +311,14 @@ std::optional<RecordHead> checkRecord(std::string_view content) {
     }
     const auto pass = parseNumber<std::uint64_t>(fields[1]);
     const auto kind = kindNamed(fields[2]);
-    if (!parseNumber<std::int64_t>(fields[0]) || !pass || !kind || !validEscapes(fields[3]) ||
-        !validEscapes(fields[4]) || !validEscapes(fields[5]) ||
+    const auto mark = kind ? std::nullopt : markNamed(fields[2]);
+    if (!parseNumber<std::int64_t>(fields[0]) || !pass || (!kind && !mark) ||
+        !validEscapes(fields[3]) || !validEscapes(fields[4]) || !validEscapes(fields[5]) ||
         !parseNumber<std::uint64_t>(fields[6]) || !parseNumber<std::uint64_t>(fields[7]) ||
         !parseNumber<std::uint64_t>(fields[8]) || !parseNumber<std::int64_t>(fields[9])) {
         return std::nullopt;
     }
-    return RecordHead{*pass, *kind};
+    return RecordHead{*pass, kind.value_or(OperationKind::Moved), mark};
 }
 
 std::optional<Operation> parseRecord(std::string_view content) {

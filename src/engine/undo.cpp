@@ -105,6 +105,7 @@ UndoReport Sorter::undo(const std::vector<Operation>& operations) {
     report.steps.reserve(operations.size());
     // The dated folders files went back from: emptied, they are removed at the end.
     std::vector<std::string> datedFolders;
+    m_observer.undoMarked(UndoMark::Begun);
     for (std::size_t i = operations.size(); i-- > 0;) {
         if (stopRequested()) {
             report.stopped = true;
@@ -131,6 +132,9 @@ UndoReport Sorter::undo(const std::vector<Operation>& operations) {
     }
     clearPassCaches();  // lets go of the folders a removal below may need
     removeEmptiedDatedFolders(std::move(datedFolders));
+    if (!report.stopped) {
+        m_observer.undoMarked(UndoMark::Ended);
+    }
     clearPassCaches();
     return report;
 }
@@ -237,8 +241,17 @@ void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& re
         return;
     }
 
-    const platform::CheckedMove moved = m_fs.moveChecked(
+    platform::CheckedMove moved = m_fs.moveChecked(
         *toFolder, to.name, platform::MoveCheck{0, expected}, *fromFolder, from.name);
+    if (moved.result == platform::MoveResult::Failed && moved.sourceMissing) {
+        // An undo killed between the move and its record put this very file back already:
+        // it counts as put back, and its replaced file may still have to come back.
+        if (const std::optional<platform::FileInfo> back = m_fs.fileInfo(*fromFolder, from.name);
+            back && *back == expected) {
+            moved.result = platform::MoveResult::Moved;
+            moved.file = *back;
+        }
+    }
     switch (moved.result) {
         case platform::MoveResult::Moved:
             break;

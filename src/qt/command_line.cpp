@@ -177,8 +177,8 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
     return CommandLineStatus::Done;
 }
 
-// Keeps the steps of an undo in the journal under the pass they undo. Nothing else of the
-// observer is ever called by an undo.
+// Keeps the steps of an undo, and the marks of its begin and end, in the journal under the
+// pass they undo. Nothing else of the observer is ever called by an undo.
 class UndoJournalObserver final : public engine::PassObserver {
 public:
     UndoJournalObserver(engine::Journal& journal, std::uint64_t pass)
@@ -195,6 +195,7 @@ public:
     void operationDone(const engine::Operation& operation) override {
         m_journal.appendNow(operation, m_pass);
     }
+    void undoMarked(engine::UndoMark mark) override { m_journal.appendUndoMark(m_pass, mark); }
 
 private:
     engine::Journal& m_journal;

@@ -138,6 +138,14 @@ public:
                                 "trash.")
                                  .arg(files(report.putBack), files(report.restored))
                            : tr("Put back %1.").arg(files(report.putBack));
+        if (report.resumed) {
+            const QString clock = QDateTime::fromSecsSinceEpoch(report.resumed->passTime)
+                                      .toString(QStringLiteral("HH:mm"));
+            text = tr("The undo of the sort at %1 had been interrupted; this one took up the "
+                      "remaining %2.")
+                       .arg(clock, files(report.resumed->files)) +
+                   QStringLiteral("\n\n") + text;
+        }
         const std::size_t left =
             report.changed + report.missing + report.placeTaken + report.refused + report.failed;
         if (left == 0) {
@@ -258,6 +266,12 @@ QString NoticeWords::notice(const app::Notice& shown) {
     }
     if (std::holds_alternative<n::NothingToUndo>(shown)) {
         return tr("There is no sort to undo.");
+    }
+    if (const auto* unreadable = std::get_if<n::JournalUnreadable>(&shown)) {
+        return tr("The journal of moves in %1 cannot be read, so it is not known which sort was "
+                  "the last one, and nothing was put back. Check that the folder and its files "
+                  "can be read, then try again.")
+            .arg(native(unreadable->folder));
     }
     if (const auto* undone = std::get_if<n::UndoDone>(&shown)) {
         return undoReport(undone->report);

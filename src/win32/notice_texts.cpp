@@ -60,6 +60,8 @@ enum class Text : int {
     CorrectTheField,
     FolderOutside,
     NothingToUndo,
+    JournalUnreadable,
+    UndoResumed,
     FoldersTooDeep,
     FoldersTooDeepWhat,
     SortedOne,
@@ -138,6 +140,10 @@ constexpr const wchar_t* kTexts[] = {
     L"The Folder Name \"%1\" does not name a folder inside the drop folder: it must not be "
     L"empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.",
     L"There is no sort to undo.",
+    L"The journal of moves in %1 cannot be read, so it is not known which sort was the last "
+    L"one, and nothing was put back. Check that the folder and its files can be read, then try "
+    L"again.",
+    L"The undo of the sort at %1 had been interrupted; this one took up the remaining %2.",
     L"The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick does not "
     L"look inside it and its files are not sorted.",
     L"Move the files you want sorted to a folder nearer the top of the drop folder.",
@@ -311,6 +317,12 @@ std::wstring undoReportText(const engine::UndoReport& report) {
         report.restored > 0
             ? text(Text::PutBackAndRestored, {files(report.putBack), files(report.restored)})
             : text(Text::PutBack, {files(report.putBack)});
+    if (report.resumed) {
+        result = text(Text::UndoResumed, {clockText(std::chrono::system_clock::time_point(
+                                              std::chrono::seconds(report.resumed->passTime))),
+                                          files(report.resumed->files)}) +
+                 L"\n\n" + result;
+    }
     const std::size_t left =
         report.changed + report.missing + report.placeTaken + report.refused + report.failed;
     if (left == 0) {
@@ -397,6 +409,9 @@ std::wstring noticeText(const app::Notice& notice) {
     }
     if (std::holds_alternative<n::NothingToUndo>(notice)) {
         return text(Text::NothingToUndo);
+    }
+    if (const auto* unreadable = std::get_if<n::JournalUnreadable>(&notice)) {
+        return text(Text::JournalUnreadable, {native(unreadable->folder)});
     }
     if (const auto* undone = std::get_if<n::UndoDone>(&notice)) {
         return undoReportText(undone->report);

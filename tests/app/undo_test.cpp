@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "engine/journal.h"
+#include "faulty_file_system.h"
 #include "platform/file_system.h"
 #include "scripted_view.h"
 #include "temp_dir.h"
@@ -63,7 +64,12 @@ protected:
     TempDir state;
     std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     ScriptedView view;
-    Application app{view, *fs, platform::makeNativeFileSystem()};
+    // The journal's file system, whose calls a test can make fail.
+    std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
+    std::unique_ptr<test::FaultyFileSystem> faultyOwned =
+        std::make_unique<test::FaultyFileSystem>(*journalFs);
+    test::FaultyFileSystem& journalFaults = *faultyOwned;
+    Application app{view, *fs, platform::makeNativeFileSystem(), nullptr, std::move(faultyOwned)};
 };
 
 TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
@@ -197,6 +203,30 @@ TEST_F(UndoTest, JournalThatCannotBeWrittenNeverStopsSortingAndIsToldOnce) {
     app.sortNow();
     ASSERT_TRUE(view.settle());
     EXPECT_FALSE(view.notes.back());
+}
+
+TEST_F(UndoTest, JournalThatCannotBeReadIsSaidAndNothingIsPutBack) {
+    put("a.txt", "a");
+    start(state.folder());
+    ASSERT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+    journalFaults.onReadFile = [](const std::string& path) -> std::optional<platform::Status> {
+        if (path.find("journal-") == std::string::npos) {
+            return std::nullopt;
+        }
+        return platform::Status{5, "Input/output error"};
+    };
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_NE(view.messages.back().find("cannot be read"), std::string::npos)
+        << view.messages.back();
+    EXPECT_NE(view.messages.back().find(state.folder()), std::string::npos);
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+
+    journalFaults.onReadFile = nullptr;
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}}));
 }
 
 TEST_F(UndoTest, WithoutAJournalThereIsNothingToUndo) {

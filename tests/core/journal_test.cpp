@@ -504,6 +504,127 @@ TEST_F(JournalTest, UndoStepsMarkTheirPassUndone) {
     EXPECT_FALSE(isUndoStep(OperationKind::Overwritten));
 }
 
+// The step an undo journals when it puts back the file `operation` moved.
+Operation putBack(const Operation& operation) {
+    Operation step = operation;
+    step.kind = OperationKind::PutBack;
+    step.from = operation.to;
+    step.to = operation.from;
+    return step;
+}
+
+// An undo killed part of the way through a pass: that pass is half back, and Undo Last Sort
+// takes up what is left of it before any other, even a pass sorted since.
+TEST_F(JournalTest, InterruptedUndoIsTakenUpFirstWithWhatItLeft) {
+    Operation folder = record(2, 5, OperationKind::FolderRemoved);
+    folder.to.clear();
+    Operation folderMade = record(2, 6, OperationKind::FolderMade);
+    folderMade.from.clear();
+    folderMade.to = folder.from;
+    const std::vector<Operation> pass2{record(2, 2), record(2, 3), record(2, 4), folder};
+    {
+        Journal journal(*m_fs, immediate());
+        ASSERT_TRUE(journal.open(m_folder));
+        for (const Operation& operation : {record(1, 0), record(1, 1)}) {
+            journal.append(operation);
+        }
+        for (const Operation& operation : pass2) {
+            journal.append(operation);
+        }
+        journal.appendUndoMark(2, UndoMark::Begun);
+        journal.append(putBack(record(2, 4)));
+        journal.append(folderMade);
+        // Killed here; a later start sorts a new file.
+        journal.append(record(3, 7));
+        journal.sync();
+    }
+    {
+        JournalReader reader(*m_fs);
+        ASSERT_TRUE(reader.open(m_folder));
+        EXPECT_EQ(reader.undoState(2), UndoState::PartlyUndone);
+        EXPECT_FALSE(reader.undone(2));
+        EXPECT_EQ(reader.undoState(3), UndoState::NotUndone);
+        const std::optional<SortToUndo> sort = reader.sortToUndo();
+        ASSERT_TRUE(sort);
+        EXPECT_EQ(sort->pass, 2u);
+        EXPECT_TRUE(sort->resumed);
+        EXPECT_EQ(sort->files, 2u);
+        EXPECT_EQ(sort->time, record(2, 2).time);
+        EXPECT_EQ(sort->operations, (std::vector<Operation>{record(2, 2), record(2, 3)}));
+        EXPECT_EQ(reader.lastSort(), sort->operations);
+    }
+
+    // The rest put back, the undo ends: the pass is undone, and the newest one comes next.
+    {
+        Journal journal(*m_fs, immediate());
+        ASSERT_TRUE(journal.open(m_folder));
+        journal.appendUndoMark(2, UndoMark::Begun);
+        journal.append(putBack(record(2, 3)));
+        journal.append(putBack(record(2, 2)));
+        journal.appendUndoMark(2, UndoMark::Ended);
+    }
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    EXPECT_EQ(reader.undoState(2), UndoState::Undone);
+    EXPECT_FALSE(reader.passToUndo(2));
+    const std::optional<SortToUndo> sort = reader.sortToUndo();
+    ASSERT_TRUE(sort);
+    EXPECT_EQ(sort->pass, 3u);
+    EXPECT_FALSE(sort->resumed);
+    EXPECT_EQ(sort->operations, std::vector<Operation>{record(3, 7)});
+    EXPECT_EQ(reader.size(), 11u) << "the marks are no records";
+    EXPECT_EQ(reader.skippedLines(), 0u);
+}
+
+struct UndoStateCase {
+    const char* name;
+    std::vector<std::optional<UndoMark>> marks;  // nothing: a step that put a file back
+    UndoState state;
+};
+
+class UndoStateOfAPass : public JournalTest, public ::testing::WithParamInterface<UndoStateCase> {};
+
+TEST_P(UndoStateOfAPass, FollowsItsMarksAndSteps) {
+    {
+        Journal journal(*m_fs, immediate());
+        ASSERT_TRUE(journal.open(m_folder));
+        journal.append(record(1, 0));
+        journal.append(record(1, 1));
+        for (const std::optional<UndoMark>& mark : GetParam().marks) {
+            if (mark) {
+                journal.appendUndoMark(1, *mark);
+            } else {
+                journal.append(putBack(record(1, 1)));
+            }
+        }
+    }
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    EXPECT_EQ(reader.undoState(1), GetParam().state);
+    const std::optional<SortToUndo> sort = reader.sortToUndo();
+    EXPECT_EQ(sort.has_value(), GetParam().state != UndoState::Undone);
+    if (sort) {
+        EXPECT_EQ(sort->resumed, GetParam().state == UndoState::PartlyUndone);
+        EXPECT_EQ(sort->operations.size(), sort->resumed ? 1u : 2u);
+    }
+}
+
+constexpr std::optional<UndoMark> kStep;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndoStateOfAPass,
+    ::testing::Values(
+        UndoStateCase{"NoUndo", {}, UndoState::NotUndone},
+        UndoStateCase{"BegunWithoutSteps", {UndoMark::Begun}, UndoState::NotUndone},
+        UndoStateCase{"BegunWithAStep", {UndoMark::Begun, kStep}, UndoState::PartlyUndone},
+        UndoStateCase{"Ended", {UndoMark::Begun, kStep, UndoMark::Ended}, UndoState::Undone},
+        UndoStateCase{"EndedWithoutSteps", {UndoMark::Begun, UndoMark::Ended}, UndoState::Undone},
+        UndoStateCase{"StepsWithoutMarks", {kStep}, UndoState::Undone},
+        UndoStateCase{"TakenUpAndEnded",
+                      {UndoMark::Begun, kStep, UndoMark::Begun, UndoMark::Ended},
+                      UndoState::Undone}),
+    [](const ::testing::TestParamInfo<UndoStateCase>& param) { return param.param.name; });
+
 TEST_F(JournalTest, NoPassWhenEveryPassIsUndone) {
     writeAll({record(1, 0), record(1, 1, OperationKind::PutBack)});
     JournalReader reader(*m_fs);

@@ -11,14 +11,22 @@
 //       alternating the old and the new settings, the old ones first.
 //   crash_driver check FOLDER
 //       Loads FOLDER/Settings.ini and says whether it holds the old or the new settings.
+//   crash_driver journal-sort DESKTOP JOURNAL [EXT=FOLDER]...
+//       As sort, each pass journaled in the folder JOURNAL as the program journals it.
+//   crash_driver undo DESKTOP JOURNAL
+//       Undo Last Sort over the journal in JOURNAL, its steps journaled as the program does.
 //
 // Standard output, one line each, flushed at once so a killed run has told what it did:
 // "ready" once the work is about to begin, "pass ..." after each pass, "settled passes=N"
-// or "saved N" at a clean end, "old" / "new" / "neither: ..." for check.
+// or "saved N" at a clean end, "old" / "new" / "neither: ..." for check; for undo
+// "undo pass=N resumed=0|1 files=F" before it begins (after "ready"), then "undone ..." at
+// its end, or "nothing" when there is nothing to undo.
 
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +34,7 @@
 
 #include "common/groups.h"
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "engine/pass_observer.h"
 #include "platform/file_system.h"
 #include "settings/settings_file.h"
@@ -42,6 +51,7 @@ enum class Outcome : int {
     NotSettled = 4,    // sort: passes kept finding work up to the limit
     SaveFailed = 5,    // save: the writer reported a failure
     LoadFailed = 6,    // check: the reader reported a failure
+    NoJournal = 7,     // journal-sort, undo: the journal cannot be written or read
 };
 
 // A pass that still finds work after this many is taken as never settling.
@@ -70,6 +80,30 @@ public:
     }
 };
 
+// The same, keeping every operation in the journal as the program does: one pass id a pass,
+// the pass synced at its end; or the steps of one undo under the pass it undoes.
+class JournalingObserver : public RenamingObserver {
+public:
+    explicit JournalingObserver(engine::Journal& journal) : m_journal(journal) {}
+    void passStarted(engine::PassKind kind) override {
+        RenamingObserver::passStarted(kind);
+        m_pass = m_journal.nextPassId();
+    }
+    void passFinished(const engine::PassSummary& summary) override {
+        m_journal.sync();
+        RenamingObserver::passFinished(summary);
+    }
+    void operationDone(const engine::Operation& operation) override {
+        m_journal.appendNow(operation, m_pass);
+    }
+    void undoMarked(engine::UndoMark mark) override { m_journal.appendUndoMark(m_pass, mark); }
+    void undoStarts(std::uint64_t pass) { m_pass = pass; }
+
+private:
+    engine::Journal& m_journal;
+    std::uint64_t m_pass = 0;
+};
+
 // True when the pass neither moved a file nor met one it could not settle yet.
 bool settled(const engine::PassSummary& summary) {
     return summary.moved + summary.renamed + summary.movedToErr + summary.overwritten +
@@ -77,7 +111,8 @@ bool settled(const engine::PassSummary& summary) {
            0;
 }
 
-Outcome sortDropFolder(const std::string& desktop, std::span<char* const> groupArguments) {
+Outcome sortDropFolder(const std::string& desktop, const std::string& journalFolder,
+                       std::span<char* const> groupArguments) {
     auto groups = std::make_shared<common::GroupList>();
     for (std::string_view argument : groupArguments) {
         const std::size_t equals = argument.find('=');
@@ -90,7 +125,15 @@ Outcome sortDropFolder(const std::string& desktop, std::span<char* const> groupA
     }
 
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    RenamingObserver observer;
+    engine::Journal journal(*fs);
+    if (!journalFolder.empty() && !journal.open(journalFolder)) {
+        std::cerr << "no journal: " << journal.failure().message << '\n';
+        return Outcome::NoJournal;
+    }
+    RenamingObserver renaming;
+    JournalingObserver journaling(journal);
+    engine::PassObserver& observer =
+        journalFolder.empty() ? static_cast<engine::PassObserver&>(renaming) : journaling;
     engine::Engine engine(*fs, observer);
     const engine::DropFolderStatus status = engine.setDropFolder(desktop);
     if (!status.ready) {
@@ -111,6 +154,47 @@ Outcome sortDropFolder(const std::string& desktop, std::span<char* const> groupA
         }
     }
     return Outcome::NotSettled;
+}
+
+Outcome undoLastSort(const std::string& desktop, const std::string& journalFolder) {
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    std::optional<engine::SortToUndo> sort;
+    {
+        engine::JournalReader reader(*fs);
+        if (!reader.open(journalFolder)) {
+            std::cerr << "the journal cannot be read\n";
+            return Outcome::NoJournal;
+        }
+        sort = reader.sortToUndo();
+    }
+    // Each step is written as soon as it is done, as the program writes an undo's.
+    engine::JournalLimits limits;
+    limits.flushInterval = std::chrono::milliseconds(0);
+    engine::Journal journal(*fs, limits);
+    if (!journal.open(journalFolder)) {
+        std::cerr << "no journal: " << journal.failure().message << '\n';
+        return Outcome::NoJournal;
+    }
+    JournalingObserver observer(journal);
+    engine::Engine engine(*fs, observer);
+    if (!engine.setDropFolder(desktop).ready) {
+        return Outcome::NoDropFolder;
+    }
+    say("ready");
+    if (!sort) {
+        say("nothing");
+        return Outcome::Done;
+    }
+    say("undo pass=" + std::to_string(sort->pass) + " resumed=" + (sort->resumed ? "1" : "0") +
+        " files=" + std::to_string(sort->files));
+    observer.undoStarts(sort->pass);
+    const engine::UndoReport report = engine.undo(sort->operations);
+    journal.sync();
+    say("undone putBack=" + std::to_string(report.putBack) + " changed=" +
+        std::to_string(report.changed) + " missing=" + std::to_string(report.missing) +
+        " placeTaken=" + std::to_string(report.placeTaken) +
+        " failed=" + std::to_string(report.failed + report.refused));
+    return Outcome::Done;
 }
 
 // The two settings a save alternates between. They differ in every record and in size, so a
@@ -208,6 +292,8 @@ bool parseCount(std::string_view text, std::uint64_t& count) {
 Outcome run(std::span<char* const> args) {
     const auto usage = [] {
         std::cerr << "usage: crash_driver sort DESKTOP [EXT=FOLDER]...\n"
+                     "       crash_driver journal-sort DESKTOP JOURNAL [EXT=FOLDER]...\n"
+                     "       crash_driver undo DESKTOP JOURNAL\n"
                      "       crash_driver save FOLDER [COUNT]\n"
                      "       crash_driver check FOLDER\n";
         return Outcome::Usage;
@@ -218,7 +304,13 @@ Outcome run(std::span<char* const> args) {
     const std::string_view mode = args[0];
     const std::string place = args[1];
     if (mode == "sort") {
-        return sortDropFolder(place, args.subspan(2));
+        return sortDropFolder(place, {}, args.subspan(2));
+    }
+    if (mode == "journal-sort" && args.size() >= 3) {
+        return sortDropFolder(place, args[2], args.subspan(3));
+    }
+    if (mode == "undo" && args.size() == 3) {
+        return undoLastSort(place, args[2]);
     }
     if (mode == "save" && args.size() <= 3) {
         std::uint64_t count = 0;

@@ -13,8 +13,12 @@ Settings: crash_driver saves Settings.ini over and over, alternating two known c
 killed at random moments; after every kill the file must load as exactly one of the two.
 Leftover temporary files of the writer are counted and reported.
 
+Undo: two journaled sorts, then Undo Last Sort is killed again and again while it puts back the
+newer one; each run must take up that sort (never the older one), until every file of it is back
+where it was found with the older sort still in place; one more undo puts the older sort back.
+
 Usage: crash_test.py --driver PATH/crash_driver [--files N] [--kills K] [--settings-kills K]
-                     [--seed S] [--work DIR] [--keep] [--long]
+                     [--undo-files N] [--undo-kills K] [--seed S] [--work DIR] [--keep] [--long]
 --long is the full run: 100,000 files and 25 kills. Exit status 0 when every check holds.
 """
 
@@ -254,10 +258,12 @@ def run_driver(driver, arguments, kill_after=None, timeout=None, log=None):
     """Starts the driver; once it says "ready", kills it after `kill_after` seconds (or lets
     it end by itself when None)."""
     errors = log if log is not None else subprocess.DEVNULL
+    # Unbuffered, so that reading the first line reads nothing past it: communicate() reads the
+    # pipe itself and would never see what a buffer had taken ahead.
     process = subprocess.Popen([driver] + arguments, stdout=subprocess.PIPE, stderr=errors,
-                               text=True)
+                               bufsize=0)
     try:
-        first = process.stdout.readline()
+        first = process.stdout.readline().decode(errors="replace")
         if first.strip() != "ready":
             process.wait(timeout=30)
             raise Failure("driver %s ended before it was ready (status %s): %r"
@@ -266,7 +272,7 @@ def run_driver(driver, arguments, kill_after=None, timeout=None, log=None):
         if kill_after is not None:
             time.sleep(kill_after)
             process.kill()
-        rest = process.communicate(timeout=timeout)[0]
+        rest = process.communicate(timeout=timeout)[0].decode(errors="replace")
         ended = time.monotonic()
     except BaseException:
         process.kill()
@@ -381,6 +387,109 @@ def sort_under_kills(driver, work, files, kills, rng, verbose):
     return problems
 
 
+def layout(drop):
+    """{sha256: drop-folder-relative path} of every file below `drop`."""
+    files, _, _ = walk(drop)
+    digests = ContentCheck().hashes(files, fresh=True)
+    return {digest: (folder + "/" if folder else "") + name
+            for (folder, name, _, _), digest in zip(files, digests)}
+
+
+def layout_problems(drop, expected, label):
+    """Problems with where the files of `expected` ({sha256: relative path}) are now."""
+    found = layout(drop)
+    wrong = sorted("%s (at %s)" % (path, found.get(digest, "nowhere"))
+                   for digest, path in expected.items() if found.get(digest) != path)
+    if wrong:
+        return ["%d file(s) %s are elsewhere, e.g. %s" % (len(wrong), label, ", ".join(wrong[:5]))]
+    return []
+
+
+def undo_under_kills(driver, work, files, kills, rng, verbose):
+    """Two sorts, then Undo Last Sort killed again and again in the middle of the newer one:
+    every run must take up the newer sort until it is back whole, the older one staying sorted;
+    the next undo then puts back the older one."""
+    problems = []
+    desktop = os.path.join(work, "undo-desktop")
+    drop = os.path.join(desktop, "Sortwick")
+    journal = os.path.join(work, "undo-journal")
+    sort = ["journal-sort", desktop, journal] + group_arguments()
+
+    older = make_drop_folder(drop, max(200, files // 10), rng, batch=1)
+    older_before = layout(drop)
+    if run_driver(driver, sort, timeout=300).status != 0:
+        raise Failure("the older sort ended with another status than 0")
+    older_sorted = layout(drop)
+    newer = make_drop_folder(drop, files, rng, batch=2)
+    newer_before = {digest: path for digest, path in layout(drop).items() if digest in newer}
+    run = run_driver(driver, sort, timeout=300)
+    if run.status != 0:
+        raise Failure("the newer sort ended with another status than 0")
+    seconds_per_file = run.ready_seconds / files
+    originals = dict(older)
+    originals.update(newer)
+    contents = ContentCheck()
+
+    landed = 0
+    attempts = 0
+    undo = ["undo", desktop, journal]
+    passes = set()
+    ended = False
+    with open(os.path.join(work, "undo-errors.log"), "w") as log:
+        while landed < kills and not ended:
+            attempts += 1
+            if attempts > kills * 10:
+                raise Failure("only %d of %d undo kills landed in %d runs"
+                              % (landed, kills, attempts))
+            share = min(1.0, 2.0 / (kills - landed + 1))
+            delay = rng.uniform(0, seconds_per_file * files * share + 0.002)
+            run = run_driver(driver, undo, kill_after=delay, timeout=300, log=log)
+            chosen = [line for line in run.lines if line.startswith("undo ")]
+            if chosen:
+                passes.add(chosen[0].split()[1])
+            ended = any(line.startswith("undone") for line in run.lines)
+            if run.killed and not ended:
+                landed += 1
+            elif run.status != 0:
+                problems.append("undo run %d ended with status %d" % (attempts, run.status))
+            if verbose:
+                print("  undo run %2d: kill after %7.1f ms %s; %s"
+                      % (attempts, delay * 1000, "landed" if run.killed else "too late",
+                         "; ".join(chosen + [line for line in run.lines
+                                             if line.startswith("undone")])))
+            listing, _, others = walk(drop)
+            found = compare_contents(originals, contents.hashes(listing))
+            if found or others:
+                problems += ["after undo run %d: %s" % (attempts, p) for p in found]
+                return problems
+    if landed == 0:
+        problems.append("no kill landed before the undo ended: the kills came too late")
+    if len(passes) > 1:
+        problems.append("the undos took %d different sorts (%s): an interrupted undo was not "
+                        "taken up" % (len(passes), ", ".join(sorted(passes))))
+    if not ended:
+        run = run_driver(driver, undo, timeout=300)
+        if run.status != 0 or not any(line.startswith("undone") for line in run.lines):
+            problems.append("the last, uninterrupted undo ended with status %d" % run.status)
+        for line in run.lines:
+            if line.startswith("undo ") and passes and line.split()[1] not in passes:
+                problems.append("the last undo took another sort: " + line)
+    problems += layout_problems(drop, newer_before, "of the newer sort")
+    problems += layout_problems(drop, {d: p for d, p in older_sorted.items() if d in older},
+                                "of the older sort, which must stay sorted,")
+    print("undo: %d kills landed in %d runs during the undo of a sort of %d files"
+          % (landed, attempts, files))
+
+    # The next undo puts back the older sort.
+    run = run_driver(driver, undo, timeout=300)
+    if run.status != 0:
+        problems.append("the undo of the older sort ended with status %d" % run.status)
+    problems += layout_problems(drop, newer_before, "of the newer sort after the second undo")
+    problems += layout_problems(drop, {d: p for d, p in older_before.items() if d in older},
+                                "of the older sort after its undo")
+    return problems
+
+
 def save_under_kills(driver, work, kills, rng, verbose):
     problems = []
     folder = os.path.join(work, "settings")
@@ -435,6 +544,9 @@ def main():
     parser.add_argument("--files", type=int, default=5000)
     parser.add_argument("--kills", type=int, default=20, help="kills of the sort (at least 20)")
     parser.add_argument("--settings-kills", type=int, default=20)
+    parser.add_argument("--undo-files", type=int, default=3000,
+                        help="files of the sort whose undo is killed")
+    parser.add_argument("--undo-kills", type=int, default=6, help="kills of the undo (0: none)")
     parser.add_argument("--long", action="store_true", help="100,000 files and 25 kills")
     parser.add_argument("--seed", type=int, help="for a run to repeat; random otherwise")
     parser.add_argument("--work", help="folder for the run's files (default: a temporary one)")
@@ -458,6 +570,9 @@ def main():
             driver, work, options.files, options.kills, rng, options.verbose)]
         problems += ["settings: " + p for p in save_under_kills(
             driver, work, options.settings_kills, rng, options.verbose)]
+        if options.undo_kills > 0:
+            problems += ["undo: " + p for p in undo_under_kills(
+                driver, work, options.undo_files, options.undo_kills, rng, options.verbose)]
     except Failure as failure:
         problems.append(str(failure))
     except subprocess.TimeoutExpired as expired:

@@ -20,6 +20,7 @@ namespace sortwick::engine {
 class Engine;
 class Journal;
 class JournalReader;
+struct SortToUndo;
 }  // namespace sortwick::engine
 
 namespace sortwick::app {
@@ -54,10 +55,12 @@ public:
     static constexpr std::chrono::milliseconds kSettleTime{1500};
 
     // `settingsFs` serves the settings file on the UI thread; `workerFs` is the worker's own.
-    // With a `watcher`, files are sorted as they arrive besides on the timer.
+    // With a `watcher`, files are sorted as they arrive besides on the timer. `journalFs`
+    // serves the journal's writer and its readers (the platform's own when none is given).
     Application(View& view, platform::FileSystem& settingsFs,
                 std::unique_ptr<platform::FileSystem> workerFs,
-                std::unique_ptr<platform::FolderWatcher> watcher = nullptr);
+                std::unique_ptr<platform::FolderWatcher> watcher = nullptr,
+                std::unique_ptr<platform::FileSystem> journalFs = nullptr);
     // Stops a running pass and waits for the worker.
     ~Application();
 
@@ -96,9 +99,10 @@ public:
     // put back too.
     void sortNow();
 
-    // "Undo Last Sort": puts back every file the last pass not undone yet moved, on the
-    // worker; then tells the user what came back and what could not. Nothing to undo, or no
-    // journal, is told as well.
+    // "Undo Last Sort": puts back every file the last pass not undone yet moved (first the
+    // rest of one whose undo was interrupted), on the worker; then tells the user what came
+    // back and what could not. Nothing to undo, no journal, or one that cannot be read, is
+    // told as well.
     void undoLastSort();
     // The same for the pass `pass` of the journal (Recent Moves).
     void undoPass(std::uint64_t pass);
@@ -155,7 +159,7 @@ private:
     void onPassDone(const engine::PassSummary& summary, std::size_t questions);
     // Queues the undo of the pass that `choose` picks from the journal.
     void requestUndo(
-        std::function<std::vector<engine::Operation>(const engine::JournalReader&)> choose);
+        std::function<std::optional<engine::SortToUndo>(const engine::JournalReader&)> choose);
     void onUndoDone(const Notice& outcome);
     void onClash(const engine::Clash& clash);
     // Shows the box of `error` unless the same failure's box is still open.
@@ -178,7 +182,8 @@ private:
     std::unique_ptr<engine::Engine> m_engine;
     std::unique_ptr<SortWorker> m_worker;
     std::unique_ptr<platform::FolderWatcher> m_watcher;
-    // The journal has a file system of its own: the worker appends while the UI thread saves.
+    // The journal has a file system of its own: the worker appends and reads while the UI
+    // thread saves.
     std::unique_ptr<platform::FileSystem> m_journalFs;
     std::unique_ptr<engine::Journal> m_journal;
     bool m_journalFailureTold = false;

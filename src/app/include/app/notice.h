@@ -151,7 +151,16 @@ struct NothingToUndo {
     bool operator==(const NothingToUndo&) const = default;
 };
 
-// An undo ended: what it put back and what it could not.
+// Undo was asked for and the journal in `folder` (or a file of it) could not be read: which
+// sort is the last one is not known, so nothing was put back.
+struct JournalUnreadable {
+    std::string folder;
+
+    bool operator==(const JournalUnreadable&) const = default;
+};
+
+// An undo ended: what it put back and what it could not (and, when it took up one that was
+// interrupted, which sort and how many files that one had left: report.resumed).
 struct UndoDone {
     engine::UndoReport report;
 
@@ -175,7 +184,8 @@ using Notice =
                  notice::SettingsIncomplete, notice::SaveRefusedUnread, notice::SettingsNotWritten,
                  notice::GroupUnsavable, notice::GroupsRefused, notice::SaveRefused,
                  notice::ValueRefused, notice::FolderOutsideDropFolder, notice::GroupListFull,
-                 notice::NothingToUndo, notice::UndoDone, notice::FoldersTooDeep>;
+                 notice::NothingToUndo, notice::JournalUnreadable, notice::UndoDone,
+                 notice::FoldersTooDeep>;
 
 // What a pass did, when it moved or asked anything.
 struct PassNews {

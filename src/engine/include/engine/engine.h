@@ -85,6 +85,13 @@ struct UndoReport {
     std::size_t failed = 0;
     bool noDropFolder = false;  // the drop folder is not there: nothing was looked at
     bool stopped = false;       // ended early because a stop was asked for
+    // Set by the caller when the undo took up one that was interrupted: the operations were
+    // what that one had left of its pass.
+    struct Resumed {
+        std::int64_t passTime = 0;  // when the pass ran: seconds since 1970-01-01 UTC
+        std::size_t files = 0;      // the files it had left to put back
+    };
+    std::optional<Resumed> resumed;
 };
 
 // The sorting engine: the layout of the drop folder, the scan and the sort pass. It shows
@@ -140,7 +147,8 @@ public:
     // size, modification time), and only to a free name: nothing is ever replaced, nothing
     // leaves the drop folder, no link is followed (every level is a held folder). Each step
     // done is told to the observer (operationDone: PutBack, Restored, FolderMade) right after
-    // it; the observer hears of nothing else. Each file put back is held back from later
+    // it, between the marks of the undo's begin and, unless it was stopped, its end
+    // (undoMarked); the observer hears of nothing else. Each file put back is held back from later
     // passes (see above). Operations of an undo's own kinds are refused. Stops between two
     // operations when a stop is asked for. At the end, the folders a dated group filled from
     // dates that the files put back left empty are removed, innermost first (not told: they

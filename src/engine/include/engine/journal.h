@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/operation.h"
@@ -23,10 +23,31 @@ namespace sortwick::engine {
 //
 // Passes and undos: every pass gets an id from Journal::nextPassId() and its operations carry
 // it. The undo of a pass journals its steps (PutBack, Restored, FolderMade) under the id of the
-// pass it undoes; a pass with at least one undo step counts as undone.
+// pass it undoes, between a mark of its begin and one of its end (appendUndoMark). A pass
+// whose undo has ended counts as undone; one whose undo began and left steps but never ended
+// (the program was killed, or ended, meanwhile) is undone in part, and the steps tell which of
+// its operations are back. Steps without marks (journals of earlier versions) count as a
+// whole undo.
 
 // True for the kinds an undo journals: PutBack, Restored, FolderMade.
 bool isUndoStep(OperationKind kind);
+
+// How far the journal's records take a pass back.
+enum class UndoState : std::uint8_t {
+    NotUndone,
+    PartlyUndone,  // an undo of it began, put back some of it and never ended
+    Undone,
+};
+
+// What an undo of one pass has to take back.
+struct SortToUndo {
+    std::uint64_t pass = 0;
+    std::int64_t time = 0;  // of the pass's first record: seconds since 1970-01-01 UTC
+    // An undo of the pass was interrupted: `operations` are what it had not put back yet.
+    bool resumed = false;
+    std::size_t files = 0;              // the operations that moved a file (not a removed folder)
+    std::vector<Operation> operations;  // oldest first, as Engine::undo takes them
+};
 
 // How much the journal keeps. Whole files are deleted, oldest first, until both bounds hold;
 // a single file past the total bound is first cut down to its newest records that fit.
@@ -82,6 +103,11 @@ public:
 
     // Appends `operation` as a record of pass `pass`, at the time now.
     void appendNow(Operation operation, std::uint64_t pass);
+
+    // Appends the mark that an undo of pass `pass` begins now (before its first step) or has
+    // gone through every operation it was given (after its last step). A no-op when not
+    // writable.
+    void appendUndoMark(std::uint64_t pass, UndoMark mark);
 
     // Writes what is buffered, without waiting for the disk.
     void flush();
@@ -157,6 +183,8 @@ public:
     std::size_t skippedLines() const { return m_skippedLines; }
     // Files left out: unreadable, or of another format or version.
     std::size_t skippedFiles() const { return m_skippedFiles; }
+    // Of those, the files that could not be read: what they hold is not known.
+    std::size_t unreadableFiles() const { return m_unreadableFiles; }
 
     // The greatest pass id with a record of a pass itself (not an undo step); with
     // `skipUndone`, the greatest of the passes not undone. Nothing when there is none.
@@ -165,12 +193,25 @@ public:
     // The records of the pass lastPassId(skipUndone) names, oldest first (empty when none).
     std::vector<Operation> lastPass(bool skipUndone) const;
 
-    // What "Undo Last Sort" takes back: the records of the newest pass that moved files and
-    // is not undone yet, oldest first, then those of the stray folders that later passes
-    // removed once that pass had emptied them (a folder goes only on the pass after its
-    // files), so the tree comes back whole. A pass that only removed folders is never
-    // chosen on its own. Empty when there is nothing to undo.
+    // What "Undo Last Sort" takes back: the rest of the newest pass whose undo was
+    // interrupted (passToUndo) when there is one; else the records of the newest pass that
+    // moved files and is not undone at all, oldest first, then those of the stray folders
+    // that later passes removed once that pass had emptied them (a folder goes only on the
+    // pass after its files), so the tree comes back whole. A pass that only removed folders
+    // is never chosen on its own. Nothing when there is nothing to undo.
+    std::optional<SortToUndo> sortToUndo() const;
+
+    // sortToUndo()'s operations; empty when there is nothing to undo.
     std::vector<Operation> lastSort() const;
+
+    // What an undo of pass `pass` takes back: its operations and those of the stray folders
+    // the folder-only passes right after it removed, less, when an undo of it was
+    // interrupted, what that undo put back. Nothing when the pass is undone, has no records,
+    // or has nothing left.
+    std::optional<SortToUndo> passToUndo(std::uint64_t pass) const;
+
+    // How far pass `pass` is undone.
+    UndoState undoState(std::uint64_t pass) const;
 
     // Every record of pass `pass`, its own operations and the steps of its undo, oldest
     // first.
@@ -180,8 +221,8 @@ public:
     // record of each place, oldest first. What an undo held back before a restart.
     std::vector<Operation> stillPutBack() const;
 
-    // True when the journal holds an undo step of pass `pass`.
-    bool undone(std::uint64_t pass) const { return m_undone.contains(pass); }
+    // True when pass `pass` is undone as a whole.
+    bool undone(std::uint64_t pass) const { return undoState(pass) == UndoState::Undone; }
 
 private:
     struct RecordPlace {
@@ -192,15 +233,25 @@ private:
         OperationKind kind = OperationKind::Moved;
     };
 
+    // What the journal tells of the undos of one pass.
+    struct PassUndo {
+        bool begun = false;
+        bool ended = false;
+        bool steps = false;
+    };
+
     void indexText(std::uint32_t file, std::size_t start);
+    // Fills in the time and the count of files of `sort`, whose pass and operations are set.
+    void finish(SortToUndo& sort) const;
 
     platform::FileSystem& m_fileSystem;
     const std::uint64_t m_maxBytes;
     std::vector<std::string> m_texts;  // one for each file read, oldest first
     std::vector<RecordPlace> m_records;
-    std::unordered_set<std::uint64_t> m_undone;
+    std::unordered_map<std::uint64_t, PassUndo> m_undos;
     std::size_t m_skippedLines = 0;
     std::size_t m_skippedFiles = 0;
+    std::size_t m_unreadableFiles = 0;
 };
 
 }  // namespace sortwick::engine

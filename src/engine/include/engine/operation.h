@@ -17,6 +17,13 @@ enum class OperationKind : std::uint8_t {
     FolderMade,     // undo: a stray folder a file came from was made again (`to`)
 };
 
+// The marks an undo leaves in the journal under the pass it undoes: begun before its first
+// step, ended once it has gone through every operation it was given.
+enum class UndoMark : std::uint8_t {
+    Begun,
+    Ended,
+};
+
 // One operation, as the journal keeps it. Paths inside the drop folder are relative to it,
 // their levels joined by "/"; a path in the trash is absolute and native.
 struct Operation {

@@ -104,6 +104,11 @@ public:
     // Called right after it, before the next one, so a journal can keep it; `pass` and `time`
     // are left for the implementation to fill in.
     virtual void operationDone(const Operation& operation) { (void)operation; }
+
+    // An undo begins (Begun: before its first step, once the drop folder is held) or has gone
+    // through every operation it was given (Ended: after its last step; never for an undo
+    // that was stopped), so a journal can tell an interrupted undo from a whole one.
+    virtual void undoMarked(UndoMark mark) { (void)mark; }
 };
 
 }  // namespace sortwick::engine
