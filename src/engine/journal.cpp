@@ -145,11 +145,10 @@ FileLook look(std::string_view text) {
     found.ours = true;
     found.lastPass = header.lastPass;
     std::size_t at = headerEnd + 1;
-    for (;;) {
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) {
-            break;
-        }
+    while (at < text.size()) {
+        // A last line whose checksum matches lacks only its line feed: the readers count its
+        // record, so its pass id is taken too.
+        const std::size_t end = std::min(text.find('\n', at), text.size());
         if (const auto content = journal::checkedContent(text.substr(at, end - at))) {
             if (const auto head = journal::checkRecord(*content)) {
                 found.lastPass = std::max(found.lastPass, head->pass);
@@ -706,7 +705,6 @@ std::optional<SortToUndo> JournalReader::passToUndo(std::uint64_t pass) const {
         return std::nullopt;
     }
     if (firstAfter) {
-        std::optional<std::uint64_t> folderPass;
         for (std::size_t index = *firstAfter; index < m_records.size(); ++index) {
             const RecordPlace& place = m_records[index];
             if (isUndoStep(place.kind) || place.pass == pass) {

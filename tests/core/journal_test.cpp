@@ -274,6 +274,17 @@ TEST_F(JournalTest, PassIdsKeepGrowingAcrossReopen) {
     EXPECT_EQ(journal.nextPassId(), 42u);
 }
 
+TEST_F(JournalTest, PassIdOfALastRecordWithoutItsLineFeedIsNotHandedOutAgain) {
+    writeAll({record(1, 0), record(5, 1)});
+    const fs::path file = only();
+    std::string text = slurp(file);
+    text.pop_back();
+    spill(file, text);
+    Journal journal(*m_fs, immediate());
+    ASSERT_TRUE(journal.open(m_folder));
+    EXPECT_EQ(journal.nextPassId(), 6u);
+}
+
 TEST_F(JournalTest, PassIdsSurviveAFileOfNoRecords) {
     JournalLimits small = immediate();
     small.fileBytes = 100;  // a record fills a file alone
