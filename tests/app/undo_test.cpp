@@ -98,6 +98,48 @@ TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
     EXPECT_EQ(all.back().pass, sorted.front().pass);  // the undo is kept under its pass
 }
 
+// An undo that ended halfway (the program was killed) left one file back and its mark of
+// begin: the next Undo Last Sort takes up the rest of that sort, not an older one, and says so.
+TEST_F(UndoTest, InterruptedUndoIsTakenUpAndSaidSo) {
+    put("old.txt", "o");
+    start(state.folder());
+    put("a.txt", "a");
+    put("b.txt", "b");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(tree(), (Tree{{"Misc/old.txt", "o"}, {"Misc/a.txt", "a"}, {"Misc/b.txt", "b"}}));
+    const std::vector<engine::Operation> sorted = journalRecords();
+    ASSERT_EQ(sorted.size(), 3u);
+    const engine::Operation& b = sorted[1].to == "Misc/b.txt" ? sorted[1] : sorted[2];
+    {
+        engine::Journal other(*fs);
+        ASSERT_TRUE(other.open(state.folder()));
+        other.appendUndoMark(b.pass, engine::UndoMark::Begun);
+        std::filesystem::rename(desk.path() / "Sortwick" / "Misc" / "b.txt",
+                                desk.path() / "Sortwick" / "b.txt");
+        engine::Operation back = b;
+        back.kind = OperationKind::PutBack;
+        std::swap(back.from, back.to);
+        other.append(back);
+    }
+
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"Misc/old.txt", "o"}, {"a.txt", "a"}, {"b.txt", "b"}}));
+    ASSERT_FALSE(view.notices.empty());
+    const auto* undone = std::get_if<app::notice::UndoDone>(&view.notices.back());
+    ASSERT_NE(undone, nullptr);
+    EXPECT_EQ(undone->report.putBack, 1u);
+    ASSERT_TRUE(undone->report.resumed);
+    EXPECT_EQ(undone->report.resumed->files, 1u);
+    EXPECT_EQ(undone->report.resumed->passTime, sorted[1].time);
+
+    // That sort is back whole: the next undo takes the older one.
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"old.txt", "o"}, {"a.txt", "a"}, {"b.txt", "b"}}));
+}
+
 TEST_F(UndoTest, StrayFoldersALaterPassRemovedComeBackWithTheirFiles) {
     const Tree dropped{{"Trip/notes.pdf", "n"}, {"Trip/Day 1/readme", "r"}};
     for (const auto& [file, content] : dropped) {
@@ -217,10 +259,8 @@ TEST_F(UndoTest, JournalThatCannotBeReadIsSaidAndNothingIsPutBack) {
     };
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
-    ASSERT_FALSE(view.messages.empty());
-    EXPECT_NE(view.messages.back().find("cannot be read"), std::string::npos)
-        << view.messages.back();
-    EXPECT_NE(view.messages.back().find(state.folder()), std::string::npos);
+    ASSERT_FALSE(view.notices.empty());
+    EXPECT_EQ(view.notices.back(), app::Notice{app::notice::JournalUnreadable{state.folder()}});
     EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
 
     journalFaults.onReadFile = nullptr;
