@@ -393,6 +393,14 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Es gibt kein Sortieren, das rückgängig gemacht werden kann.</translation>
     </message>
     <message>
+        <source>The latest sorts were not recorded, as the journal of moves could not be written, so nothing was put back: Undo Last Sort never puts back an older sort in their place.</source>
+        <translation>Die letzten Sortierungen wurden nicht aufgezeichnet, da das Protokoll der Verschiebungen nicht geschrieben werden konnte. Daher wurde nichts zurückgelegt: „Letzte Sortierung rückgängig machen“ legt nie an ihrer Stelle ein älteres Sortieren zurück.</translation>
+    </message>
+    <message>
+        <source>To put back an older sort, choose it in Recent Moves. Once the journal records again, Undo Last Sort goes on with the sorts it recorded.</source>
+        <translation>Um ein älteres Sortieren zurückzulegen, wählen Sie es unter „Letzte Verschiebungen“. Sobald das Protokoll wieder aufzeichnet, macht „Letzte Sortierung rückgängig machen“ mit den aufgezeichneten Sortierungen weiter.</translation>
+    </message>
+    <message>
         <source>The journal of moves in %1 cannot be read, so it is not known which sort was the last one, and nothing was put back. Check that the folder and its files can be read, then try again.</source>
         <translation>Das Protokoll der Verschiebungen in %1 kann nicht gelesen werden. Daher ist nicht bekannt, welches Sortieren das letzte war, und es wurde nichts zurückgelegt. Prüfen Sie, ob der Ordner und seine Dateien gelesen werden können, und versuchen Sie es dann erneut.</translation>
     </message>
@@ -462,8 +470,12 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Zu viele Ordner zum Beobachten: Neue Dateien werden nach Zeitplan sortiert</translation>
     </message>
     <message>
-        <source>the journal of moves cannot be written (%1): sorting goes on without it</source>
-        <translation>das Protokoll der Verschiebungen kann nicht geschrieben werden (%1): Sortieren geht ohne es weiter</translation>
+        <source>the journal of moves cannot be written, sorting goes on without it: %1</source>
+        <translation>das Protokoll der Verschiebungen kann nicht geschrieben werden, Sortieren geht ohne es weiter: %1</translation>
+    </message>
+    <message>
+        <source>the journal of moves records again</source>
+        <translation>das Protokoll der Verschiebungen zeichnet wieder auf</translation>
     </message>
     <message>
         <source>Sortwick: a question waits</source>

@@ -130,6 +130,9 @@ public:
             m_questions = 0;
         }
         if (m_app.m_journal) {
+            // A journal that could not be written is tried again before every pass, so it
+            // records again once there is room or the folder is writable.
+            (void)m_app.m_journal->retry();
             m_pass = m_app.m_journal->nextPassId();
         }
     }
@@ -476,10 +479,19 @@ void Application::requestUndo(
         m_journal->sync();
         engine::JournalReader reader(*m_journalFs);
         Notice outcome = notice::NothingToUndo{};
-        if (!reader.open(folder) || reader.unreadableFiles() > 0) {
+        std::optional<engine::SortToUndo> sort;
+        if (m_journal->unrecorded() > 0) {
+            // The newest moves are in no journal: an older sort is never taken for the last.
+            outcome = notice::SortsNotRecorded{};
+        } else if (!reader.open(folder) || reader.unreadableFiles() > 0) {
             // Nothing is undone on a guess: which sort is the last one is not known.
             outcome = notice::JournalUnreadable{folder};
-        } else if (std::optional<engine::SortToUndo> sort = choose(reader)) {
+        } else if (sort = choose(reader); sort && sort->notRecorded) {
+            outcome = notice::SortsNotRecorded{};
+            // Told once: the next undo goes on to the sort before the gap.
+            m_journal->appendUndoMark(sort->pass, engine::UndoMark::Ended);
+            m_journal->sync();
+        } else if (sort) {
             m_observer->undoStarts(sort->pass);
             engine::UndoReport report = m_engine->undo(sort->operations);
             m_journal->sync();
@@ -612,6 +624,9 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     } else if (m_journal && !m_journal->writable() && !m_journalFailureTold) {
         m_journalFailureTold = true;
         report.note = PassNote{PassNote::Kind::JournalNotWritable, m_journal->failure().message};
+    } else if (m_journal && m_journal->writable() && m_journalFailureTold) {
+        m_journalFailureTold = false;
+        report.note = PassNote{PassNote::Kind::JournalWritableAgain, {}};
     }
     m_view.passFinished(report);
     // The tip keeps the news of the last pass that had any.

@@ -189,6 +189,40 @@ Journal::~Journal() {
 
 bool Journal::open(const std::string& folder) {
     std::lock_guard lock(m_mutex);
+    m_unrecorded = 0;
+    return openLocked(folder);
+}
+
+bool Journal::retry() {
+    std::lock_guard lock(m_mutex);
+    if (m_writable) {
+        return true;
+    }
+    if (m_folder.empty() || !openLocked(m_folder)) {
+        return false;
+    }
+    if (m_unrecorded > 0) {
+        // What went unrecorded is said in the journal, so that no undo reaches past it unsaid;
+        // written and synced at once, which also tells whether there is room again.
+        const std::uint64_t lost = m_unrecorded;
+        journal::appendMarkLine(++m_lastPass, secondsNow(), journal::Mark::Unrecorded, lost,
+                                m_buffer);
+        writeBufferLocked();
+        syncLocked();
+        if (!m_writable) {
+            return false;
+        }
+        m_unrecorded -= std::min(m_unrecorded, lost);
+    }
+    return true;
+}
+
+std::uint64_t Journal::unrecorded() const {
+    std::lock_guard lock(m_mutex);
+    return m_unrecorded;
+}
+
+bool Journal::openLocked(const std::string& folder) {
     writeBufferLocked();
     syncLocked();
     m_file.reset();
@@ -295,6 +329,7 @@ void Journal::appendNow(Operation operation, std::uint64_t pass) {
 void Journal::append(const Operation& operation) {
     std::lock_guard lock(m_mutex);
     if (!m_writable) {
+        ++m_unrecorded;
         return;
     }
     journal::appendRecordLine(operation, m_buffer);
@@ -309,7 +344,9 @@ void Journal::appendUndoMark(std::uint64_t pass, UndoMark mark) {
     if (!m_writable) {
         return;
     }
-    journal::appendUndoMarkLine(pass, secondsNow(), mark, m_buffer);
+    journal::appendMarkLine(
+        pass, secondsNow(),
+        mark == UndoMark::Begun ? journal::Mark::UndoBegun : journal::Mark::UndoEnded, 0, m_buffer);
     if (m_limits.flushInterval.count() == 0 || m_buffer.size() >= kBufferBytes ||
         std::chrono::steady_clock::now() - m_lastWrite >= m_limits.flushInterval) {
         writeBufferLocked();
@@ -487,6 +524,9 @@ void Journal::pruneLocked(std::int64_t now, bool keepNewest) {
 void Journal::failLocked(platform::Status status) {
     m_writable = false;
     m_failure = std::move(status);
+    // The records still buffered are lost (or torn on disk); the marks among them count too,
+    // which errs on the side of saying more went unrecorded.
+    m_unrecorded += static_cast<std::uint64_t>(std::count(m_buffer.begin(), m_buffer.end(), '\n'));
     m_buffer.clear();
     m_file.reset();
 }
@@ -500,6 +540,7 @@ bool JournalReader::open(const std::string& folder) {
     m_texts.clear();
     m_records.clear();
     m_undos.clear();
+    m_gaps.clear();
     m_skippedLines = 0;
     m_skippedFiles = 0;
     m_unreadableFiles = 0;
@@ -557,9 +598,11 @@ void JournalReader::indexText(std::uint32_t file, std::size_t start) {
                  : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         const auto content = journal::checkedContent(text.substr(at, end - at));
         const auto head = content ? journal::checkRecord(*content) : std::nullopt;
-        if (head && head->mark) {
+        if (head && head->mark == journal::Mark::Unrecorded) {
+            m_gaps.push_back({m_records.size(), head->pass});
+        } else if (head && head->mark) {
             PassUndo& undo = m_undos[head->pass];
-            (*head->mark == UndoMark::Begun ? undo.begun : undo.ended) = true;
+            (*head->mark == journal::Mark::UndoBegun ? undo.begun : undo.ended) = true;
         } else if (head) {
             m_records.push_back(
                 {file, static_cast<std::uint32_t>(content->size()), at, head->pass, head->kind});
@@ -646,8 +689,25 @@ std::optional<SortToUndo> JournalReader::sortToUndo() const {
     std::vector<std::size_t> folders;  // newest first
     std::vector<std::size_t> chosen;
     std::optional<std::uint64_t> pass;
+    // Crossing a mark of lost records, not passed yet, before a pass is chosen: the newest
+    // moves are not in the journal.
+    auto gap = m_gaps.rbegin();
+    const auto lostBefore = [&](std::size_t position) -> std::optional<SortToUndo> {
+        for (; gap != m_gaps.rend() && gap->position >= position; ++gap) {
+            if (!pass && undoState(gap->pass) != UndoState::Undone) {
+                SortToUndo unrecorded;
+                unrecorded.pass = gap->pass;
+                unrecorded.notRecorded = true;
+                return unrecorded;
+            }
+        }
+        return std::nullopt;
+    };
     for (std::size_t i = 0; i < size(); ++i) {
         const std::size_t index = size() - 1 - i;
+        if (std::optional<SortToUndo> unrecorded = lostBefore(index + 1)) {
+            return unrecorded;
+        }
         const RecordPlace& place = m_records[index];
         if (isUndoStep(place.kind)) {
             continue;
@@ -667,7 +727,7 @@ std::optional<SortToUndo> JournalReader::sortToUndo() const {
         chosen.push_back(index);
     }
     if (!pass) {
-        return std::nullopt;
+        return lostBefore(0);
     }
     SortToUndo sort;
     sort.pass = *pass;

@@ -72,15 +72,22 @@ std::optional<OperationKind> kindNamed(std::string_view name) {
     return std::nullopt;
 }
 
-constexpr std::string_view kUndoBegun = "undoBegun";
-constexpr std::string_view kUndoEnded = "undoEnded";
+struct MarkName {
+    Mark mark;
+    std::string_view name;
+};
 
-std::optional<UndoMark> markNamed(std::string_view name) {
-    if (name == kUndoBegun) {
-        return UndoMark::Begun;
-    }
-    if (name == kUndoEnded) {
-        return UndoMark::Ended;
+constexpr std::array<MarkName, 3> kMarkNames{{
+    {Mark::UndoBegun, "undoBegun"},
+    {Mark::UndoEnded, "undoEnded"},
+    {Mark::Unrecorded, "unrecorded"},
+}};
+
+std::optional<Mark> markNamed(std::string_view name) {
+    for (const MarkName& entry : kMarkNames) {
+        if (entry.name == name) {
+            return entry.mark;
+        }
     }
     return std::nullopt;
 }
@@ -257,14 +264,21 @@ void appendRecordLine(const Operation& operation, std::string& out) {
     endLine(out, start);
 }
 
-void appendUndoMarkLine(std::uint64_t pass, std::int64_t time, UndoMark mark, std::string& out) {
+void appendMarkLine(std::uint64_t pass, std::int64_t time, Mark mark, std::uint64_t count,
+                    std::string& out) {
     const std::size_t start = out.size();
     appendNumber(time, out);
     out += '\t';
     appendNumber(pass, out);
     out += '\t';
-    out += mark == UndoMark::Begun ? kUndoBegun : kUndoEnded;
-    out += "\t\t\t\t0\t0\t0\t0";
+    for (const MarkName& entry : kMarkNames) {
+        if (entry.mark == mark) {
+            out += entry.name;
+        }
+    }
+    out += "\t\t\t\t0\t0\t";
+    appendNumber(count, out);
+    out += "\t0";
     endLine(out, start);
 }
 

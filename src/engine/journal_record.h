@@ -19,9 +19,11 @@
 // precedes it, in eight lower-case hexadecimal digits. A line is whole when its checksum
 // matches; only the last line of a file may lack its line feed (a crash cut it there).
 //
-// Besides operations, a line may mark the begin ("undoBegun") or the end ("undoEnded") of an
-// undo of the pass it names, with empty paths and zero numbers after its kind: an undo that
-// has begun and not ended was interrupted, and its pass is undone only in part.
+// Besides operations, a line may be a mark, with empty paths after its kind: the begin
+// ("undoBegun") or the end ("undoEnded") of an undo of the pass it names (an undo that has
+// begun and not ended was interrupted, and its pass is undone only in part); or, under a pass
+// id of its own, that the journal could not be written for a while before it ("unrecorded",
+// its size field the number of records lost), so that no undo reaches past it unsaid.
 namespace sortwick::engine::journal {
 
 // CRC-32 of `bytes`, continuing from `crc` (0 to begin).
@@ -52,21 +54,29 @@ struct Header {
 // What the checked content of a file's first line says.
 Header parseHeader(std::string_view content);
 
-// Appends the line that marks the begin or the end of an undo of pass `pass` at `time`.
-void appendUndoMarkLine(std::uint64_t pass, std::int64_t time, UndoMark mark, std::string& out);
+enum class Mark : std::uint8_t {
+    UndoBegun,
+    UndoEnded,
+    Unrecorded,
+};
+
+// Appends the line of mark `mark` of pass `pass` at `time`; `count` is the number of records
+// lost (Unrecorded; 0 for the others).
+void appendMarkLine(std::uint64_t pass, std::int64_t time, Mark mark, std::uint64_t count,
+                    std::string& out);
 
 // The pass and the kind of the record whose checked content is `content`, when every field
-// of it parses (as parseRecord would take it, or as a mark of an undo); nothing otherwise.
+// of it parses (as parseRecord would take it, or as a mark); nothing otherwise.
 // Builds no text.
 struct RecordHead {
     std::uint64_t pass = 0;
     OperationKind kind = OperationKind::Moved;  // not looked at for a mark
-    std::optional<UndoMark> mark;               // set for a line that marks an undo
+    std::optional<Mark> mark;                   // set for a mark
 };
 std::optional<RecordHead> checkRecord(std::string_view content);
 
 // The record whose checked content is `content`; nothing when any field does not parse or
-// the line marks an undo.
+// the line is a mark.
 std::optional<Operation> parseRecord(std::string_view content);
 
 }  // namespace sortwick::engine::journal

@@ -120,9 +120,9 @@ std::optional<std::string> defaultJournalFolder() {
         base.clear();
     }
     const std::string folder = base + "/sortwick";
-    if (!makeLevels(folder)) {
-        return std::nullopt;
-    }
+    // A folder that cannot be made (a file in its place, no rights) is still the journal's
+    // place: the journal's own open then tells the user why it cannot be written.
+    (void)makeLevels(folder);
     return folder + "/";
 }
 

@@ -43,11 +43,6 @@ std::optional<std::string> localAppData() {
     return win::narrow(path);
 }
 
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 }  // namespace
 
 AppendFile AppendFile::open(const std::string& path, Status& status) {
@@ -135,13 +130,9 @@ std::optional<std::string> defaultJournalFolder() {
         folder += '\\';
     }
     folder += "Sortwick\\";
-    const std::wstring wide = fileCallPath(folder);
-    if (CreateDirectoryW(wide.c_str(), nullptr) == 0 && GetLastError() != ERROR_ALREADY_EXISTS) {
-        return std::nullopt;
-    }
-    if (!isFolder(wide)) {
-        return std::nullopt;
-    }
+    // A folder that cannot be made (a file in its place, no rights) is still the journal's
+    // place: the journal's own open then tells the user why it cannot be written.
+    (void)CreateDirectoryW(fileCallPath(folder).c_str(), nullptr);
     return folder;
 }
 

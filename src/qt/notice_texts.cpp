@@ -267,6 +267,14 @@ QString NoticeWords::notice(const app::Notice& shown) {
     if (std::holds_alternative<n::NothingToUndo>(shown)) {
         return tr("There is no sort to undo.");
     }
+    if (std::holds_alternative<n::SortsNotRecorded>(shown)) {
+        return tr("The latest sorts were not recorded, as the journal of moves could not be "
+                  "written, so nothing was put back: Undo Last Sort never puts back an older "
+                  "sort in their place.") +
+               QStringLiteral("\n\n") +
+               tr("To put back an older sort, choose it in Recent Moves. Once the journal "
+                  "records again, Undo Last Sort goes on with the sorts it recorded.");
+    }
     if (const auto* unreadable = std::get_if<n::JournalUnreadable>(&shown)) {
         return tr("The journal of moves in %1 cannot be read, so it is not known which sort was "
                   "the last one, and nothing was put back. Check that the folder and its files "
@@ -318,8 +326,11 @@ QString NoticeWords::passNote(const app::PassNote& note) {
         case app::PassNote::Kind::WatchLimitReached:
             return tr("Too many folders to watch: new files are sorted on the timer");
         case app::PassNote::Kind::JournalNotWritable:
-            return tr("the journal of moves cannot be written (%1): sorting goes on without it")
+            // The system's reason last: a status line too narrow cuts its middle.
+            return tr("the journal of moves cannot be written, sorting goes on without it: %1")
                 .arg(fromUtf8(note.why));
+        case app::PassNote::Kind::JournalWritableAgain:
+            return tr("the journal of moves records again");
     }
     return {};
 }

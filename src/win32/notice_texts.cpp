@@ -62,6 +62,8 @@ enum class Text : int {
     NothingToUndo,
     JournalUnreadable,
     UndoResumed,
+    SortsNotRecorded,
+    SortsNotRecordedWhat,
     FoldersTooDeep,
     FoldersTooDeepWhat,
     SortedOne,
@@ -78,6 +80,7 @@ enum class Text : int {
     Questions,
     WatchLimit,
     JournalNotWritable,
+    JournalWritableAgain,
     QuestionWaits,
     QuestionWaitsBalloon,
     NoDesktopFolder,
@@ -144,6 +147,10 @@ constexpr const wchar_t* kTexts[] = {
     L"one, and nothing was put back. Check that the folder and its files can be read, then try "
     L"again.",
     L"The undo of the sort at %1 had been interrupted; this one took up the remaining %2.",
+    L"The latest sorts were not recorded, as the journal of moves could not be written, so "
+    L"nothing was put back: Undo Last Sort never puts back an older sort in their place.",
+    L"To put back an older sort, choose it in Recent Moves. Once the journal records again, "
+    L"Undo Last Sort goes on with the sorts it recorded.",
     L"The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick does not "
     L"look inside it and its files are not sorted.",
     L"Move the files you want sorted to a folder nearer the top of the drop folder.",
@@ -161,6 +168,7 @@ constexpr const wchar_t* kTexts[] = {
     L"%1; %2 questions",
     L"Too many folders to watch: new files are sorted on the timer",
     L"the journal of moves cannot be written (%1): sorting goes on without it",
+    L"the journal of moves records again",
     L"Sortwick: a question waits",
     L"%1 already exists: Sortwick asks what to do with the incoming file.",
     L"Could not be determined",
@@ -410,6 +418,9 @@ std::wstring noticeText(const app::Notice& notice) {
     if (std::holds_alternative<n::NothingToUndo>(notice)) {
         return text(Text::NothingToUndo);
     }
+    if (std::holds_alternative<n::SortsNotRecorded>(notice)) {
+        return text(Text::SortsNotRecorded) + L"\n\n" + text(Text::SortsNotRecordedWhat);
+    }
     if (const auto* unreadable = std::get_if<n::JournalUnreadable>(&notice)) {
         return text(Text::JournalUnreadable, {native(unreadable->folder)});
     }
@@ -450,10 +461,21 @@ std::wstring passNewsText(const app::PassNews& news) {
 std::wstring passStatusText(const app::PassReport& report) {
     std::wstring status = report.news ? passNewsText(*report.news) : native(report.dropFolder);
     if (report.note) {
-        const std::wstring note = report.note->kind == app::PassNote::Kind::WatchLimitReached
-                                      ? text(Text::WatchLimit)
-                                      : text(Text::JournalNotWritable, {widen(report.note->why)});
-        status += L" (" + note + L")";
+        std::wstring note;
+        switch (report.note->kind) {
+            case app::PassNote::Kind::WatchLimitReached:
+                note = text(Text::WatchLimit);
+                break;
+            case app::PassNote::Kind::JournalNotWritable:
+                note = text(Text::JournalNotWritable, {widen(report.note->why)});
+                break;
+            case app::PassNote::Kind::JournalWritableAgain:
+                note = text(Text::JournalWritableAgain);
+                break;
+        }
+        // The note first: the status line cuts its end when it is too narrow.
+        note[0] = static_cast<wchar_t>(std::towupper(note[0]));
+        status = note + L"; " + status;
     }
     return status;
 }

@@ -247,6 +247,45 @@ TEST_F(UndoTest, JournalThatCannotBeWrittenNeverStopsSortingAndIsToldOnce) {
     EXPECT_FALSE(view.notes.back());
 }
 
+// The journal's folder is a plain file at start, then the file goes: the journal is tried
+// again at the next pass and says it is back; Undo Last Sort never takes the last recorded
+// sort for the last sort while moves went unrecorded, and says so once they are behind it.
+TEST_F(UndoTest, UnwritableJournalIsTriedAgainAndNoOlderSortIsTakenUnsaid) {
+    state.write("sortwick", "a file where the journal's folder should be");
+    put("a.txt", "a");
+    start(state.folder() + "sortwick" + platform::kSeparator);
+    ASSERT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+    ASSERT_EQ(view.notes.size(), 1u);
+    ASSERT_TRUE(view.notes[0]);
+    EXPECT_EQ(view.notes[0]->kind, app::PassNote::Kind::JournalNotWritable);
+
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices.back(), app::Notice{app::notice::SortsNotRecorded{}});
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+
+    std::filesystem::remove(state.path() / "sortwick");
+    put("b.txt", "b");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"Misc/b.txt", "b"}}));
+    ASSERT_TRUE(view.notes.back());
+    EXPECT_EQ(view.notes.back()->kind, app::PassNote::Kind::JournalWritableAgain);
+
+    // The sort recorded after the journal came back, then the word that the one before was
+    // not recorded, then nothing: the unrecorded sort is never undone on a guess.
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"b.txt", "b"}}));
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices.back(), app::Notice{app::notice::SortsNotRecorded{}});
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices.back(), app::Notice{app::notice::NothingToUndo{}});
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"b.txt", "b"}}));
+}
+
 TEST_F(UndoTest, JournalThatCannotBeReadIsSaidAndNothingIsPutBack) {
     put("a.txt", "a");
     start(state.folder());

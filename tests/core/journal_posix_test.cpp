@@ -57,6 +57,7 @@ struct FolderCase {
     std::optional<std::string> stateHome;  // "@" stands for the temporary folder
     std::optional<std::string> home;
     std::optional<std::string> expected;
+    bool made = true;  // the folder is there afterwards
 };
 
 std::optional<std::string> placed(const std::optional<std::string>& text, const std::string& at) {
@@ -81,7 +82,7 @@ TEST_P(DefaultJournalFolder, FollowsTheEnvironmentAndIsMade) {
     ScopedVariable home("HOME", placed(c.home, at));
     const std::optional<std::string> folder = platform::defaultJournalFolder();
     EXPECT_EQ(folder, placed(c.expected, at));
-    if (folder) {
+    if (folder && c.made) {
         struct stat info {};
         ASSERT_EQ(::stat(folder->c_str(), &info), 0);
         EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"RelativeStateHomeIgnored", "state", "@/home", "@/home/.local/state/sortwick/"},
         FolderCase{"NeitherSet", std::nullopt, std::nullopt, std::nullopt},
         FolderCase{"RelativeHomeIgnored", std::nullopt, "home", std::nullopt},
-        FolderCase{"UnderAFile", "@/file/state", "@/home", std::nullopt}),
+        // Told by the journal when it cannot be written, not passed over in silence.
+        FolderCase{"UnderAFile", "@/file/state", "@/home", "@/file/state/sortwick/", false}),
     [](const ::testing::TestParamInfo<FolderCase>& param) { return param.param.name; });
 
 Operation record(std::uint64_t n) {

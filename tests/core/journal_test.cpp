@@ -450,6 +450,59 @@ TEST_F(JournalTest, UnwritableFolderDropsAppendsAndStillHandsOutIds) {
     EXPECT_EQ(reader.size(), 0u);
 }
 
+// A journal that could not be written for a while: the records lost are counted, retry()
+// brings it back once it can be written and marks the loss, and no undo reaches past the
+// mark until it is passed with an end mark.
+TEST_F(JournalTest, RetryBringsTheJournalBackAndMarksWhatWentUnrecorded) {
+    writeAll({record(1, 0), record(1, 1)});
+    const fs::path folder = m_dir.path() / "journal";
+    fs::rename(folder, m_dir.path() / "away");
+    m_dir.write("journal", "a file in the journal's place");
+    Journal journal(*m_fs, immediate());
+    EXPECT_FALSE(journal.open(m_folder));
+    journal.append(record(2, 2));
+    journal.append(record(2, 3));
+    EXPECT_EQ(journal.unrecorded(), 2u);
+    EXPECT_FALSE(journal.retry());
+    EXPECT_FALSE(journal.writable());
+
+    fs::remove(folder);
+    fs::rename(m_dir.path() / "away", folder);
+    EXPECT_TRUE(journal.retry());
+    EXPECT_TRUE(journal.writable());
+    EXPECT_EQ(journal.unrecorded(), 0u);
+    EXPECT_TRUE(journal.retry()) << "a writable journal needs nothing";
+
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    EXPECT_EQ(reader.size(), 2u) << "the mark is no record";
+    const std::optional<SortToUndo> gap = reader.sortToUndo();
+    ASSERT_TRUE(gap);
+    EXPECT_TRUE(gap->notRecorded);
+    EXPECT_TRUE(gap->operations.empty());
+
+    const std::uint64_t next = journal.nextPassId();
+    EXPECT_GT(next, gap->pass);
+    journal.append(record(next, 4));
+    {
+        JournalReader later(*m_fs);
+        ASSERT_TRUE(later.open(m_folder));
+        const std::optional<SortToUndo> sort = later.sortToUndo();
+        ASSERT_TRUE(sort);
+        EXPECT_FALSE(sort->notRecorded) << "a sort recorded after the loss comes first";
+        EXPECT_EQ(sort->pass, next);
+    }
+
+    journal.appendUndoMark(next, UndoMark::Ended);
+    journal.appendUndoMark(gap->pass, UndoMark::Ended);
+    JournalReader passed(*m_fs);
+    ASSERT_TRUE(passed.open(m_folder));
+    const std::optional<SortToUndo> sort = passed.sortToUndo();
+    ASSERT_TRUE(sort);
+    EXPECT_FALSE(sort->notRecorded);
+    EXPECT_EQ(sort->operations, (std::vector<Operation>{record(1, 0), record(1, 1)}));
+}
+
 TEST_F(JournalTest, ReopenAfterAFailedOpenWrites) {
     Journal journal(*m_fs, immediate());
     ASSERT_TRUE(journal.open(m_folder));

@@ -100,7 +100,8 @@ void checkReader(std::string_view bytes) {
         }
         // The undo's choices on any records: they end, and take only records of the journal.
         if (const auto sort = reader.sortToUndo()) {
-            require(!sort->operations.empty(), "a sort to undo has operations");
+            require(sort->notRecorded || !sort->operations.empty(),
+                    "a sort to undo has operations");
             require(sort->files <= sort->operations.size(), "files are among the operations");
         }
         (void)reader.stillPutBack();

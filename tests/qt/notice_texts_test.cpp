@@ -200,9 +200,13 @@ private slots:
         report.news = news;
         report.dropFolder = "/home/ann/Desktop/Sortwick/";
         report.note = app::PassNote{app::PassNote::Kind::JournalNotWritable, "Disk full"};
+        // The reason last: the status line elides its middle when it is too narrow.
         QCOMPARE(qt::NoticeTexts::passStatus(report),
-                 QString("Sorted 2 files at 14:05 (the journal of moves cannot be written (Disk "
-                         "full): sorting goes on without it)"));
+                 QString("Sorted 2 files at 14:05 (the journal of moves cannot be written, "
+                         "sorting goes on without it: Disk full)"));
+        report.note = app::PassNote{app::PassNote::Kind::JournalWritableAgain, {}};
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("Sorted 2 files at 14:05 (the journal of moves records again)"));
         QCOMPARE(qt::NoticeTexts::desktopFolder(std::nullopt), QString("Could not be determined"));
         QCOMPARE(qt::NoticeTexts::error({32, "Sharing violation"}),
                  QString("Error 32 : Sharing violation"));

@@ -159,6 +159,13 @@ struct JournalUnreadable {
     bool operator==(const JournalUnreadable&) const = default;
 };
 
+// Undo was asked for while the latest moves went unrecorded (the journal could not be
+// written): nothing was put back, as the last sort in the journal is not the last sort. The
+// next undo takes that one, once the journal could record that this was told.
+struct SortsNotRecorded {
+    bool operator==(const SortsNotRecorded&) const = default;
+};
+
 // An undo ended: what it put back and what it could not (and, when it took up one that was
 // interrupted, which sort and how many files that one had left: report.resumed).
 struct UndoDone {
@@ -184,8 +191,8 @@ using Notice =
                  notice::SettingsIncomplete, notice::SaveRefusedUnread, notice::SettingsNotWritten,
                  notice::GroupUnsavable, notice::GroupsRefused, notice::SaveRefused,
                  notice::ValueRefused, notice::FolderOutsideDropFolder, notice::GroupListFull,
-                 notice::NothingToUndo, notice::JournalUnreadable, notice::UndoDone,
-                 notice::FoldersTooDeep>;
+                 notice::NothingToUndo, notice::JournalUnreadable, notice::SortsNotRecorded,
+                 notice::UndoDone, notice::FoldersTooDeep>;
 
 // What a pass did, when it moved or asked anything.
 struct PassNews {
@@ -206,8 +213,9 @@ std::optional<PassNews> passNews(const engine::PassSummary& summary, std::size_t
 // Something the user should know beside a pass, shown after it on the status line.
 struct PassNote {
     enum class Kind : std::uint8_t {
-        WatchLimitReached,   // too many folders to watch: arrivals wait for the timer
-        JournalNotWritable,  // the journal cannot be written: `why` is the system's text
+        WatchLimitReached,     // too many folders to watch: arrivals wait for the timer
+        JournalNotWritable,    // the journal cannot be written: `why` is the system's text
+        JournalWritableAgain,  // the journal that could not be written records moves again
     };
     Kind kind = Kind::WatchLimitReached;
     std::string why;

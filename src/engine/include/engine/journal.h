@@ -45,6 +45,10 @@ struct SortToUndo {
     std::int64_t time = 0;  // of the pass's first record: seconds since 1970-01-01 UTC
     // An undo of the pass was interrupted: `operations` are what it had not put back yet.
     bool resumed = false;
+    // The newest moves went unrecorded (the journal could not be written): nothing is taken
+    // back, `operations` is empty and `pass` is the mark's. Once the user has been told, an
+    // undo end mark of that pass (Journal::appendUndoMark) lets the next undo go past it.
+    bool notRecorded = false;
     std::size_t files = 0;              // the operations that moved a file (not a removed folder)
     std::vector<Operation> operations;  // oldest first, as Engine::undo takes them
 };
@@ -86,6 +90,15 @@ public:
     // True after a successful open() and until a write fails.
     bool writable() const;
 
+    // When not writable: opens the folder of the last open() again, and when records were
+    // lost meanwhile, writes and syncs a mark saying how many (so that an undo never reaches
+    // past them unsaid). True when the journal is writable now (at once when it was).
+    bool retry();
+
+    // The records lost (appended while not writable, or buffered when a write failed) since
+    // open() and not yet marked in the journal by retry().
+    std::uint64_t unrecorded() const;
+
     // What made the journal not writable (code 0 while writable or before any open()).
     platform::Status failure() const;
 
@@ -125,6 +138,7 @@ private:
 
     // Cuts a file too large for the total bound on its own down to its newest records.
     void trimLocked();
+    bool openLocked(const std::string& folder);
     void writeBufferLocked();
     void syncLocked();
     bool beginFileLocked();
@@ -141,6 +155,7 @@ private:
     bool m_writable = false;
     platform::Status m_failure;
     std::uint64_t m_lastPass = 0;
+    std::uint64_t m_unrecorded = 0;
     std::vector<StoredFile> m_files;  // oldest first; the last one is written when writable
     std::string m_buffer;             // whole record lines not yet written
     bool m_lineOpen = false;  // the file may end in a torn line: the next write ends it first
@@ -194,7 +209,9 @@ public:
     std::vector<Operation> lastPass(bool skipUndone) const;
 
     // What "Undo Last Sort" takes back: the rest of the newest pass whose undo was
-    // interrupted (passToUndo) when there is one; else the records of the newest pass that
+    // interrupted (passToUndo) when there is one; else, when records went unrecorded after
+    // the newest pass not undone (and that was not told yet), only that (notRecorded); else
+    // the records of the newest pass that
     // moved files and is not undone at all, oldest first, then those of the stray folders
     // that later passes removed once that pass had emptied them (a folder goes only on the
     // pass after its files), so the tree comes back whole. A pass that only removed folders
@@ -233,6 +250,11 @@ private:
         OperationKind kind = OperationKind::Moved;
     };
 
+    // A mark that records went unrecorded: it lies before the record at `position`.
+    struct Gap {
+        std::size_t position = 0;
+        std::uint64_t pass = 0;
+    };
     // What the journal tells of the undos of one pass.
     struct PassUndo {
         bool begun = false;
@@ -249,6 +271,7 @@ private:
     std::vector<std::string> m_texts;  // one for each file read, oldest first
     std::vector<RecordPlace> m_records;
     std::unordered_map<std::uint64_t, PassUndo> m_undos;
+    std::vector<Gap> m_gaps;  // in the order of the records
     std::size_t m_skippedLines = 0;
     std::size_t m_skippedFiles = 0;
     std::size_t m_unreadableFiles = 0;

@@ -64,7 +64,8 @@ std::optional<FileInfo> regularFileInfo(const std::string& path);
 // missing (POSIX: with every missing level, mode 0700). POSIX: "$XDG_STATE_HOME/sortwick/",
 // or "$HOME/.local/state/sortwick/" when XDG_STATE_HOME is unset, empty or not absolute;
 // Windows: "Sortwick\" in the user's local application data (FOLDERID_LocalAppData).
-// Nothing when the environment names no such folder or it cannot be created.
+// Nothing when the environment names no such folder; a folder that cannot be created (a file
+// in its place, no rights) is still returned, for the journal to tell why it cannot be written.
 std::optional<std::string> defaultJournalFolder();
 
 }  // namespace sortwick::platform
