@@ -161,6 +161,14 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Nichts rückgängig zu machen.</translation>
     </message>
     <message>
+        <source>The latest sorts were not recorded, as the journal of moves could not be written, so nothing was put back. The next undo goes on with the sorts it recorded.</source>
+        <translation>Die letzten Sortierungen wurden nicht aufgezeichnet, da das Protokoll der Verschiebungen nicht geschrieben werden konnte. Daher wurde nichts zurückgelegt. Das nächste Rückgängigmachen macht mit den aufgezeichneten Sortierungen weiter.</translation>
+    </message>
+    <message>
+        <source>The undo of the sort at %1 had been interrupted; this one takes up the remaining %2.</source>
+        <translation>Das Rückgängigmachen des Sortierens von %1 war unterbrochen worden; dieses übernimmt die verbleibenden %2.</translation>
+    </message>
+    <message>
         <source>the journal cannot be written (%1); the undo is not recorded.</source>
         <translation>das Protokoll kann nicht geschrieben werden (%1); das Rückgängigmachen wird nicht festgehalten.</translation>
     </message>

@@ -286,19 +286,20 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
     }
     const std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
     std::optional<std::string> folder;
-    std::vector<engine::Operation> operations;
+    std::optional<engine::SortToUndo> sort;
     {
         engine::JournalReader reader(*journalFs);
         folder = openJournal(reader, program, err);
         if (!folder) {
             return CommandLineStatus::Failed;
         }
-        operations = reader.lastSort();
+        sort = reader.sortToUndo();
     }
-    if (operations.empty()) {
+    if (!sort) {
         out << CommandLine::tr("Nothing to undo.") << '\n';
         return CommandLineStatus::Done;
     }
+    const std::vector<engine::Operation>& operations = sort->operations;
     engine::JournalLimits limits;
     // Each step is written as soon as it is done, so an interrupted undo is still journaled
     // up to its last step.
@@ -312,8 +313,28 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
             << '\n';
     }
 
+    if (sort->notRecorded) {
+        out << CommandLine::tr(
+                   "The latest sorts were not recorded, as the journal of moves could not be "
+                   "written, so nothing was put back. The next undo goes on with the sorts it "
+                   "recorded.")
+            << '\n';
+        // Told once: the next undo goes on to the sort before.
+        journal.appendUndoMark(sort->pass, engine::UndoMark::Ended);
+        journal.sync();
+        return CommandLineStatus::Done;
+    }
+    if (sort->resumed) {
+        out << CommandLine::tr(
+                   "The undo of the sort at %1 had been interrupted; this one takes up the "
+                   "remaining %2.")
+                   .arg(QDateTime::fromSecsSinceEpoch(sort->time).toString(QStringLiteral("HH:mm")),
+                        files(sort->files))
+            << '\n';
+    }
+
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    UndoJournalObserver observer(journal, operations.front().pass);
+    UndoJournalObserver observer(journal, sort->pass);
     engine::Engine engine(*fs, observer);
     const engine::DropFolderStatus drop =
         engine.setDropFolder(QDir::toNativeSeparators(*desktop).toStdString());

@@ -431,6 +431,48 @@ private slots:
                  qPrintable(recent.out));
     }
 
+    // An undo killed after one file went back left its mark of begin: --undo-last takes up
+    // the rest of that sort and says so.
+    void undoLastTakesUpAnInterruptedUndo() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        dir.write("home/Desktop/Sortwick/b.txt", "b");
+        sortAndJournal(dir);
+        QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/b.txt"));
+        {
+            const std::unique_ptr<sortwick::platform::FileSystem> fs =
+                sortwick::platform::makeNativeFileSystem();
+            engine::JournalReader reader(*fs);
+            QVERIFY(reader.open(journalIn(dir)));
+            engine::Operation back;
+            for (std::size_t i = 0; i < reader.size(); ++i) {
+                if (reader.at(i).to == "Texts/b.txt") {
+                    back = reader.at(i);
+                }
+            }
+            QCOMPARE(back.to, std::string("Texts/b.txt"));
+            QVERIFY(QFile::rename(pathOf(dir, "home/Desktop/Sortwick/Texts/b.txt"),
+                                  pathOf(dir, "home/Desktop/Sortwick/b.txt")));
+            engine::Journal journal(*fs);
+            QVERIFY(journal.open(journalIn(dir)));
+            journal.appendUndoMark(back.pass, engine::UndoMark::Begun);
+            back.kind = engine::OperationKind::PutBack;
+            std::swap(back.from, back.to);
+            journal.append(back);
+        }
+
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QVERIFY2(outcome.out.startsWith("The undo of the sort at "), qPrintable(outcome.out));
+        QVERIFY2(outcome.out.contains("had been interrupted; this one takes up the remaining 1 "
+                                      "file.\nPut back 1 file.\n"),
+                 qPrintable(outcome.out));
+        QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("a"));
+        QCOMPARE(dir.read("home/Desktop/Sortwick/b.txt"), std::string("b"));
+        QCOMPARE(run({"sortwick", "--undo-last"}).out, QString("Nothing to undo.\n"));
+    }
+
     void undoLastWithNothingToUndoTouchesNothing() {
         TempDir dir;
         const ScopedUser user(dir);

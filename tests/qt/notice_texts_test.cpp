@@ -34,6 +34,15 @@ engine::UndoReport undoReport(std::size_t putBack, std::size_t restored, std::si
 const GroupName kSecond{1, common::Group{"txt", std::string("Te\0xt", 5)}};
 
 // Every kind of notice, as the user reads it in English.
+// An undo that took up one interrupted in the sort of 14:05 today.
+engine::UndoReport resumedReport(std::size_t putBack, std::size_t left) {
+    engine::UndoReport report;
+    report.putBack = putBack;
+    const QDateTime local(QDate::currentDate(), QTime(14, 5));
+    report.resumed = engine::UndoReport::Resumed{local.toSecsSinceEpoch(), left};
+    return report;
+}
+
 const std::vector<NoticeCase>& noticeCases() {
     static const std::vector<NoticeCase> cases = {
         {"no desktop", n::NoDesktop{},
@@ -125,6 +134,18 @@ const std::vector<NoticeCase>& noticeCases() {
          "Put back 1 file, and 2 files that had been replaced came back from the trash.\n\n4 "
          "could not be put back and stay where they are:\n- 1 changed since the sort\n- 3 no "
          "longer there"},
+        {"journal unreadable", n::JournalUnreadable{"/home/ann/.local/state/sortwick/"},
+         "The journal of moves in /home/ann/.local/state/sortwick/ cannot be read, so it is not "
+         "known which sort was the last one, and nothing was put back. Check that the folder and "
+         "its files can be read, then try again."},
+        {"sorts not recorded", n::SortsNotRecorded{},
+         "The latest sorts were not recorded, as the journal of moves could not be written, so "
+         "nothing was put back: Undo Last Sort never puts back an older sort in their place.\n\n"
+         "To put back an older sort, choose it in Recent Moves. Once the journal records again, "
+         "Undo Last Sort goes on with the sorts it recorded."},
+        {"undo taken up", n::UndoDone{resumedReport(57, 58)},
+         "The undo of the sort at 14:05 had been interrupted; this one took up the remaining 58 "
+         "files.\n\nPut back 57 files."},
         {"folders too deep", n::FoldersTooDeep{"/home/ann/Desktop/Sortwick/a/b/", 200},
          "The folder /home/ann/Desktop/Sortwick/a/b/ lies more than 200 folders deep in the drop "
          "folder, so Sortwick does not look inside it and its files are not sorted.\n\nMove the "
@@ -232,7 +253,9 @@ private slots:
                     QString("Too many folders to watch: new files are sorted on the timer"));
         QCOMPARE_NE(
             qt::NoticeTexts::passNote({app::PassNote::Kind::JournalNotWritable, "x"}),
-            QString("the journal of moves cannot be written (x): sorting goes on without it"));
+            QString("the journal of moves cannot be written, sorting goes on without it: x"));
+        QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::JournalWritableAgain, {}}),
+                    QString("the journal of moves records again"));
         QCOMPARE_NE(qt::NoticeTexts::desktopFolder(std::nullopt),
                     QString("Could not be determined"));
         QCOMPARE_NE(qt::NoticeTexts::errorCaption(), QString("Unexpected error"));
