@@ -448,7 +448,19 @@ def undo_under_kills(driver, work, files, kills, rng, verbose):
             if chosen:
                 passes.add(chosen[0].split()[1])
             ended = any(line.startswith("undone") for line in run.lines)
-            if run.killed and not ended:
+            if ended and landed == 0:
+                # The whole undo ran before the first kill (a quicker machine than measured):
+                # sort the newer files again and kill sooner.
+                problems += layout_problems(drop, newer_before, "after an uninterrupted undo")
+                if run_driver(driver, sort, timeout=300).status != 0:
+                    raise Failure("the sort again ended with another status than 0")
+                seconds_per_file /= 4
+                passes.clear()
+                ended = False
+                continue
+            if ended:
+                pass  # a kill that came after the undo's end finds nothing to cut short
+            elif run.killed:
                 landed += 1
             elif run.status != 0:
                 problems.append("undo run %d ended with status %d" % (attempts, run.status))
