@@ -326,6 +326,25 @@ TEST_F(EngineUndo, StrayFolderGoneAndTheFileChangedMakesNoFolder) {
     EXPECT_EQ(tree(), (Tree{{"Misc/", ""}, {"Misc/a.txt", "edited"}}));
 }
 
+// An undo killed between a move and its record left the very file back already: taking that
+// undo up counts it as put back (and tells it), where a file of another identity stays missing.
+TEST_F(EngineUndo, FileFoundBackAlreadyCountsAsPutBack) {
+    put("X/a.txt", "pass");
+    put("b.txt", "other");
+    const std::vector<Operation> operations = sortRecorded();
+    ASSERT_EQ(operations.size(), 2u);
+    fs::rename(pathOf("Misc/a.txt"), pathOf("X/a.txt"));
+    fs::remove(pathOf("Misc/b.txt"));
+    put("b.txt", "another");  // the same name, but another file
+    const UndoReport report = undo(operations);
+    EXPECT_EQ(report.putBack, 1u);
+    EXPECT_EQ(report.missing, 1u);
+    ASSERT_EQ(observer.operations.size(), 1u);
+    EXPECT_EQ(observer.operations[0].kind, OperationKind::PutBack);
+    EXPECT_EQ(observer.operations[0].to, "X/a.txt");
+    EXPECT_EQ(tree(), (Tree{{"Misc/", ""}, {"X/", ""}, {"X/a.txt", "pass"}, {"b.txt", "another"}}));
+}
+
 // ---- paths and kinds that no pass of this drop folder can have told ----
 
 struct ForeignCase {
