@@ -4,6 +4,7 @@
 
 #include "places.h"
 #include "text.h"
+#include "texts.h"
 
 namespace sortwick::win32 {
 
@@ -12,9 +13,9 @@ namespace {
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kValueName[] = L"Sortwick";
 
-std::wstring failure(const wchar_t* what, LSTATUS status) {
-    return std::wstring(what) + L" (" + widen(systemMessage(static_cast<unsigned long>(status))) +
-           L").";
+std::wstring failure(Text what, LSTATUS status) {
+    return text(Text::SystemSays,
+                {words(what), widen(systemMessage(static_cast<unsigned long>(status)))});
 }
 
 }  // namespace
@@ -30,13 +31,11 @@ std::optional<std::wstring> Autostart::setEnabled(bool enabled) {
         if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) {
             return std::nullopt;
         }
-        return failure(L"Sortwick could not be removed from the programs that start at login",
-                       status);
+        return failure(Text::AutostartNotRemoved, status);
     }
     const std::wstring path = programPath();
     if (path.empty()) {
-        return failure(L"Sortwick could not be set to start at login",
-                       static_cast<LSTATUS>(GetLastError()));
+        return failure(Text::AutostartNotSet, static_cast<LSTATUS>(GetLastError()));
     }
     // A Windows path holds no quote, so the quoted path is always the one program and
     // nothing of it becomes an argument.
@@ -45,7 +44,7 @@ std::optional<std::wstring> Autostart::setEnabled(bool enabled) {
         RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, command.c_str(),
                         static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
     if (status != ERROR_SUCCESS) {
-        return failure(L"Sortwick could not be set to start at login", status);
+        return failure(Text::AutostartNotSet, status);
     }
     return std::nullopt;
 }

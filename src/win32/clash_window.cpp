@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text.h"
+#include "texts.h"
 
 namespace sortwick::win32 {
 
@@ -35,37 +36,36 @@ constexpr int kQuestionMinimumLines = 2;
 // Room for the tool window's frame, at 96 dpi.
 constexpr int kFrameRoom = 32;
 
-constexpr const wchar_t* kCaptions[3] = {L"&Overwrite", L"&Rename", L"Move To &Err"};
+constexpr Text kCaptions[3] = {Text::AnswerOverwrite, Text::AnswerRename, Text::AnswerMoveToErr};
 constexpr engine::ClashAnswer kAnswers[3] = {
     engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
 
 std::wstring sizeText(const std::optional<std::uint64_t>& size) {
     if (!size) {
-        return L"size unknown";
+        return words(Text::SizeUnknown);
     }
     wchar_t shortForm[64] = {};
     StrFormatByteSizeW(static_cast<LONGLONG>(*size), shortForm, 64);
-    std::wstring text = shortForm;
     if (*size >= 1024) {
         // The exact count tells two files of nearly one size apart.
-        text += L" (" + std::to_wstring(*size) + L" bytes)";
+        return text(Text::Bytes, {shortForm, std::to_wstring(*size)});
     }
-    return text;
+    return shortForm;
 }
 
 std::wstring timeText(const std::optional<std::int64_t>& modified) {
     if (!modified) {
-        return L"modified: unknown";
+        return words(Text::ModifiedUnknown);
     }
     const std::optional<SYSTEMTIME> local = localTimeOf(*modified);
     if (!local) {
-        return L"modified: unknown";
+        return words(Text::ModifiedUnknown);
     }
     wchar_t date[80] = {};
     wchar_t time[80] = {};
     GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &*local, nullptr, date, 80, nullptr);
     GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &*local, nullptr, time, 80);
-    return std::wstring(L"modified ") + date + L" " + time;
+    return text(Text::Modified, {date, time});
 }
 
 std::wstring factsLine(const engine::FileFacts& facts) {
@@ -109,11 +109,11 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
                                nullptr, instance, nullptr);
     };
     // Wraps at blanks, and inside a long path where it has none.
-    std::wstring question = widen(clash.waiting.path) + L" already exists, do you want to?";
+    std::wstring question = text(Text::AlreadyExists, {widen(clash.waiting.path)});
     if (clash.laterClashes > 0) {
-        question += L" " + std::to_wstring(clash.laterClashes) +
-                    (clash.laterClashes == 1 ? L" more file of this pass clashes."
-                                             : L" more files of this pass clash.");
+        question += L" " + (clash.laterClashes == 1
+                                ? text(Text::OneMoreClash)
+                                : text(Text::MoreClashes, {std::to_wstring(clash.laterClashes)}));
     }
     m_question = makeStatic(question, SS_LEFT | SS_EDITCONTROL);
     m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
@@ -122,7 +122,7 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
     // Each file: its caption and folder on one line, the name in full below (wrapped), then
     // its size and time, which a long name or folder never pushes out of sight.
     const engine::FileFacts* files[2] = {&clash.incoming, &clash.waiting};
-    const wchar_t* captions[2] = {L"Incoming:", L"Waiting:"};
+    const wchar_t* captions[2] = {words(Text::IncomingCaption), words(Text::WaitingCaption)};
     for (int i = 0; i < 2; ++i) {
         FileLines& lines = m_files[i];
         const std::wstring path = widen(files[i]->path);
@@ -148,8 +148,8 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
     for (int i = 0; i < 3; ++i) {
         const DWORD kind = (i == 2) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         m_buttons[i] = CreateWindowExW(
-            0, L"BUTTON", kCaptions[i], WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0,
-            hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)), instance,
+            0, L"BUTTON", words(kCaptions[i]), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0,
+            0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)), instance,
             nullptr);
     }
     m_forEveryClash = CreateWindowExW(

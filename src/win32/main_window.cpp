@@ -7,6 +7,7 @@
 
 #include "resource_ids.h"
 #include "text.h"
+#include "texts.h"
 
 namespace sortwick::win32 {
 
@@ -46,19 +47,20 @@ constexpr int kExtensionColumnWidth = 100;
 constexpr int kFolderColumnWidth = 160;
 
 struct ToolbarEntry {
-    const wchar_t* key;  // nullptr for a separator
+    const wchar_t* key;  // its picture's key; nullptr for a separator
     int command;
-    const wchar_t* tip;
+    Text name;  // the button's name for screen readers; unused for a separator
+    Text tip;
 };
 
 constexpr ToolbarEntry kToolbar[] = {
-    {L"Save", kSaveCommand, L"Save the settings and recheck the Misc Folder"},
-    {L"Delete", kDeleteCommand, L"Delete the selected group"},
-    {nullptr, 0, nullptr},
-    {L"Move", kMoveCommand, L"Move the files now"},
-    {nullptr, 0, nullptr},
-    {L"Tray", kTrayCommand, L"Send to the System Tray"},
-    {L"Exit", kExitCommand, L"Close the program"},
+    {L"Save", kSaveCommand, Text::SaveButton, Text::SaveTip},
+    {L"Delete", kDeleteCommand, Text::DeleteButton, Text::DeleteTip},
+    {nullptr, 0, Text::SaveButton, Text::SaveTip},
+    {L"Move", kMoveCommand, Text::MoveButton, Text::MoveTip},
+    {nullptr, 0, Text::SaveButton, Text::SaveTip},
+    {L"Tray", kTrayCommand, Text::TrayButton, Text::TrayTip},
+    {L"Exit", kExitCommand, Text::ExitButton, Text::ExitTip},
 };
 
 struct Picture {
@@ -85,7 +87,7 @@ int pictureIndex(const wchar_t* key) {
 const wchar_t* tipFor(UINT_PTR command) {
     for (const ToolbarEntry& entry : kToolbar) {
         if (entry.key && static_cast<UINT_PTR>(entry.command) == command) {
-            return entry.tip;
+            return words(entry.tip);
         }
     }
     return nullptr;
@@ -154,7 +156,7 @@ void MainWindow::createControls() {
     // the list, the two fields of a new group, the toolbar's buttons and the interval. Each
     // caption comes right before what it names, which makes it that control's name for
     // screen readers; its access key (underlined) moves the focus there.
-    m_groupsCaption = makeLabel(L"&File types to automatically move", SS_LEFT);
+    m_groupsCaption = makeLabel(words(Text::FileTypesCaption), SS_LEFT);
     m_groupList = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                                       LVS_SHOWSELALWAYS | LVS_OWNERDATA | LVS_NOSORTHEADER,
@@ -162,17 +164,18 @@ void MainWindow::createControls() {
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGroupListId)),
                                   m_instance, nullptr);
     ListView_SetExtendedListViewStyle(m_groupList, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    m_extensionCaption = makeLabel(L"File E&xtension", SS_LEFT);
+    m_extensionCaption = makeLabel(words(Text::ExtensionCaption), SS_LEFT);
     m_extensionEdit = makeEdit(kExtensionEditId, L"");
-    m_folderCaption = makeLabel(L"Folder &Name", SS_LEFT);
+    m_folderCaption = makeLabel(words(Text::FolderCaption), SS_LEFT);
     m_folderEdit = makeEdit(kFolderEditId, L"");
     createToolbar();
-    m_recheckCaption = makeLabel(L"&Recheck Every", SS_LEFT);
+    m_recheckCaption = makeLabel(words(Text::RecheckCaption), SS_LEFT);
     m_recheckEdit = makeEdit(kRecheckEditId, L"30");
-    m_secondsCaption = makeLabel(L"Seconds", SS_LEFT);
-    m_desktopCaption = makeLabel(L"User Desktop", SS_LEFT | SS_NOPREFIX);
+    m_secondsCaption = makeLabel(words(Text::SecondsCaption), SS_LEFT);
+    m_desktopCaption = makeLabel(words(Text::DesktopCaption), SS_LEFT | SS_NOPREFIX);
     // Paths and the status show an "&" as it is.
-    m_desktopLabel = makeLabel(L"Desktop", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS | SS_NOPREFIX);
+    m_desktopLabel = makeLabel(words(Text::DesktopPlaceholder),
+                               SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS | SS_NOPREFIX);
     m_statusLabel = makeLabel(L"", SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX);
     // The first focus goes to the first control in the tab order.
     rememberFocus(m_groupList);
@@ -192,7 +195,7 @@ void MainWindow::createControls() {
 
 void MainWindow::createToolbar() {
     // Its window text is its name for screen readers.
-    m_toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"Toolbar",
+    m_toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, words(Text::ToolbarName),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBSTYLE_FLAT |
                                     TBSTYLE_TOOLTIPS | CCS_TOP | CCS_NODIVIDER,
                                 0, 0, 0, 0, hwnd(),
@@ -211,8 +214,8 @@ void MainWindow::createToolbar() {
         buttons[i].idCommand = entry.command;
         buttons[i].fsState = TBSTATE_ENABLED;
         buttons[i].fsStyle = BTNS_BUTTON;
-        // The key is the button's name for screen readers; only the picture shows.
-        buttons[i].iString = reinterpret_cast<INT_PTR>(entry.key);
+        // Its name is for screen readers; only the picture shows.
+        buttons[i].iString = reinterpret_cast<INT_PTR>(words(entry.name));
     }
     SendMessageW(m_toolbar, TB_SETMAXTEXTROWS, 0, 0);
     SendMessageW(m_toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
@@ -274,7 +277,8 @@ void MainWindow::ensureColumns() {
     const struct {
         const wchar_t* title;
         int width;
-    } columns[] = {{L"Extension", kExtensionColumnWidth}, {L"Folder", kFolderColumnWidth}};
+    } columns[] = {{words(Text::ExtensionColumn), kExtensionColumnWidth},
+                   {words(Text::FolderColumn), kFolderColumnWidth}};
     for (int i = 0; i < 2; ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;

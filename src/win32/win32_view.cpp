@@ -6,6 +6,7 @@
 #include "autostart.h"
 #include "notice_texts.h"
 #include "text.h"
+#include "texts.h"
 
 namespace sortwick::win32 {
 
@@ -76,12 +77,12 @@ bool Win32View::create() {
     m_tray = std::make_unique<TrayIcon>(window, kTrayMessage, m_window.smallIcon(), kCaption);
 
     m_trayMenu.reset(CreatePopupMenu());
-    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSettingsCommand, L"&Settings");
-    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, L"Recent &Moves\u2026");
-    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, L"&Undo Last Sort");
-    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, L"Start at &Login");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSettingsCommand, words(Text::MenuSettings));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, words(Text::MenuRecentMoves));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, words(Text::MenuUndo));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, words(Text::MenuAutostart));
     AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuExitCommand, L"E&xit");
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuExitCommand, words(Text::MenuExit));
 
     SetTimer(window, kTickTimer, kTickMs, nullptr);
     return true;

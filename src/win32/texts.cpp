@@ -1,0 +1,162 @@
+#include "texts.h"
+
+#include <iterator>
+#include <string_view>
+
+namespace sortwick::win32 {
+
+namespace {
+
+constexpr const wchar_t* kTexts[] = {
+    L"holds a comma (\",\") and a double quote (\"), which Settings.ini cannot hold together",
+    L"holds a line break, which would end its record in Settings.ini",
+    L"begins with a double quote (\"), which Settings.ini would read as a quoted value",
+    L"is \"Timer\", the name of the interval record in Settings.ini",
+    L"group %1",
+    L"group %1 (\"%2\" to \"%3\")",
+    L"The extension of %1",
+    L"The folder of %1",
+    L"%1 holds a character that Settings.ini cannot store",
+    L"The group list is full (%1 groups); delete a group before adding another.",
+    L"The interval text holds a character that Settings.ini cannot store",
+    L"The interval text %1",
+    L"The groups would make Settings.ini larger than it may be",
+    L"Settings.ini was not saved and stays as it was.",
+    L"1 file",
+    L"%1 files",
+    L"The drop folder is not there, so nothing was put back.",
+    L"Put back %1.",
+    L"Put back %1, and %2 that had been replaced came back from the trash.",
+    L"%1 could not be put back and stay where they are:",
+    L"changed since the sort",
+    L"no longer there",
+    L"their old place is taken by another file",
+    L"a folder on the way is a link or no folder",
+    L"the system refused",
+    L"No desktop folder was found, so Sortwick has no place for its drop folder and ends now. "
+    L"No file or folder was sorted or moved.",
+    L"The drop folder %1 could not be created: %2: %3",
+    L"Sortwick goes on running and tries again before every sort.",
+    L"%1 could not be read: %2 (error %3).",
+    L"The group list starts empty, and Sortwick does not save over the file, so the groups in "
+    L"it are kept. Make the file readable (check its rights, or close the program that holds "
+    L"it) and start Sortwick again.",
+    L"Settings.ini in %1 is larger than %2 MB, so none of it was read.",
+    L"Settings.ini in %1 holds %2 groups; the list holds the first %3.",
+    L"It is not overwritten, so nothing in it is lost: fix the file and start Sortwick again "
+    L"to save changes.",
+    L"Settings.ini could not be read when Sortwick started, so it is not overwritten: that "
+    L"would lose the groups it holds. Fix the file in %1 and start Sortwick again.",
+    L"%1 is read-only, so the settings were not saved; the file stays as it was.",
+    L"Clear the file's read-only mark and click Save again.",
+    L"%1 could not be saved: %2 (error %3). The file stays as it was.",
+    L"Free some space on its drive, or close the program that holds the file, and click Save "
+    L"again.",
+    L"Saving is refused until that group is deleted, so the file is never written wrong.",
+    L"These groups cannot take any file: their folder or extension holds a character no file "
+    L"name can hold, or their folder does not lie inside the drop folder. Their files go to "
+    L"Misc; delete them and add them again as they should be.",
+    L"The File Extension cannot be saved: it %1.",
+    L"The Folder Name cannot be saved: it %1.",
+    L"Nothing was added; correct the field and click Save again.",
+    L"The Folder Name \"%1\" does not name a folder inside the drop folder: it must not be "
+    L"empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.",
+    L"There is no sort to undo.",
+    L"The journal of moves in %1 cannot be read, so it is not known which sort was the last "
+    L"one, and nothing was put back. Check that the folder and its files can be read, then try "
+    L"again.",
+    L"The undo of the sort at %1 had been interrupted; this one took up the remaining %2.",
+    L"The latest sorts were not recorded, as the journal of moves could not be written, so "
+    L"nothing was put back: Undo Last Sort never puts back an older sort in their place.",
+    L"To put back an older sort, choose it in Recent Moves. Once the journal records again, "
+    L"Undo Last Sort goes on with the sorts it recorded.",
+    L"The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick does not "
+    L"look inside it and its files are not sorted.",
+    L"Move the files you want sorted to a folder nearer the top of the drop folder.",
+    L"sorted 1 file",
+    L"sorted %1 files",
+    L"renamed 1 file",
+    L"renamed %1 files",
+    L"moved 1 file to ERR",
+    L"moved %1 files to ERR",
+    L"replaced 1 waiting file",
+    L"replaced %1 waiting files",
+    L"nothing sorted",
+    L"%1 at %2",
+    L"%1; 1 question",
+    L"%1; %2 questions",
+    L"Too many folders to watch: new files are sorted on the timer",
+    L"the journal of moves cannot be written (%1): sorting goes on without it",
+    L"the journal of moves records again",
+    L"Sortwick: a question waits",
+    L"%1 already exists: Sortwick asks what to do with the incoming file.",
+    L"Could not be determined",
+    L"Unexpected error",
+    L"Error %1 : %2",
+    L"&File types to automatically move",
+    L"File E&xtension",
+    L"Folder &Name",
+    L"&Recheck Every",
+    L"Seconds",
+    L"User Desktop",
+    L"Desktop",
+    L"Toolbar",
+    L"Save",
+    L"Delete",
+    L"Move",
+    L"Tray",
+    L"Exit",
+    L"Save the settings and recheck the Misc Folder",
+    L"Delete the selected group",
+    L"Move the files now",
+    L"Send to the System Tray",
+    L"Close the program",
+    L"Extension",
+    L"Folder",
+    L"&Settings",
+    L"Recent &Moves\u2026",
+    L"&Undo Last Sort",
+    L"Start at &Login",
+    L"E&xit",
+    L"&Overwrite",
+    L"&Rename",
+    L"Move To &Err",
+    L"%1 already exists, do you want to?",
+    L"1 more file of this pass clashes.",
+    L"%1 more files of this pass clash.",
+    L"Incoming:",
+    L"Waiting:",
+    L"size unknown",
+    L"%1 (%2 bytes)",
+    L"modified: unknown",
+    L"modified %1 %2",
+    L"Sortwick could not be removed from the programs that start at login",
+    L"Sortwick could not be set to start at login",
+    L"%1 (%2).",
+};
+static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count),
+              "one text for every entry");
+
+}  // namespace
+
+const wchar_t* words(Text id) { return kTexts[static_cast<int>(id)]; }
+
+std::wstring text(Text id, std::initializer_list<std::wstring> values) {
+    const std::wstring_view pattern = words(id);
+    std::wstring result;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == L'%' && i + 1 < pattern.size() && pattern[i + 1] >= L'1' &&
+            pattern[i + 1] <= L'9') {
+            const auto index = static_cast<std::size_t>(pattern[i + 1] - L'1');
+            if (index < values.size()) {
+                result += *(values.begin() + index);
+            }
+            ++i;
+        } else {
+            result += pattern[i];
+        }
+    }
+    return result;
+}
+
+}  // namespace sortwick::win32
