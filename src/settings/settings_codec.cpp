@@ -32,13 +32,58 @@ std::string fromWindows1252(std::string_view bytes) {
     return out;
 }
 
+std::string fromUtf16(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unitAt = [&](std::size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    // A last odd byte is half a unit: it is left out.
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const char32_t unit = unitAt(at);
+        if (unit >= 0xD800 && unit <= 0xDBFF && at + 3 < bytes.size()) {
+            const char32_t low = unitAt(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                common::appendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+                at += 2;
+                continue;
+            }
+        }
+        common::appendUtf8(unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : unit, out);
+    }
+    return out;
+}
+
+bool holdsNonAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
-FileEncoding encodingOf(std::string_view fileBytes) {
+FileEncoding fileText(std::string_view fileBytes, std::string& text) {
+    if (fileBytes.starts_with("\xFF\xFE") || fileBytes.starts_with("\xFE\xFF")) {
+        text = fromUtf16(fileBytes.substr(2), fileBytes[0] == '\xFE');
+        return FileEncoding::Utf8;
+    }
+    const bool marked = fileBytes.starts_with(kUtf8Mark);
+    if (marked) {
+        fileBytes.remove_prefix(kUtf8Mark.size());
+    }
+    text = std::string(fileBytes);
+    if (common::isWellFormedUtf8(text) && (marked || holdsNonAscii(text))) {
+        return FileEncoding::Utf8;
+    }
     if (!platform::systemCodePageIsUtf8()) {
         return FileEncoding::SystemCodePage;
     }
-    return common::isWellFormedUtf8(fileBytes) ? FileEncoding::Utf8 : FileEncoding::Windows1252;
+    return common::isWellFormedUtf8(text) ? FileEncoding::Utf8 : FileEncoding::Windows1252;
 }
 
 std::string decodeValue(std::string_view bytes, FileEncoding encoding) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "common/leading_number.h"
+#include "common/utf8.h"
+#include "platform/text_codec.h"
 #include "settings/settings_codec.h"
 
 namespace sortwick::settings {
@@ -15,7 +17,6 @@ namespace {
 
 constexpr std::string_view kIntervalName = "Timer";
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::int32_t kDefaultSeconds = 30;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
@@ -141,13 +142,11 @@ LoadResult parseSettings(std::string_view bytes, common::GroupList& groups,
     if (bytes.size() > kMaxFileBytes) {
         result.outcome = LoadOutcome::TooLarge;
     } else {
-        if (bytes.starts_with(kByteOrderMark)) {
-            bytes.remove_prefix(kByteOrderMark.size());
-        }
         // Fields are split on the file's bytes and decoded one by one: the bytes that end
         // a field never occur inside a character of any code page.
-        const FileEncoding encoding = encodingOf(bytes);
-        FieldReader reader(bytes);
+        std::string text;
+        const FileEncoding encoding = fileText(bytes, text);
+        FieldReader reader(text);
         while (const std::optional<std::string_view> first = reader.next()) {
             // A record cut short by the end of the file gets an empty second field, so a
             // lone group survives the next save.
@@ -219,12 +218,31 @@ SaveResult formatSettings(const common::GroupList& groups, std::string_view inte
         return result;
     }
 
+    // The file is in the ANSI code page, as it always was, when every value has its bytes
+    // there; otherwise (a CJK folder on a Western Windows) it is UTF-8 with its mark, which
+    // the reader knows. Text that is not UTF-8 at all is refused either way.
+    bool asUtf8 = false;
+    if (!platform::systemCodePageIsUtf8()) {
+        std::string unused;
+        const auto fits = [&](std::string_view value) {
+            return !common::isWellFormedUtf8(value) || encodeValue(value, unused).ok();
+        };
+        asUtf8 = !fits(intervalText) ||
+                 std::any_of(groups.begin(), groups.end(), [&](const common::Group& group) {
+                     return !fits(group.extension) || !fits(group.folder);
+                 });
+    }
     // Each value is encoded on its own, so that a character the code page lacks is named
     // with its group. "," '"' and the line end are the same byte in every code page.
-    std::string out;
+    std::string out(asUtf8 ? kUtf8Mark : std::string_view());
     std::string encoded;
     const auto append = [&](std::string_view value) {
-        platform::Status status = encodeValue(value, encoded);
+        platform::Status status;
+        if (asUtf8 && common::isWellFormedUtf8(value)) {
+            encoded.assign(value);
+        } else {
+            status = encodeValue(value, encoded);
+        }
         if (status.ok()) {
             appendField(encoded, out);
         }

@@ -543,25 +543,27 @@ TEST_F(WinSettings, AnsiFileReadsBackExactly) {
     EXPECT_EQ(m_dir.read(kFileName), ansi);
 }
 
-TEST_F(WinSettings, CharacterOutsideTheCodePageIsRefusedAndNamed) {
+TEST_F(WinSettings, CharacterOutsideTheCodePageMakesTheFileUtf8WithItsMark) {
+    const common::GroupList groups{{"pdf", "Docs"}, {"jpg", "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE"}};
+    const SaveResult saved = saveSettings(*m_fs, m_dir.folder(), groups, "30");
+    ASSERT_TRUE(saved.ok()) << saved.status.message;
+    EXPECT_EQ(m_dir.read(kFileName),
+              "\xEF\xBB\xBFTimer,30\r\npdf,Docs\r\njpg,\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE\r\n");
+    common::GroupList loaded;
+    std::int32_t seconds = 0;
+    ASSERT_TRUE(loadSettings(*m_fs, m_dir.folder(), loaded, seconds).complete());
+    EXPECT_EQ(loaded, groups);
+}
+
+TEST_F(WinSettings, TextThatIsNotUtf8IsRefusedAndNamed) {
     const std::string old = "Timer,30\r\npdf,Docs\r\n";
     m_dir.write(kFileName, old);
     const SaveResult saved =
-        saveSettings(*m_fs, m_dir.folder(),
-                     {{"pdf", "Docs"}, {"jpg", "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE"}}, "30");
+        saveSettings(*m_fs, m_dir.folder(), {{"pdf", "Docs"}, {"jpg", "a\xFF"}}, "30");
     EXPECT_EQ(saved.outcome, SaveOutcome::NotInCodePage);
     ASSERT_TRUE(saved.group.has_value());
     EXPECT_EQ(saved.group->position, 1u);
     EXPECT_EQ(saved.group->field, GroupField::Folder);
-    EXPECT_NE(saved.status.message.find("\"\xD1\x84\""), std::string::npos) << saved.status.message;
-    EXPECT_NE(saved.status.message.find("U+0444"), std::string::npos) << saved.status.message;
-    EXPECT_EQ(m_dir.read(kFileName), old);
-
-    // The interval text is refused the same way, with no group named.
-    const SaveResult interval = saveSettings(*m_fs, m_dir.folder(), {}, "30 \xE2\x88\x9E");
-    EXPECT_EQ(interval.outcome, SaveOutcome::NotInCodePage);
-    EXPECT_FALSE(interval.group.has_value());
-    EXPECT_NE(interval.status.message.find("U+221E"), std::string::npos) << interval.status.message;
     EXPECT_EQ(m_dir.read(kFileName), old);
 }
 

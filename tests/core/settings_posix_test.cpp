@@ -56,8 +56,10 @@ struct CodecCase {
 class SettingsCodec : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(SettingsCodec, ReadsUtf8AsIsAndOtherBytesAsWindows1252) {
-    EXPECT_EQ(encodingOf(GetParam().disk), GetParam().encoding);
-    EXPECT_EQ(decodeValue(GetParam().disk, encodingOf(GetParam().disk)), GetParam().text);
+    std::string text;
+    const FileEncoding encoding = fileText(GetParam().disk, text);
+    EXPECT_EQ(encoding, GetParam().encoding);
+    EXPECT_EQ(decodeValue(text, encoding), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "faulty_file_system.h"
+#include "platform/text_codec.h"
+#include "settings/settings_codec.h"
 #include "settings/settings_file.h"
 #include "temp_dir.h"
 
@@ -25,6 +27,18 @@ namespace sortwick::settings {
 namespace {
 
 using common::GroupList;
+
+// `text` as a UTF-16 file with its mark.
+std::string utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
 
 class SettingsTest : public ::testing::Test {
 protected:
@@ -128,8 +142,43 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Windows1252ReadAsUtf8",
                  "caf\xE9,R\xE9sum\xE9s\r\n",
                  {{"caf\xC3\xA9", "R\xC3\xA9sum\xC3\xA9s"}},
-                 30}),
+                 30},
+        // How a file's text is told, in this order: UTF-16 by its mark, UTF-8 by its mark,
+        // UTF-8 by well-formed bytes beyond ASCII, else the ANSI code page (above).
+        ReadCase{"Utf16LittleEndianWithItsMark",
+                 utf16(u"Timer,45\r\ncaf\u00e9,Caf\u00e9\r\njpg,\u6587\u66f8\r\n", false),
+                 {{"caf\xC3\xA9", "Caf\xC3\xA9"}, {"jpg", "\xE6\x96\x87\xE6\x9B\xB8"}},
+                 45},
+        ReadCase{"Utf16BigEndianWithItsMark",
+                 utf16(u"Timer,45\r\ncaf\u00e9,Caf\u00e9\r\n", true),
+                 {{"caf\xC3\xA9", "Caf\xC3\xA9"}},
+                 45},
+        ReadCase{"Utf16PairAndUnpairedSurrogate",
+                 utf16(std::u16string{u'x', u',', 0xD83D, 0xDE00, 0xD800, u'y'}, false),
+                 {{"x", "\xF0\x9F\x98\x80\xEF\xBF\xBDy"}},
+                 30},
+        ReadCase{"Utf8WithItsMark",
+                 "\xEF\xBB\xBFpdf,Caf\xC3\xA9\r\njpg,\xE6\x96\x87\xE6\x9B\xB8\r\n",
+                 {{"pdf", "Caf\xC3\xA9"}, {"jpg", "\xE6\x96\x87\xE6\x9B\xB8"}},
+                 30},
+        ReadCase{"Utf8WithoutAMark", "pdf,Caf\xC3\xA9\r\n", {{"pdf", "Caf\xC3\xA9"}}, 30}),
     caseName<ReadCase>);
+
+// A value the ANSI code page has no bytes for makes the file UTF-8 with its mark, which is
+// read back as it was; where the page is UTF-8 the file stays as ever, without a mark.
+TEST_F(SettingsTest, ValueOutsideTheCodePageIsWrittenAsUtf8WithItsMark) {
+    const GroupList groups{{"pdf", "Caf\xC3\xA9"}, {"jpg", "\xE6\x96\x87\xE6\x9B\xB8"}};
+    std::string bytes;
+    const SaveResult saved = formatSettings(groups, "30", bytes);
+    ASSERT_TRUE(saved.ok()) << saved.status.message;
+    const std::string text = "Timer,30\r\npdf,Caf\xC3\xA9\r\njpg,\xE6\x96\x87\xE6\x9B\xB8\r\n";
+    EXPECT_EQ(bytes, platform::systemCodePageIsUtf8() ? text : std::string(kUtf8Mark) + text);
+    GroupList read;
+    std::int32_t seconds = 0;
+    ASSERT_TRUE(parseSettings(bytes, read, seconds).complete());
+    EXPECT_EQ(read, groups);
+    EXPECT_EQ(seconds, 30);
+}
 
 struct IntervalCase {
     const char* name;

@@ -90,6 +90,12 @@ echo "trip" >"$drop/Trip/notes.pdf"
 long=c$(printf 'x%.0s' {1..235}).txt
 echo "incoming" >"$drop/$long"
 echo "waiting" >"$drop/Misc/$long"
+# The settings as another editor saves them: UTF-8 without a byte-order mark, with a folder
+# name that the ANSI code page (Windows-1252 here) cannot hold.
+photos=$'\xE5\x86\x99\xE7\x9C\x9F'
+mkdir -p "$(dirname "$settings")"
+printf 'Timer,30\r\njpg,%s\r\n' "$photos" >"$settings"
+echo "photo" >"$drop/photo.jpg"
 
 ("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
 pids+=($!)
@@ -117,6 +123,7 @@ check "the waiting file is untouched" grep -qx waiting "$drop/Misc/$long"
 
 sorted() { [[ -f $drop/Misc/a.txt && -f $drop/Misc/notes.pdf ]]; }
 check "files dropped before the start are sorted" poll 15 sorted
+check "a UTF-8 Settings.ini without a mark is read as UTF-8" test -f "$drop/$photos/photo.jpg"
 
 tray_up() { [[ -n $(visible_window '^Wine System Tray$') ]]; }
 check "the tray icon appears after the first pass" poll 15 tray_up
@@ -156,6 +163,10 @@ xdotool type --delay 40 "Texts"
 keys Return
 saved() { grep -q '^txt,Texts' "$settings"; }
 check "Enter in a field saves the group to Settings.ini" poll 10 saved
+utf8_marked() {
+    [[ $(head -c 3 "$settings") == $'\xEF\xBB\xBF' ]] && grep -q "^jpg,$photos"$'\r$' "$settings"
+}
+check "a folder the code page cannot hold is saved as UTF-8 with its mark" utf8_marked
 moved() { [[ -f $drop/Texts/a.txt ]]; }
 check "the recheck after Save moves the Misc file to the new group's folder" poll 10 moved
 
@@ -168,13 +179,13 @@ keys Return
 zip_saved() { grep -q '^zip,Archives' "$settings"; }
 check "a second group is saved" poll 10 zip_saved
 rows() { [[ $(probe count Sortwick.MainWindow $list_id) == "$1" ]]; }
-check "the list shows both groups" poll 5 rows 2
+check "the list shows the new groups beside the one read" poll 5 rows 3
 keys alt+f
 check "Alt+F moves the focus to the group list" poll 5 focus_is "$list_id SysListView32"
 keys Home Delete
 zip_deleted() { ! grep -q '^zip,' "$settings" && grep -q '^txt,Texts' "$settings"; }
 check "Delete in the list deletes the selected group" poll 10 zip_deleted
-check "the list shows the one group left" poll 5 rows 1
+check "the list shows the groups left" poll 5 rows 2
 
 # "Move" (the third button, after a separator) reached by Tab from the folder field: Save,
 # Delete, then Move; Enter presses it. The pass finds the folder the user dropped emptied
@@ -310,14 +321,18 @@ check "the program ends with status 0" test "$(cat "$run/status" 2>/dev/null)" =
 icon_gone() { [[ -z $(visible_window '^Wine System Tray$') ]]; }
 check "the tray icon is gone after E&xit" poll 10 icon_gone
 
-# A portable copy: a Settings.ini beside the program is the one it reads and writes.
-printf 'Timer,30\r\npdf,Docs\r\n' >"$run/app/Settings.ini"
+# A portable copy: a Settings.ini beside the program is the one it reads and writes, here
+# in UTF-16 with its mark.
+{
+    printf '\xFF\xFE'
+    printf 'Timer,30\r\npdf,Docs\r\n' | iconv -f UTF-8 -t UTF-16LE
+} >"$run/app/Settings.ini"
 echo "report" >"$drop/report.pdf"
 rm -f "$run/status"
 ("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
 pids+=($!)
 portable() { [[ -f $drop/Docs/report.pdf ]]; }
-check "a Settings.ini beside the program is the one read at start" poll 20 portable
+check "a UTF-16 Settings.ini beside the program is the one read at start" poll 20 portable
 check "the settings in the application-data folder are left alone" grep -q '^txt,Texts' "$settings"
 check "the tray icon appears again" poll 15 tray_up
 tray=$(visible_window '^Wine System Tray$')

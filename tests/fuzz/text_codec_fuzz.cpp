@@ -37,19 +37,21 @@ void checkUtf8Table(std::string_view bytes) {
 }
 
 void checkSettingsCodec(std::string_view bytes) {
-    const settings::FileEncoding encoding = settings::encodingOf(bytes);
-    const std::string text = settings::decodeValue(bytes, encoding);
+    std::string fileText;
+    const settings::FileEncoding encoding = settings::fileText(bytes, fileText);
+    const std::string text = settings::decodeValue(fileText, encoding);
     require(common::isWellFormedUtf8(text), "decoded text is well-formed UTF-8");
     if (encoding == settings::FileEncoding::Utf8) {
-        require(text == bytes, "UTF-8 is read as it is");
+        require(text == fileText, "UTF-8 is read as it is");
     }
 
-    // The reader splits fields on the bytes and decodes each piece on its own.
+    // The reader splits fields on the file's text and decodes each piece on its own.
+    const std::string_view whole = fileText;
     std::string pieces;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t comma = bytes.find(',', start);
-        pieces += settings::decodeValue(bytes.substr(start, comma - start), encoding);
+        const std::size_t comma = whole.find(',', start);
+        pieces += settings::decodeValue(whole.substr(start, comma - start), encoding);
         if (comma == std::string_view::npos) {
             break;
         }
@@ -60,7 +62,8 @@ void checkSettingsCodec(std::string_view bytes) {
 
     std::string written;
     require(settings::encodeValue(text, written).ok(), "decoded text can be written");
-    require(settings::encodingOf(written) == settings::FileEncoding::Utf8,
+    std::string writtenText;
+    require(settings::fileText(written, writtenText) == settings::FileEncoding::Utf8,
             "written text reads as UTF-8");
     require(settings::decodeValue(written, settings::FileEncoding::Utf8) == text,
             "written text reads back the same");
