@@ -65,7 +65,9 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
         if (!m_fs.list(folder, entries)) {
             return;  // vanished or unreadable: nothing waits there for this pass
         }
-        m_observer.scanning(folder.path());
+        if (!m_scanOnly) {
+            m_observer.scanning(folder.path());
+        }
 
         // Names a browser's placeholder stands for: such a file is still being written.
         // Copies, since the names of sub-folders are moved out of the listing below.
@@ -103,7 +105,7 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
     }
 
     for (const std::string& name : subFolders) {
-        if (stopRequested()) {
+        if (scanStopped()) {
             return;
         }
         levels.push_back(name);
@@ -130,10 +132,10 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
             levels.back() = lastLevel(stray.folder.path());
             collectFolder(stray.folder, levels, files, depth + 1);
         }  // let go before the removal: a folder held open cannot be removed on Windows
-        if (stopRequested()) {
+        if (scanStopped()) {
             return;
         }
-        if (removeFolderQuietly(folder, levels.back())) {
+        if (!m_scanOnly && removeFolderQuietly(folder, levels.back())) {
             Operation removed;
             removed.kind = OperationKind::FolderRemoved;
             removed.from = joined(levels, '/');

@@ -27,6 +27,12 @@ UndoReport Engine::undo(const std::vector<Operation>& operations) {
 
 void Engine::holdBack(const std::vector<Operation>& putBack) { m_sorter->holdBack(putBack); }
 
+Preview Engine::preview(std::uint64_t ticket) { return m_sorter->preview(ticket); }
+
+std::uint64_t Engine::previewTicket() const { return m_sorter->previewTicket(); }
+
+void Engine::cancelPreviews() { m_sorter->cancelPreviews(); }
+
 void Engine::requestStop() { m_sorter->requestStop(); }
 
 bool Engine::stopRequested() const { return m_sorter->stopRequested(); }

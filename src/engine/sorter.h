@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/groups.h"
 #include "engine/engine.h"
 #include "engine/pass_observer.h"
+#include "engine/preview.h"
 #include "platform/file_system.h"
 
 namespace sortwick::engine {
@@ -94,6 +96,9 @@ public:
     void holdBack(const std::vector<Operation>& putBack);
     void requestStop() { m_stopRequested.store(true, std::memory_order_relaxed); }
     bool stopRequested() const { return m_stopRequested.load(std::memory_order_relaxed); }
+    Preview preview(std::uint64_t ticket);
+    std::uint64_t previewTicket() const { return m_previewEpoch.load(std::memory_order_acquire); }
+    void cancelPreviews() { m_previewEpoch.fetch_add(1, std::memory_order_acq_rel); }
 
     // The rules a pass is made of. Folders they return are held until the next pass starts
     // or ends (or the drop folder changes).
@@ -146,7 +151,7 @@ public:
 
     // Appends every waiting file of the drop folder (kind Normal) or of its Misc folder
     // (RecheckMisc) to `files`, descending into stray folders and removing those left
-    // empty; tells the observer of each folder it lists.
+    // empty; tells the observer of each folder it lists. For a preview it only lists.
     void collectFiles(PassKind kind, FileList& files);
 
     // Removes the sub-folder `name` of `parent` when empty; a failure other than the folder
@@ -224,6 +229,22 @@ private:
     const platform::Folder* undoFolder(std::string_view relative, bool make, UndoReport& report,
                                        UndoOutcome& outcome, std::error_code& error);
 
+    // A preview's look at one file of `files`; false when the pass would not meet it at all
+    // (its folder has gone). `moving` holds the destinations of the files moving before it,
+    // `vacated` the places they leave, both by placeKey.
+    struct PreviewPlaces {
+        FolderCache existing;  // destination folders as they stand
+        std::unordered_map<std::string, std::string> moving;  // -> the file's `from`
+        std::unordered_set<std::string> vacated;
+    };
+    bool previewOne(const FileList& files, const FoundFile& file, PreviewPlaces& places,
+                    PreviewEntry& entry);
+    // True when a scan must end now: a stop, or a preview that was cancelled.
+    bool scanStopped() const {
+        return stopRequested() ||
+               (m_scanOnly && m_previewEpoch.load(std::memory_order_acquire) != m_previewTicket);
+    }
+
     // Makes the drop folder at m_dropFolder; fills `status`.
     void makeDropFolder(DropFolderStatus& status);
 
@@ -236,6 +257,13 @@ private:
     std::string m_dropFolder;
     bool m_dropFolderReady = false;
     std::atomic<bool> m_stopRequested{false};
+    // Moved on by cancelPreviews (any thread); a preview runs while it still has the value
+    // its ticket was taken at.
+    std::atomic<std::uint64_t> m_previewEpoch{0};
+    // Worker only: the scan lists and neither reports nor removes (a preview), and for which
+    // ticket.
+    bool m_scanOnly = false;
+    std::uint64_t m_previewTicket = 0;
 
     // The newest list handed over by setGroups, and a count of hand-overs, so the pass
     // looks under the lock only when something changed.

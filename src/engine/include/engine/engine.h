@@ -11,6 +11,7 @@
 #include "common/groups.h"
 #include "engine/operation.h"
 #include "engine/pass_observer.h"
+#include "engine/preview.h"
 #include "platform/file_system.h"
 
 namespace sortwick::engine {
@@ -159,6 +160,16 @@ public:
     // tell of, as the undo that wrote them did: each while it is still the file the record
     // describes at the place it went back to. Other records are passed over.
     void holdBack(const std::vector<Operation>& putBack);
+
+    // Looks at the drop folder as a normal pass would and tells, for every waiting file,
+    // where that pass would put it or why it would stay (Preview). It makes no folder,
+    // removes none, moves nothing, asks nothing and tells the observer nothing. It ends early
+    // (cancelled) once cancelPreviews() has been called after `ticket` was taken
+    // (previewTicket()), or a stop is asked for. Runs on the worker, as a pass does.
+    Preview preview(std::uint64_t ticket);
+    std::uint64_t previewTicket() const;
+    // Cancels every preview whose ticket was taken before now. Safe from any thread.
+    void cancelPreviews();
 
     // Asks the running pass to stop before it touches another file, and every later pass
     // to end at once. Safe from any thread.
