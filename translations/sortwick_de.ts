@@ -501,6 +501,22 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Error %1 : %2</source>
         <translation>Fehler %1: %2</translation>
     </message>
+    <message>
+        <source>The Folder Name holds %1, which is no date: a folder may hold &lt;year&gt;, &lt;month&gt; and &lt;day&gt;, which the date of each file fills in.</source>
+        <translation>Der Ordnername enthält %1, das ist kein Datum: Ein Ordner darf &lt;year&gt;, &lt;month&gt; und &lt;day&gt; enthalten, die mit dem Datum jeder Datei gefüllt werden.</translation>
+    </message>
+    <message>
+        <source>The File Extension holds %1, but only a Folder Name is filled with dates: a file&apos;s name never holds one, so the group would catch no file.</source>
+        <translation>Die Dateiendung enthält %1, aber nur ein Ordnername wird mit Daten gefüllt: Ein Dateiname enthält nie eines, daher würde die Gruppe keine Datei erfassen.</translation>
+    </message>
+    <message>
+        <source>the date of 1 file could not be read: it went to its group&apos;s folder without the date</source>
+        <translation>das Datum von 1 Datei konnte nicht gelesen werden: Sie kam in den Ordner ihrer Gruppe ohne das Datum</translation>
+    </message>
+    <message>
+        <source>the date of %1 files could not be read: they went to their group&apos;s folder without the date</source>
+        <translation>das Datum von %1 Dateien konnte nicht gelesen werden: Sie kamen in den Ordner ihrer Gruppe ohne das Datum</translation>
+    </message>
 </context>
 <context>
     <name>Startup</name>

@@ -7,11 +7,14 @@
 #include <limits>
 #include <mutex>
 
+#include "common/date_folder.h"
 #include "common/folder_levels.h"
 #include "common/leading_number.h"
+#include "common/name_pattern.h"
 #include "engine/engine.h"
 #include "engine/journal.h"
 #include "kept_folders.h"
+#include "platform/text_case.h"
 #include "settings/settings_file.h"
 #include "sort_worker.h"
 
@@ -48,6 +51,14 @@ std::optional<Notice> refusalOf(const std::string& extension, const std::string&
     }
     if (!common::normalisedFolder(folder, '/')) {
         return notice::FolderOutsideDropFolder{folder};
+    }
+    // A file's name is never filled from a date: such an Extension would match no file.
+    if (const std::string_view token = common::firstToken(extension); !token.empty()) {
+        return notice::RuleRefused{notice::RuleRefused::Problem::TokenInExtension,
+                                   std::string(token)};
+    }
+    if (const std::string_view token = common::unknownToken(folder); !token.empty()) {
+        return notice::RuleRefused{notice::RuleRefused::Problem::UnknownToken, std::string(token)};
     }
     return std::nullopt;
 }
@@ -511,6 +522,56 @@ void Application::requestUndo(
     }
 }
 
+void Application::preview() {
+    if (m_exiting) {
+        return;
+    }
+    // Taken now: a pass asked for from here on cancels this preview, as it would change
+    // what the preview tells.
+    const std::uint64_t ticket = m_engine->previewTicket();
+    (void)m_worker->requestJob([this, ticket] {
+        engine::Preview found = m_engine->preview(ticket);
+        if (found.cancelled) {
+            return;
+        }
+        m_view.post([this, alive = std::weak_ptr<int>(m_alive), found = std::move(found)] {
+            if (alive.lock()) {
+                onPreviewDone(found);
+            }
+        });
+    });
+}
+
+void Application::onPreviewDone(engine::Preview preview) {
+    if (m_exiting) {
+        return;
+    }
+    m_previewNames.clear();
+    m_previewNames.reserve(preview.entries.size());
+    for (const engine::PreviewEntry& entry : preview.entries) {
+        m_previewNames.push_back(platform::upperCase(entry.from.substr(entry.from.rfind('/') + 1)));
+    }
+    m_previewed = true;
+    m_view.showPreview(preview);
+}
+
+std::optional<std::size_t> Application::waitingCaught(const std::string& extension) const {
+    if (!m_previewed || extension.empty()) {
+        return std::nullopt;
+    }
+    const std::string upper = platform::upperCase(extension);
+    const bool pattern = common::isNamePattern(extension);
+    std::size_t caught = 0;
+    for (const std::string& name : m_previewNames) {
+        if (pattern) {
+            caught += common::matchesNamePattern(upper, name) ? 1 : 0;
+        } else if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) {
+            caught += std::string_view(name).substr(dot + 1) == upper ? 1 : 0;
+        }
+    }
+    return caught;
+}
+
 void Application::onUndoDone(const Notice& outcome) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
@@ -583,6 +644,7 @@ void Application::showErrorOnce(const ErrorReport& error) {
 }
 
 void Application::requestPass(engine::PassKind kind) {
+    m_engine->cancelPreviews();
     if (m_watching) {
         m_watcher->beforePass();
     }
@@ -627,6 +689,8 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     } else if (m_journal && m_journal->writable() && m_journalFailureTold) {
         m_journalFailureTold = false;
         report.note = PassNote{PassNote::Kind::JournalWritableAgain, {}};
+    } else if (summary.undated > 0) {
+        report.note = PassNote{PassNote::Kind::FilesUndated, {}, summary.undated};
     }
     m_view.passFinished(report);
     // The tip keeps the news of the last pass that had any.

@@ -136,6 +136,15 @@ bool holdsDateToken(std::string_view text) {
     return found;
 }
 
+std::string_view firstToken(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (const std::size_t length = tokenLengthAt(text, at); length > 0) {
+            return text.substr(at, length);
+        }
+    }
+    return {};
+}
+
 std::string_view unknownToken(std::string_view text) {
     for (std::size_t at = 0; at < text.size(); ++at) {
         const std::size_t length = tokenLengthAt(text, at);

@@ -18,7 +18,11 @@ constexpr std::size_t kMaxHeldFolders = 256;
 // file system's own rule.
 std::string placeKey(std::string_view folder, std::string_view name) {
     std::string key = platform::upperCase(folder);
-    key += name;
+    if constexpr (platform::kFileNamesIgnoreCase) {
+        key += platform::upperCase(name);
+    } else {
+        key += name;
+    }
     return key;
 }
 

@@ -233,7 +233,7 @@ private:
     // (its folder has gone). `moving` holds the destinations of the files moving before it,
     // `vacated` the places they leave, both by placeKey.
     struct PreviewPlaces {
-        FolderCache existing;  // destination folders as they stand
+        FolderCache existing;                                 // destination folders as they stand
         std::unordered_map<std::string, std::string> moving;  // -> the file's `from`
         std::unordered_set<std::string> vacated;
     };

@@ -261,6 +261,15 @@ QString NoticeWords::notice(const app::Notice& shown) {
                    .arg(fromUtf8(outside->folder)) +
                QStringLiteral("\n\n") + againToSave;
     }
+    if (const auto* refused = std::get_if<n::RuleRefused>(&shown)) {
+        const QString text =
+            refused->problem == n::RuleRefused::Problem::UnknownToken
+                ? tr("The Folder Name holds %1, which is no date: a folder may hold <year>, "
+                     "<month> and <day>, which the date of each file fills in.")
+                : tr("The File Extension holds %1, but only a Folder Name is filled with dates: "
+                     "a file's name never holds one, so the group would catch no file.");
+        return text.arg(fromUtf8(refused->token)) + QStringLiteral("\n\n") + againToSave;
+    }
     if (std::holds_alternative<n::GroupListFull>(shown)) {
         return groupListFull();
     }
@@ -331,6 +340,13 @@ QString NoticeWords::passNote(const app::PassNote& note) {
                 .arg(fromUtf8(note.why));
         case app::PassNote::Kind::JournalWritableAgain:
             return tr("the journal of moves records again");
+        case app::PassNote::Kind::FilesUndated:
+            return note.files == 1
+                       ? tr("the date of 1 file could not be read: it went to its group's folder "
+                            "without the date")
+                       : tr("the date of %1 files could not be read: they went to their group's "
+                            "folder without the date")
+                             .arg(QString::number(note.files));
     }
     return {};
 }

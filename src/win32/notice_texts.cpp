@@ -229,6 +229,13 @@ std::wstring noticeText(const app::Notice& notice) {
         return text(Text::FolderOutside, {widen(outside->folder)}) + L"\n\n" +
                text(Text::CorrectTheField);
     }
+    if (const auto* refused = std::get_if<n::RuleRefused>(&notice)) {
+        return text(refused->problem == n::RuleRefused::Problem::UnknownToken
+                        ? Text::UnknownToken
+                        : Text::TokenInExtension,
+                    {widen(refused->token)}) +
+               L"\n\n" + text(Text::CorrectTheField);
+    }
     if (std::holds_alternative<n::GroupListFull>(notice)) {
         return groupListFull();
     }
@@ -288,6 +295,11 @@ std::wstring passStatusText(const app::PassReport& report) {
                 break;
             case app::PassNote::Kind::JournalWritableAgain:
                 note = text(Text::JournalWritableAgain);
+                break;
+            case app::PassNote::Kind::FilesUndated:
+                note = report.note->files == 1
+                           ? text(Text::FilesUndatedOne)
+                           : text(Text::FilesUndated, {number(report.note->files)});
                 break;
         }
         // The note first: the status line cuts its end when it is too narrow.

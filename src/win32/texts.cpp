@@ -61,6 +61,10 @@ constexpr const wchar_t* kTexts[] = {
     L"Nothing was added; correct the field and click Save again.",
     L"The Folder Name \"%1\" does not name a folder inside the drop folder: it must not be "
     L"empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.",
+    L"The Folder Name holds %1, which is no date: a folder may hold <year>, <month> and <day>, "
+    L"which the date of each file fills in.",
+    L"The File Extension holds %1, but only a Folder Name is filled with dates: a file's name "
+    L"never holds one, so the group would catch no file.",
     L"There is no sort to undo.",
     L"The journal of moves in %1 cannot be read, so it is not known which sort was the last "
     L"one, and nothing was put back. Check that the folder and its files can be read, then try "
@@ -88,6 +92,9 @@ constexpr const wchar_t* kTexts[] = {
     L"Too many folders to watch: new files are sorted on the timer",
     L"the journal of moves cannot be written (%1): sorting goes on without it",
     L"the journal of moves records again",
+    L"the date of 1 file could not be read: it went to its group's folder without the date",
+    L"the date of %1 files could not be read: they went to their group's folder without the "
+    L"date",
     L"Sortwick: a question waits",
     L"%1 already exists: Sortwick asks what to do with the incoming file.",
     L"Could not be determined",

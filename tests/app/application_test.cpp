@@ -302,8 +302,79 @@ INSTANTIATE_TEST_SUITE_P(
                     notice::ValueRefused{GroupField::Folder, ValueProblem::CommaWithQuote}},
         RefusalCase{"ParentLevel", "txt", "A/../..", notice::FolderOutsideDropFolder{"A/../.."}},
         RefusalCase{"Absolute", "txt", "/etc", notice::FolderOutsideDropFolder{"/etc"}},
-        RefusalCase{"Drive", "txt", "C:\\Docs", notice::FolderOutsideDropFolder{"C:\\Docs"}}),
+        RefusalCase{"Drive", "txt", "C:\\Docs", notice::FolderOutsideDropFolder{"C:\\Docs"}},
+        RefusalCase{"UnknownToken", "jpg", "Pictures/<year>/<week>",
+                    notice::RuleRefused{notice::RuleRefused::Problem::UnknownToken, "<week>"}},
+        RefusalCase{"TokenInExtension", "<year>.jpg", "Pictures",
+                    notice::RuleRefused{notice::RuleRefused::Problem::TokenInExtension, "<year>"}},
+        RefusalCase{"UnknownTokenInExtension", "a<b>*", "Pictures",
+                    notice::RuleRefused{notice::RuleRefused::Problem::TokenInExtension, "<b>"}}),
     [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, PatternsDatesAndALoneStarAreTaken) {
+    start("Timer,30\r\n");
+    app.saveGroup("*", "Rest", "30");
+    app.saveGroup("IMG_????.jpg", "Camera\\<year>\\<Month>", "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(view.notices.empty());
+    EXPECT_EQ(settingsFile(), "Timer,30\r\nIMG_????.jpg,Camera\\<year>\\<Month>\r\n*,Rest\r\n");
+}
+
+TEST_F(AppTest, PassWithFilesWithoutADateSaysSoOnce) {
+    put("a.jpg");
+    put("b.jpg");
+    workerFs->onFileInfo = [](const std::string&) -> std::optional<platform::Status> {
+        return platform::Status{5, "I/O error"};
+    };
+    start("Timer,30\r\njpg,Pictures\\<year>\r\n");
+    ASSERT_FALSE(view.notes.empty());
+    EXPECT_EQ(view.notes.back(), (PassNote{PassNote::Kind::FilesUndated, {}, 2}));
+    EXPECT_TRUE(has("Pictures/a.jpg"));
+    EXPECT_TRUE(has("Pictures/b.jpg"));
+}
+
+TEST_F(AppTest, PreviewTellsWhatTheNextPassDoesAndWhatATypedExtensionCatches) {
+    start("Timer,30\r\npdf,Docs\r\n");
+    EXPECT_FALSE(app.waitingCaught("pdf"));  // no preview yet
+    put("a.pdf");
+    put("Trip/b.PDF");
+    put("invoice 1.txt");
+    put("movie.mkv.part");
+    app.preview();
+    ASSERT_TRUE(view.pumpUntil([&] { return !view.previews.empty(); }));
+    const engine::Preview& preview = view.previews.back();
+    EXPECT_EQ(preview.entries.size(), 4u);
+    EXPECT_EQ(preview.moves, 3u);
+    EXPECT_EQ(preview.stays, 1u);
+    EXPECT_TRUE(has("a.pdf"));
+    EXPECT_FALSE(has("Misc"));
+    EXPECT_EQ(app.waitingCaught("PDF"), 2u);
+    EXPECT_EQ(app.waitingCaught("invoice*"), 1u);
+    EXPECT_EQ(app.waitingCaught("*"), 4u);
+    EXPECT_EQ(app.waitingCaught("doc"), 0u);
+    EXPECT_FALSE(app.waitingCaught(""));
+}
+
+TEST_F(AppTest, PassAskedForCancelsAWaitingPreview) {
+    start();
+    put("a.txt");
+    std::atomic<bool> release{false};
+    workerFs->beforeList = [&](const std::string&) {
+        while (!release.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    app.sortNow();  // held up in its scan
+    app.preview();  // waits behind it
+    app.sortNow();  // asked for after the preview: the preview would tell of a stale folder
+    release = true;
+    ASSERT_TRUE(view.settle());
+    workerFs->beforeList = nullptr;
+    EXPECT_TRUE(view.previews.empty());
+    app.preview();
+    ASSERT_TRUE(view.pumpUntil([&] { return !view.previews.empty(); }));
+    EXPECT_TRUE(view.previews.back().entries.empty());  // sorted meanwhile
+}
 
 TEST_F(AppTest, CommaInAValueIsSavedQuotedAndReadBack) {
     start("Timer,30\r\n");

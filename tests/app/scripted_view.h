@@ -51,6 +51,7 @@ public:
     std::vector<std::optional<app::PassNote>> notes;
     std::vector<app::PassReport> reports;
     std::vector<app::TrayTip> tips;
+    std::vector<engine::Preview> previews;
     std::vector<std::size_t> questionsAsked;  // by pass
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
@@ -129,6 +130,7 @@ public:
         reports.push_back(report);
     }
     void showTrayTip(const app::TrayTip& tip) override { tips.push_back(tip); }
+    void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
         timers.push_back({delay, std::move(task)});
     }

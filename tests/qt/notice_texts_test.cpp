@@ -126,6 +126,14 @@ const std::vector<NoticeCase>& noticeCases() {
          "The Folder Name \"../up\" does not name a folder inside the drop folder: it must not be "
          "empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.\n\n"
          "Nothing was added; correct the field and click Save again."},
+        {"unknown token", n::RuleRefused{n::RuleRefused::Problem::UnknownToken, "<week>"},
+         "The Folder Name holds <week>, which is no date: a folder may hold <year>, <month> and "
+         "<day>, which the date of each file fills in.\n\nNothing was added; correct the field "
+         "and click Save again."},
+        {"token in extension", n::RuleRefused{n::RuleRefused::Problem::TokenInExtension, "<year>"},
+         "The File Extension holds <year>, but only a Folder Name is filled with dates: a file's "
+         "name never holds one, so the group would catch no file.\n\nNothing was added; correct "
+         "the field and click Save again."},
         {"group list full", n::GroupListFull{},
          "The group list is full (32767 groups); delete a group before adding another."},
         {"nothing to undo", n::NothingToUndo{}, "There is no sort to undo."},
@@ -228,6 +236,13 @@ private slots:
         report.note = app::PassNote{app::PassNote::Kind::JournalWritableAgain, {}};
         QCOMPARE(qt::NoticeTexts::passStatus(report),
                  QString("Sorted 2 files at 14:05 (the journal of moves records again)"));
+        report.note = app::PassNote{app::PassNote::Kind::FilesUndated, {}, 3};
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("Sorted 2 files at 14:05 (the date of 3 files could not be read: they "
+                         "went to their group's folder without the date)"));
+        QCOMPARE(qt::NoticeTexts::passNote({app::PassNote::Kind::FilesUndated, {}, 1}),
+                 QString("the date of 1 file could not be read: it went to its group's folder "
+                         "without the date"));
         QCOMPARE(qt::NoticeTexts::desktopFolder(std::nullopt), QString("Could not be determined"));
         QCOMPARE(qt::NoticeTexts::error({32, "Sharing violation"}),
                  QString("Error 32 : Sharing violation"));
@@ -256,6 +271,12 @@ private slots:
             QString("the journal of moves cannot be written, sorting goes on without it: x"));
         QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::JournalWritableAgain, {}}),
                     QString("the journal of moves records again"));
+        QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::FilesUndated, {}, 1}),
+                    QString("the date of 1 file could not be read: it went to its group's folder "
+                            "without the date"));
+        QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::FilesUndated, {}, 2}),
+                    QString("the date of 2 files could not be read: they went to their group's "
+                            "folder without the date"));
         QCOMPARE_NE(qt::NoticeTexts::desktopFolder(std::nullopt),
                     QString("Could not be determined"));
         QCOMPARE_NE(qt::NoticeTexts::errorCaption(), QString("Unexpected error"));

@@ -13,6 +13,7 @@
 #include "common/groups.h"
 #include "engine/operation.h"
 #include "engine/pass_observer.h"
+#include "engine/preview.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 
@@ -107,6 +108,16 @@ public:
     // The same for the pass `pass` of the journal (Recent Moves).
     void undoPass(std::uint64_t pass);
 
+    // "Preview": looks at the drop folder on the worker, as the next normal pass would, making
+    // and moving nothing, and hands what it found to View::showPreview. A pass asked for
+    // before it has run cancels it, and so does the end: nothing is shown then.
+    void preview();
+
+    // How many waiting files of the last preview a group whose Extension is `extension` would
+    // catch (by extension, or by name for a pattern), whatever groups stand above it; nothing
+    // before the first preview or for an empty text.
+    std::optional<std::size_t> waitingCaught(const std::string& extension) const;
+
     // The journal's folder (ends in a separator), when a journal is kept; and the drop folder.
     std::optional<std::string> journalFolder() const;
     const std::string& dropFolder() const;
@@ -161,6 +172,7 @@ private:
     void requestUndo(
         std::function<std::optional<engine::SortToUndo>(const engine::JournalReader&)> choose);
     void onUndoDone(const Notice& outcome);
+    void onPreviewDone(engine::Preview preview);
     void onClash(const engine::Clash& clash);
     // Shows the box of `error` unless the same failure's box is still open.
     void showErrorOnce(const ErrorReport& error);
@@ -197,6 +209,10 @@ private:
     std::chrono::steady_clock::time_point m_lastArrival{};
     // Posted tasks hold it weakly, so none runs once the application is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // The file names of the last preview shown, for waitingCaught. UI thread.
+    std::vector<std::string> m_previewNames;
+    bool m_previewed = false;
 
     std::string m_settingsFolder;
     common::GroupList m_groups;

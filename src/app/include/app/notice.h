@@ -141,6 +141,18 @@ struct FolderOutsideDropFolder {
     bool operator==(const FolderOutsideDropFolder&) const = default;
 };
 
+// A group typed with a date token that cannot work: nothing was added.
+struct RuleRefused {
+    enum class Problem : std::uint8_t {
+        UnknownToken,      // the Folder Name holds `token`, which is no date token
+        TokenInExtension,  // the File Extension holds `token`: only folders are filled by dates
+    };
+    Problem problem = Problem::UnknownToken;
+    std::string token;  // as typed, with its "<" and ">"
+
+    bool operator==(const RuleRefused&) const = default;
+};
+
 // The list holds settings::kMaxGroups groups: nothing was added.
 struct GroupListFull {
     bool operator==(const GroupListFull&) const = default;
@@ -190,9 +202,9 @@ using Notice =
     std::variant<notice::NoDesktop, notice::DropFolderNotMade, notice::SettingsNotRead,
                  notice::SettingsIncomplete, notice::SaveRefusedUnread, notice::SettingsNotWritten,
                  notice::GroupUnsavable, notice::GroupsRefused, notice::SaveRefused,
-                 notice::ValueRefused, notice::FolderOutsideDropFolder, notice::GroupListFull,
-                 notice::NothingToUndo, notice::JournalUnreadable, notice::SortsNotRecorded,
-                 notice::UndoDone, notice::FoldersTooDeep>;
+                 notice::ValueRefused, notice::FolderOutsideDropFolder, notice::RuleRefused,
+                 notice::GroupListFull, notice::NothingToUndo, notice::JournalUnreadable,
+                 notice::SortsNotRecorded, notice::UndoDone, notice::FoldersTooDeep>;
 
 // What a pass did, when it moved or asked anything.
 struct PassNews {
@@ -216,9 +228,13 @@ struct PassNote {
         WatchLimitReached,     // too many folders to watch: arrivals wait for the timer
         JournalNotWritable,    // the journal cannot be written: `why` is the system's text
         JournalWritableAgain,  // the journal that could not be written records moves again
+        // `files` files of dated groups had no time that could be read: they went to their
+        // group's folder without the date levels (or to Misc when it starts with a date).
+        FilesUndated,
     };
     Kind kind = Kind::WatchLimitReached;
     std::string why;
+    std::size_t files = 0;
 
     bool operator==(const PassNote&) const = default;
 };

@@ -9,6 +9,7 @@
 
 #include "app/notice.h"
 #include "engine/pass_observer.h"
+#include "engine/preview.h"
 
 namespace sortwick::app {
 
@@ -51,6 +52,10 @@ public:
 
     // A pass has ended: the status line shows its report.
     virtual void passFinished(const PassReport& report) = 0;
+
+    // A preview (Application::preview) has ended: what the next normal pass would do. Only
+    // a front end that asks for previews is told of one.
+    virtual void showPreview(const engine::Preview& preview) { (void)preview; }
 
     // The tray icon's tip.
     virtual void showTrayTip(const TrayTip& tip) = 0;

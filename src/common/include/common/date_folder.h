@@ -21,6 +21,9 @@ struct CalendarDate {
 // "<" and ">" are forbidden in Windows names, so no folder name that worked before holds one.
 bool holdsDateToken(std::string_view text);
 
+// The first "<", ASCII letters, ">" in `text`, a date token or not; empty when there is none.
+std::string_view firstToken(std::string_view text);
+
 // The first "<", ASCII letters, ">" in `text` that is no date token (such as "<week>"); empty
 // when there is none.
 std::string_view unknownToken(std::string_view text);

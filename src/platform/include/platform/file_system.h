@@ -18,6 +18,14 @@ inline constexpr char kSeparator = '\\';
 inline constexpr char kSeparator = '/';
 #endif
 
+// True where the file system takes two file names that differ only in letter case for one
+// name (Windows, as upperCase folds them); false where they name two files (POSIX).
+#ifdef _WIN32
+inline constexpr bool kFileNamesIgnoreCase = true;
+#else
+inline constexpr bool kFileNamesIgnoreCase = false;
+#endif
+
 // The outcome of a whole-path file call: success (code 0) or the system's own error
 // number and its description in UTF-8.
 struct Status {
