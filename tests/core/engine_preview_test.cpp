@@ -189,7 +189,10 @@ TEST_F(EnginePreview, SaysWhyEachFileStays) {
     EXPECT_EQ(fate("movie.mkv.part"), PreviewFate::InUse);
     EXPECT_EQ(fate("new.txt"), PreviewFate::Moves);
     EXPECT_EQ(entryOf(preview, "new.txt")->to, "Papers/Texts/new.txt");
-    if (held.held()) {
+    // Where the system tells of files open elsewhere (Windows refuses their move instead).
+    const platform::OpenResult dropFolder = real->openFolder(drop);
+    if (held.held() && dropFolder.outcome == platform::OpenOutcome::Opened &&
+        real->inUse(dropFolder.folder, "held.pdf", 0)) {
         EXPECT_EQ(fate("held.pdf"), PreviewFate::InUse);
     }
     EXPECT_FALSE(has("Misc"));  // nothing made
