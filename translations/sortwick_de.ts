@@ -681,6 +681,108 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Recent Moves</source>
         <translation>Letzte Verschiebungen</translation>
     </message>
+    <message>
+        <source>An extension without the dot, or a pattern for the whole file name: * stands for any characters, ? for one. Example: invoice*.pdf</source>
+        <translation>Eine Endung ohne Punkt oder ein Muster für den ganzen Dateinamen: * steht für beliebige Zeichen, ? für eines. Beispiel: invoice*.pdf</translation>
+    </message>
+    <message>
+        <source>A folder inside the drop folder; \ or / between levels. &lt;year&gt;, &lt;month&gt; and &lt;day&gt; are filled from each file&apos;s date. Example: Pictures\&lt;year&gt;\&lt;month&gt;</source>
+        <translation>Ein Ordner im Ablageordner; \ oder / zwischen den Ebenen. &lt;year&gt;, &lt;month&gt; und &lt;day&gt; werden aus dem Datum jeder Datei gefüllt. Beispiel: Bilder\&lt;year&gt;\&lt;month&gt;</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+</context>
+<context>
+    <name>sortwick::qt::PreviewModel</name>
+    <message>
+        <source>would clash with %1</source>
+        <translation>träfe auf %1</translation>
+    </message>
+    <message>
+        <source>stays: in use or still downloading</source>
+        <translation>bleibt: in Gebrauch oder noch im Download</translation>
+    </message>
+    <message>
+        <source>stays: put back by an undo</source>
+        <translation>bleibt: von einem Rückgängig zurückgelegt</translation>
+    </message>
+    <message>
+        <source>stays: already in its folder</source>
+        <translation>bleibt: schon in seinem Ordner</translation>
+    </message>
+    <message>
+        <source>stays: a file or folder is in the way</source>
+        <translation>bleibt: eine Datei oder ein Ordner steht im Weg</translation>
+    </message>
+    <message>
+        <source>its date cannot be read</source>
+        <translation>sein Datum kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Destination</source>
+        <translation>Ziel</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+</context>
+<context>
+    <name>sortwick::qt::PreviewWindow</name>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>Filter by name</source>
+        <translation>Nach Namen filtern</translation>
+    </message>
+    <message>
+        <source>Looking at the drop folder…</source>
+        <translation>Der Ablageordner wird angesehen…</translation>
+    </message>
+    <message>
+        <source>Sort &amp;Now</source>
+        <translation>&amp;Jetzt sortieren</translation>
+    </message>
+    <message>
+        <source>Sort the drop folder now, as the toolbar&apos;s Move does</source>
+        <translation>Den Ablageordner jetzt sortieren, wie es Verschieben in der Werkzeugleiste tut</translation>
+    </message>
+    <message>
+        <source>The drop folder is not there.</source>
+        <translation>Der Ablageordner ist nicht da.</translation>
+    </message>
+    <message>
+        <source>1 file</source>
+        <translation>1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>%1: %2 to move, %3 would clash, %4 stay</source>
+        <comment>files in all, and by their fate</comment>
+        <translation>%1: %2 zu verschieben, %3 mit Namenskonflikt, %4 bleiben</translation>
+    </message>
+</context>
+<context>
+    <name>sortwick::qt::QtView</name>
+    <message>
+        <source>catches 1 waiting file</source>
+        <translation>erfasst 1 wartende Datei</translation>
+    </message>
+    <message>
+        <source>catches %1 waiting files</source>
+        <translation>erfasst %1 wartende Dateien</translation>
+    </message>
 </context>
 <context>
     <name>sortwick::qt::RecentMovesModel</name>
@@ -789,6 +891,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>&amp;Undo Last Sort</source>
         <translation>Letzte Sortierung &amp;rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Pre&amp;view…</source>
+        <translation>&amp;Vorschau…</translation>
     </message>
 </context>
 </TS>

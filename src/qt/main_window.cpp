@@ -118,6 +118,13 @@ void MainWindow::buildLayout() {
     extensionLabel->setBuddy(m_extensionEdit);
     QLabel* folderLabel = makeLabel(tr("Folder &Name"));
     folderLabel->setBuddy(m_folderEdit);
+    m_extensionEdit->setToolTip(
+        tr("An extension without the dot, or a pattern for the whole file name: * stands for "
+           "any characters, ? for one. Example: invoice*.pdf"));
+    m_folderEdit->setToolTip(
+        tr("A folder inside the drop folder; \\ or / between levels. <year>, <month> and <day> "
+           "are filled from each file's date. Example: Pictures\\<year>\\<month>"));
+    connect(m_extensionEdit, &QLineEdit::textEdited, this, &MainWindow::extensionEdited);
     // Enter in either field adds the group, as Save does.
     connect(m_extensionEdit, &QLineEdit::returnPressed, this, &MainWindow::saveTriggered);
     connect(m_folderEdit, &QLineEdit::returnPressed, this, &MainWindow::saveTriggered);
@@ -249,6 +256,11 @@ void MainWindow::buildToolBar() {
     recentMoves->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     addAction(recentMoves);
     connect(recentMoves, &QAction::triggered, this, &MainWindow::recentMovesTriggered);
+    auto* preview = new QAction(tr("Preview"), this);
+    preview->setObjectName(QStringLiteral("previewAction"));
+    preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    addAction(preview);
+    connect(preview, &QAction::triggered, this, &MainWindow::previewTriggered);
 }
 
 void MainWindow::fitToScreen() {

@@ -63,6 +63,10 @@ signals:
     void minimised();
     // Ctrl+H: the window of the latest moves.
     void recentMovesTriggered();
+    // Ctrl+P: the preview of the next sort.
+    void previewTriggered();
+    // The user changed the text of the extension field.
+    void extensionEdited(const QString& text);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,7 @@
 #include "group_table_model.h"
 #include "main_window.h"
 #include "notice_texts.h"
+#include "preview_window.h"
 #include "recent_moves_window.h"
 #include "tray_icon.h"
 
@@ -73,6 +74,16 @@ void QtView::connectWindow() {
     connect(m_tray.get(), &TrayIcon::undoRequested, this, [&app] { app.undoLastSort(); });
     connect(m_tray.get(), &TrayIcon::recentMovesRequested, this, &QtView::showRecentMoves);
     connect(&window, &MainWindow::recentMovesTriggered, this, &QtView::showRecentMoves);
+    connect(m_tray.get(), &TrayIcon::previewRequested, this, &QtView::showPreviewWindow);
+    connect(&window, &MainWindow::previewTriggered, this, &QtView::showPreviewWindow);
+    connect(&window, &MainWindow::extensionEdited, this, [this, &app](const QString& text) {
+        // From the last preview, without a pass: how many waiting files the group would take.
+        if (const std::optional<std::size_t> caught = app.waitingCaught(text.toStdString())) {
+            m_window->setStatus(*caught == 1
+                                    ? tr("catches 1 waiting file")
+                                    : tr("catches %1 waiting files").arg(QString::number(*caught)));
+        }
+    });
     connect(m_tray.get(), &TrayIcon::exitRequested, this,
             [&app] { app.closeRequested(app::CloseReason::ProgramExit); });
     connect(m_tray.get(), &TrayIcon::autostartFailed, this, [](const QString& message) {
@@ -82,6 +93,33 @@ void QtView::connectWindow() {
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->show();
     });
+}
+
+void QtView::showPreviewWindow() {
+    if (!m_app) {
+        return;
+    }
+    if (!m_preview) {
+        m_preview = new PreviewWindow;
+        m_preview->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_preview, &PreviewWindow::sortNowRequested, this, [this] {
+            if (m_app) {
+                m_app->sortNow();
+            }
+        });
+    }
+    m_preview->show();
+    m_preview->raise();
+    m_preview->activateWindow();
+    m_app->preview();
+}
+
+PreviewWindow* QtView::previewWindow() const { return m_preview.data(); }
+
+void QtView::showPreview(const engine::Preview& preview) {
+    if (m_preview) {
+        m_preview->setPreview(preview);
+    }
 }
 
 void QtView::showRecentMoves() {
@@ -126,6 +164,10 @@ void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(
 
 void QtView::passFinished(const app::PassReport& report) {
     m_window->setStatus(NoticeTexts::passStatus(report));
+    // Files come and go with every pass, and every change of the groups is followed by one.
+    if (m_preview && m_app) {
+        m_app->preview();
+    }
 }
 
 void QtView::showTrayTip(const app::TrayTip& tip) { m_tray->setToolTip(NoticeTexts::trayTip(tip)); }
@@ -218,6 +260,7 @@ void QtView::restoreFromTray() {
 void QtView::quit(int status) {
     m_quitStatus = status;
     delete m_recentMoves;
+    delete m_preview;
     m_watchNotifier.reset();
     m_tray->remove();
     delete m_clash;

@@ -17,6 +17,7 @@ class Application;
 namespace sortwick::qt {
 
 class GroupTableModel;
+class PreviewWindow;
 class RecentMovesWindow;
 class MainWindow;
 class TrayIcon;
@@ -46,6 +47,9 @@ public:
 
     // Opens the window of the latest moves, read afresh from the journal.
     void showRecentMoves();
+    // Opens the preview of the next sort and asks the application for a fresh one.
+    void showPreviewWindow();
+    PreviewWindow* previewWindow() const;
 
     // app::View
     void post(std::function<void()> task) override;
@@ -58,6 +62,7 @@ public:
     void showStatus(const std::string& text) override;
     void passFinished(const app::PassReport& report) override;
     void showTrayTip(const app::TrayTip& tip) override;
+    void showPreview(const engine::Preview& preview) override;
     void askClash(const engine::Clash& clash) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
@@ -78,6 +83,7 @@ private:
     QPointer<ClashDialog> m_clash;
     QPointer<QMessageBox> m_errorBox;
     QPointer<RecentMovesWindow> m_recentMoves;
+    QPointer<PreviewWindow> m_preview;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
     app::InputGuard::Clock m_clashClock;

@@ -22,6 +22,9 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     QAction* settings = m_menu->addAction(tr("&Settings"));
     settings->setObjectName(QStringLiteral("settingsAction"));
+    QAction* preview = m_menu->addAction(tr("Pre&view…"));
+    preview->setObjectName(QStringLiteral("previewAction"));
+    connect(preview, &QAction::triggered, this, &TrayIcon::previewRequested);
     QAction* recentMoves = m_menu->addAction(tr("Recent &Moves…"));
     recentMoves->setObjectName(QStringLiteral("recentMovesAction"));
     QAction* undo = m_menu->addAction(tr("&Undo Last Sort"));

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace sortwick::qt {
 
-// The program's icon in the notification area and its menu: "&Settings", the check item
+// The program's icon in the notification area and its menu: "&Settings", "Pre&view…",
+// "Recent &Moves…", "&Undo Last Sort", the check item
 // "Start at &Login" (the user's XDG autostart entry), a separator and "E&xit". Without a
 // notification area the window is minimised to the taskbar instead of hidden, so it always stays
 // reachable, and moves into the tray once one appears.
@@ -65,6 +66,7 @@ public:
 
 signals:
     void restoreRequested();
+    void previewRequested();
     void recentMovesRequested();
     void undoRequested();
     void exitRequested();

@@ -28,14 +28,15 @@ using sortwick::qt::MainWindow;
 
 namespace {
 
-// A spy on every signal of the window, so a case can tell that only its own signal came.
+// A spy on every command signal of the window, so a case can tell that only its own came.
 class WindowSignals {
 public:
     explicit WindowSignals(MainWindow& window) {
         const QMetaObject& meta = MainWindow::staticMetaObject;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
             const QMetaMethod method = meta.method(i);
-            if (method.methodType() == QMetaMethod::Signal) {
+            // Typing tells of the text as it changes; the cases here are about commands.
+            if (method.methodType() == QMetaMethod::Signal && method.name() != "extensionEdited") {
                 m_spies.emplace(QString::fromLatin1(method.name()),
                                 std::make_unique<QSignalSpy>(&window, method));
             }
@@ -80,6 +81,24 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void shortcutsOfTheOtherWindowsAndTheFieldsTips() {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy preview(&window, &MainWindow::previewTriggered);
+        QSignalSpy recent(&window, &MainWindow::recentMovesTriggered);
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(preview.size(), 1);
+        QCOMPARE(recent.size(), 1);
+        QVERIFY(child<QLineEdit>(window, "extensionEdit")->toolTip().contains("invoice*.pdf"));
+        QVERIFY(child<QLineEdit>(window, "folderEdit")->toolTip().contains("<year>"));
+        QSignalSpy edited(&window, &MainWindow::extensionEdited);
+        QTest::keyClicks(child<QLineEdit>(window, "extensionEdit"), "pd");
+        QCOMPARE(edited.size(), 2);
+        QCOMPARE(edited.last().at(0).toString(), QString("pd"));
+    }
+
     void textsAndObjectNames() {
         MainWindow window;
         QCOMPARE(window.windowTitle(), QString("Sortwick"));

@@ -121,22 +121,26 @@ private slots:
     void menuTexts() {
         TrayIcon tray(autostart());
         const QList<QAction*> items = tray.menu()->actions();
-        QCOMPARE(items.size(), 6);
+        QCOMPARE(items.size(), 7);
         QCOMPARE(items[0]->text(), QString("&Settings"));
         QVERIFY(!items[0]->isCheckable());
-        QCOMPARE(items[1]->text(), QString("Recent &Moves…"));
-        QCOMPARE(items[2]->text(), QString("&Undo Last Sort"));
-        QCOMPARE(items[3]->text(), QString("Start at &Login"));
-        QCOMPARE(items[3], autostartItem(tray));
-        QVERIFY(items[3]->isCheckable());
-        QVERIFY(!items[3]->isChecked());
-        QVERIFY(items[4]->isSeparator());
-        QCOMPARE(items[5]->text(), QString("E&xit"));
+        QCOMPARE(items[1]->text(), QString("Pre&view…"));
+        QCOMPARE(items[2]->text(), QString("Recent &Moves…"));
+        QCOMPARE(items[3]->text(), QString("&Undo Last Sort"));
+        QCOMPARE(items[4]->text(), QString("Start at &Login"));
+        QCOMPARE(items[4], autostartItem(tray));
+        QVERIFY(items[4]->isCheckable());
+        QVERIFY(!items[4]->isChecked());
+        QVERIFY(items[5]->isSeparator());
+        QCOMPARE(items[6]->text(), QString("E&xit"));
 
+        QSignalSpy preview(&tray, &TrayIcon::previewRequested);
         QSignalSpy recent(&tray, &TrayIcon::recentMovesRequested);
         QSignalSpy undo(&tray, &TrayIcon::undoRequested);
         items[1]->trigger();
+        QCOMPARE(preview.size(), 1);
         items[2]->trigger();
+        items[3]->trigger();
         QCOMPARE(recent.size(), 1);
         QCOMPARE(undo.size(), 1);
 
@@ -145,7 +149,7 @@ private slots:
         items[0]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 0);
-        items[5]->trigger();
+        items[6]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 1);
     }
