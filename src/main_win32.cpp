@@ -21,7 +21,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     win32::SingleInstance instanceLock;
     if (instanceLock.acquire() == win32::SingleInstance::Outcome::AlreadyRunning) {
-        // A second start does nothing and says nothing.
+        // A second start brings the running copy's window up, and ends.
+        win32::Win32View::showRunningCopy();
         return 0;
     }
 

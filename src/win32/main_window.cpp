@@ -121,6 +121,8 @@ void focusField(HWND field) {
 
 MainWindow::MainWindow(HINSTANCE instance) : m_instance(instance) {}
 
+HWND MainWindow::findRunning() { return FindWindowW(kClassName, nullptr); }
+
 bool MainWindow::create() {
     registerClass(m_instance, kClassName, LoadIconW(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK)));
     // A fixed frame with the window menu and the close box; no minimise or maximise box.

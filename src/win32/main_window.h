@@ -65,6 +65,9 @@ public:
     // Creates the window and its controls, hidden. False when Windows refuses.
     bool create();
 
+    // The main window of a copy of the program already running on this desktop, or nullptr.
+    static HWND findRunning();
+
     // The window's keyboard map beside the dialog keys: the captions' access keys (Alt+F,
     // Alt+X, Alt+N, Alt+R) move the focus to what they name, F10 to the toolbar, Ctrl+H
     // opens Recent Moves. True when `message` was one of them and must not be dispatched.

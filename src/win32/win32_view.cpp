@@ -20,6 +20,10 @@ constexpr UINT kTrayMessage = WM_APP + 2;
 constexpr UINT kConsoleSignalMessage = WM_APP + 3;
 constexpr UINT kReleaseRetiredMessage = WM_APP + 4;
 
+// The message a second start posts to the running copy's main window, registered under
+// this name by both.
+constexpr wchar_t kShowRequestName[] = L"Sortwick.ShowMainWindow";
+
 constexpr UINT_PTR kTickTimer = 1;
 constexpr UINT kTickMs = 1000;
 
@@ -48,6 +52,19 @@ private:
 
 UINT Win32View::consoleSignalMessage() { return kConsoleSignalMessage; }
 
+void Win32View::showRunningCopy() {
+    const HWND running = MainWindow::findRunning();
+    const UINT request = RegisterWindowMessageW(kShowRequestName);
+    if (!running || request == 0) {
+        return;
+    }
+    // Only the program in front may hand the foreground on; a second start is in front.
+    DWORD process = 0;
+    GetWindowThreadProcessId(running, &process);
+    AllowSetForegroundWindow(process);
+    PostMessageW(running, request, 0, 0);
+}
+
 Win32View::Win32View(HINSTANCE instance) : m_instance(instance), m_window(instance) {}
 
 Win32View::~Win32View() {
@@ -74,6 +91,8 @@ bool Win32View::create() {
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     // An elevated copy would not hear of a restarted taskbar otherwise.
     ChangeWindowMessageFilterEx(window, m_taskbarCreated, MSGFLT_ALLOW, nullptr);
+    m_showRequest = RegisterWindowMessageW(kShowRequestName);
+    ChangeWindowMessageFilterEx(window, m_showRequest, MSGFLT_ALLOW, nullptr);
     m_tray = std::make_unique<TrayIcon>(window, kTrayMessage, m_window.smallIcon(), kCaption);
 
     m_trayMenu.reset(CreatePopupMenu());
@@ -343,6 +362,10 @@ void Win32View::sessionEnding() { m_app->closeRequested(app::CloseReason::Sessio
 
 bool Win32View::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
+    if (message == m_showRequest && m_showRequest != 0) {
+        m_app->restoreFromTray();
+        return true;
+    }
     if (message == m_taskbarCreated && m_taskbarCreated != 0) {
         m_tray->taskbarRestarted();
         if (!m_tray->shown() && IsIconic(m_window.hwnd())) {

@@ -56,6 +56,11 @@ public:
     // window.
     static UINT consoleSignalMessage();
 
+    // For a second start: asks the copy already running in this session to show its main
+    // window in front (letting it take the foreground). Nothing when no window of a running
+    // copy is found.
+    static void showRunningCopy();
+
     // The handle the message loop waits on beside the messages (the folder watcher's), or
     // nullptr; and what the loop calls when it is signalled.
     HANDLE watchedHandle() const { return m_watchedHandle; }
@@ -123,6 +128,7 @@ private:
     UINT_PTR m_nextTimerId = 100;
     bool m_trayBusy = false;
     UINT m_taskbarCreated = 0;
+    UINT m_showRequest = 0;  // a second start's request to show the window
 
     std::mutex m_tasksMutex;
     std::deque<std::function<void()>> m_tasks;  // guarded by m_tasksMutex

@@ -254,6 +254,17 @@ window_gone() { [[ -z $(visible_window '^Sortwick$') ]]; }
 check "Alt+F4 hides the window into the tray" poll 10 window_gone
 check "the program still runs after Alt+F4" test ! -e "$run/status"
 
+# A second start while the window is in the tray brings it up, and ends.
+set +e
+timeout 20 "$wine" "$run/app/sortwick.exe" >"$run/third.log" 2>&1
+third=$?
+set -e
+check "a second start from the tray ends with status 0" test "$third" -eq 0
+check "a second start brings the running copy's window up" poll 10 window_up
+activate "$(visible_window '^Sortwick$')"
+keys alt+F4
+check "Alt+F4 hides it again" poll 10 window_gone
+
 # The tray menu: right-click, then a click on a row. The menu opens with its top-left
 # corner at the pointer; its rows are "&Settings", "Recent &Moves…", "&Undo Last Sort",
 # "Start at &Login", a separator and "E&xit". (Their access keys cannot be typed here: the
