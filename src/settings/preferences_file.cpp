@@ -1,0 +1,146 @@
+#include "settings/preferences_file.h"
+
+#include <utility>
+
+namespace sortwick::settings {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\r";
+constexpr Preference kPreferences[] = {Preference::Notify, Preference::Paused};
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string lineOf(Preference preference, bool value) {
+    std::string line(preferenceKey(preference));
+    line.append(" = ").append(value ? "true" : "false");
+    return line;
+}
+
+}  // namespace
+
+std::string_view preferenceKey(Preference preference) {
+    switch (preference) {
+        case Preference::Notify:
+            return "notify";
+        case Preference::Paused:
+            return "paused";
+    }
+    return {};
+}
+
+PreferencesFile PreferencesFile::parse(std::string_view text) {
+    PreferencesFile file;
+    file.m_endsInLineEnd = text.empty() || text.ends_with('\n');
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r')) {
+            if (file.m_lines.empty()) {
+                file.m_lineEnd = "\r\n";
+            }
+            line.remove_suffix(1);
+        }
+        file.m_lines.emplace_back(line);
+        start = end + 1;
+    }
+
+    for (std::size_t i = 0; i < file.m_lines.size(); ++i) {
+        std::string_view line = file.m_lines[i];
+        if (i == 0 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        line = trimmed(line);
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line.starts_with('#') || equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view key = trimmed(line.substr(0, equals));
+        const std::string_view value = trimmed(line.substr(equals + 1));
+        for (const Preference preference : kPreferences) {
+            if (key != preferenceKey(preference)) {
+                continue;
+            }
+            if (value == "true" || value == "false") {
+                file.entry(preference) = Entry{i, value == "true"};
+            } else {
+                file.m_bad.push_back({i + 1, std::string(key), std::string(value)});
+            }
+        }
+    }
+    return file;
+}
+
+bool PreferencesFile::value(Preference preference) const { return entry(preference).value; }
+
+void PreferencesFile::set(Preference preference, bool value) {
+    Entry& slot = entry(preference);
+    slot.value = value;
+    if (slot.line) {
+        m_lines[*slot.line] = lineOf(preference, value);
+        return;
+    }
+    // The line added ends the file with a line end, as every line the program writes does.
+    m_endsInLineEnd = true;
+    slot.line = m_lines.size();
+    m_lines.push_back(lineOf(preference, value));
+}
+
+std::string PreferencesFile::format() const {
+    std::string text;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        text.append(m_lines[i]);
+        if (i + 1 < m_lines.size() || m_endsInLineEnd) {
+            text.append(m_lineEnd);
+        }
+    }
+    return text;
+}
+
+PreferencesFile::Entry& PreferencesFile::entry(Preference preference) {
+    return preference == Preference::Notify ? m_notify : m_paused;
+}
+
+const PreferencesFile::Entry& PreferencesFile::entry(Preference preference) const {
+    return preference == Preference::Notify ? m_notify : m_paused;
+}
+
+PreferencesLoad loadPreferences(platform::FileSystem& fs, const std::string& folder) {
+    PreferencesLoad load;
+    const std::string path = folder + kPreferencesFileName;
+    if (!fs.entryExists(path)) {
+        return load;
+    }
+    std::string bytes;
+    if (platform::Status status = fs.readFileStart(path, kMaxPreferencesBytes + 1, bytes);
+        !status.ok()) {
+        load.outcome = PreferencesLoadOutcome::Failed;
+        load.status = std::move(status);
+        return load;
+    }
+    if (bytes.size() > kMaxPreferencesBytes) {
+        load.outcome = PreferencesLoadOutcome::TooLarge;
+        return load;
+    }
+    load.file = PreferencesFile::parse(bytes);
+    return load;
+}
+
+platform::Status savePreferences(platform::FileSystem& fs, const std::string& folder,
+                                 const PreferencesFile& file) {
+    return fs.writeFileAtomic(folder + kPreferencesFileName, file.format());
+}
+
+}  // namespace sortwick::settings
