@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "resource_ids.h"
 #include "text.h"
@@ -170,6 +171,23 @@ void MainWindow::createControls() {
     m_extensionEdit = makeEdit(kExtensionEditId, L"");
     m_folderCaption = makeLabel(words(Text::FolderCaption), SS_LEFT);
     m_folderEdit = makeEdit(kFolderEditId, L"");
+    // What each field takes, shown under the mouse (the tip window keeps copies of the texts
+    // and goes with this window).
+    const HWND tips =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                        WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, m_instance, nullptr);
+    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 400);
+    for (const auto& [field, tip] : {std::pair{m_extensionEdit, Text::ExtensionFieldTip},
+                                     std::pair{m_folderEdit, Text::FolderFieldTip}}) {
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = hwnd();
+        tool.uId = reinterpret_cast<UINT_PTR>(field);
+        tool.lpszText = const_cast<wchar_t*>(words(tip));
+        SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     createToolbar();
     m_recheckCaption = makeLabel(words(Text::RecheckCaption), SS_LEFT);
     m_recheckEdit = makeEdit(kRecheckEditId, L"30");

@@ -103,6 +103,10 @@ constexpr const wchar_t* kTexts[] = {
     L"&File types to automatically move",
     L"File E&xtension",
     L"Folder &Name",
+    L"An extension without the dot, or a pattern for the whole file name: * stands for any "
+    L"characters, ? for one. Example: invoice*.pdf",
+    L"A folder inside the drop folder; \\ or / between levels. <year>, <month> and <day> are "
+    L"filled from each file's date. Example: Pictures\\<year>\\<month>",
     L"&Recheck Every",
     L"Seconds",
     L"User Desktop",

@@ -87,6 +87,8 @@ enum class Text : int {
     FileTypesCaption,
     ExtensionCaption,
     FolderCaption,
+    ExtensionFieldTip,
+    FolderFieldTip,
     RecheckCaption,
     SecondsCaption,
     DesktopCaption,
