@@ -39,6 +39,8 @@ Preview Sorter::preview(std::uint64_t ticket) {
     }
     clearPassCaches();
     refreshGroups();
+    // What is in use is told as a pass starting now would learn it.
+    m_fs.passStarted();
     // Unlike a pass, a preview makes nothing: a drop folder that is not there holds no file.
     if (!m_dropFolderReady || heldDropFolder() == nullptr) {
         m_scanOnly = false;
