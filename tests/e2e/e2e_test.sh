@@ -237,6 +237,40 @@ if [[ -n "$window" ]] && main_window "$pid" >/dev/null; then
     xdotool key --delay 100 alt+f Home space Delete
     no_txt_group() { ! grep -q '^txt,' "$settings"; }
     check "the Delete key in the list deletes the selected group" poll 10 no_txt_group
+    # A dated group, typed as any other; a file of a known time goes into its year's folder.
+    xdotool key --delay 100 alt+x
+    xdotool type --delay 30 jpg
+    xdotool key --delay 100 alt+n
+    xdotool type --delay 30 'Pictures/<year>'
+    xdotool key Return
+    check "a dated group is saved as typed" poll 10 grep -q '^jpg,Pictures/<year>' "$settings"
+    photo=$(mktemp -d)
+    printf x >"$photo/photo.jpg"
+    touch -d '2024-06-01 12:00' "$photo/photo.jpg"
+    mv "$photo/photo.jpg" "$drop/photo.jpg"
+    rmdir "$photo"
+    check "the file goes into the folder of its year" poll 20 test -f "$drop/Pictures/2024/photo.jpg"
+    # Ctrl+P: the preview of the next sort, which moves nothing.
+    preview_window() {
+        local id
+        for id in $(visible_windows "$pid"); do
+            has_role "$id" preview && { echo "$id"; return 0; }
+        done
+        return 1
+    }
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --delay 100 ctrl+p
+    check "Ctrl+P opens the preview" poll 10 preview_window
+    preview=$(preview_window || true)
+    if [[ -n "$preview" ]]; then
+        import -window root "$shots/preview.png" 2>/dev/null || true
+        xdotool windowactivate --sync "$preview" 2>/dev/null || true
+        xdotool key --delay 100 alt+F4
+        no_preview() { ! preview_window >/dev/null; }
+        check "the preview closes" poll 10 no_preview
+    fi
+    check "the sorted file stayed where it was" test -f "$drop/Pictures/2024/photo.jpg"
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
     # The close box (Alt+F4 in openbox) hides the window into the tray.
     xdotool key --delay 100 alt+F4
     check "the close box hides the window" poll 10 hidden
@@ -436,6 +470,7 @@ no_english() {
     done
 }
 printf 'Timer,1\r\ntxt,Texts\r\n' >"$settings"
+mkdir -p "$drop/Texts"  # a pass after its group was deleted has emptied and removed it
 echo old >"$drop/Texts/german.txt"
 echo new >"$drop/german.txt"
 "${german[@]}" "$app" >>"$run/sortwick.log" 2>&1 &
