@@ -132,9 +132,9 @@ bool MainWindow::create() {
         return false;
     }
     m_smallIcon = loadIcon(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK),
-                           GetSystemMetricsForDpi(SM_CXSMICON, dpi()));
-    m_bigIcon = loadIcon(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK),
-                         GetSystemMetricsForDpi(SM_CXICON, dpi()));
+                           systemMetricForDpi(SM_CXSMICON, dpi()));
+    m_bigIcon =
+        loadIcon(m_instance, MAKEINTRESOURCEW(IDI_SORTWICK), systemMetricForDpi(SM_CXICON, dpi()));
     SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.get()));
     SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.get()));
 

@@ -429,8 +429,7 @@ LRESULT RecentMovesWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         case WM_GETMINMAXINFO: {
             RECT frame{0, 0, scaled(kMinClientWidth, dpi()), scaled(kMinClientHeight, dpi())};
-            AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT,
-                                     dpi());
+            adjustWindowRectForDpi(frame, WS_OVERLAPPEDWINDOW, WS_EX_CONTROLPARENT, dpi());
             auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
             limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
             return 0;

@@ -4,10 +4,72 @@ namespace sortwick::win32 {
 
 int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kBaseDpi); }
 
+namespace {
+
+// `name` in user32.dll as a function of type `Function`, or nullptr where this Windows has
+// none.
+template <typename Function>
+Function user32Function(const char* name) {
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)))
+               : nullptr;
+}
+
+using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiCall = int(WINAPI*)(int, UINT);
+using SystemParametersInfoForDpiCall = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+using AdjustWindowRectExForDpiCall = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+UINT systemDpi() {
+    static const UINT dpi = [] {
+        int found = 0;
+        if (const HDC screen = GetDC(nullptr)) {
+            found = GetDeviceCaps(screen, LOGPIXELSX);
+            ReleaseDC(nullptr, screen);
+        }
+        return found > 0 ? static_cast<UINT>(found) : kBaseDpi;
+    }();
+    return dpi;
+}
+
+}  // namespace
+
+UINT dpiOfWindow(HWND window) {
+    static const auto call = user32Function<GetDpiForWindowCall>("GetDpiForWindow");
+    const UINT dpi = call ? call(window) : systemDpi();
+    return dpi == 0 ? kBaseDpi : dpi;
+}
+
+int systemMetricForDpi(int index, UINT dpi) {
+    static const auto call = user32Function<GetSystemMetricsForDpiCall>("GetSystemMetricsForDpi");
+    if (call) {
+        return call(index, dpi);
+    }
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
+}
+
+bool adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
+    static const auto call =
+        user32Function<AdjustWindowRectExForDpiCall>("AdjustWindowRectExForDpi");
+    if (call) {
+        return call(&rect, style, FALSE, exStyle, dpi) != FALSE;
+    }
+    return AdjustWindowRectEx(&rect, style, FALSE, exStyle) != FALSE;
+}
+
 UniqueFont messageFont(UINT dpi) {
+    static const auto call =
+        user32Function<SystemParametersInfoForDpiCall>("SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof(metrics);
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
+    if (call && call(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, dpi)) {
+        return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
+    }
+    // Older Windows gives the font at the system's density.
+    if (!call && SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        metrics.lfMessageFont.lfHeight = MulDiv(
+            metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi()));
         return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
     }
     LOGFONTW font{};
@@ -70,10 +132,7 @@ bool WindowBase::createWindow(HINSTANCE instance, const wchar_t* className, cons
     if (!m_hwnd) {
         return false;
     }
-    m_dpi = GetDpiForWindow(m_hwnd);
-    if (m_dpi == 0) {
-        m_dpi = kBaseDpi;
-    }
+    m_dpi = dpiOfWindow(m_hwnd);
     m_font = messageFont(m_dpi);
     return true;
 }
@@ -132,7 +191,7 @@ void WindowBase::setClientSize(int width, int height, bool keepPosition, HWND ce
     const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_STYLE));
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(m_hwnd, GWL_EXSTYLE));
     RECT frame{0, 0, scaled(width, m_dpi), scaled(height, m_dpi)};
-    AdjustWindowRectExForDpi(&frame, style, FALSE, exStyle, m_dpi);
+    adjustWindowRectForDpi(frame, style, exStyle, m_dpi);
     const int outerWidth = frame.right - frame.left;
     const int outerHeight = frame.bottom - frame.top;
     if (keepPosition) {

@@ -14,6 +14,17 @@ inline constexpr UINT kBaseDpi = 96;
 // `pixels` at 96 dpi, scaled to `dpi`.
 int scaled(int pixels, UINT dpi);
 
+// The density calls of Windows 10 1607 and later, looked up when the program runs, so that
+// it starts on older Windows too; there they give the system's density (the one every
+// window has then) and the plain calls' answers.
+// The density of `window`'s monitor; the system's where each monitor has none of its own.
+UINT dpiOfWindow(HWND window);
+// GetSystemMetrics(`index`) at `dpi`.
+int systemMetricForDpi(int index, UINT dpi);
+// The outer rectangle of a window of `style` and `exStyle` whose client area is `rect`, at
+// `dpi`. False when Windows refuses.
+bool adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
+
 // The system's message font (the font of message boxes and dialogs) at `dpi`; the stock
 // GUI font's metrics when the system gives none.
 UniqueFont messageFont(UINT dpi);
