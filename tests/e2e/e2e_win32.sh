@@ -187,6 +187,17 @@ zip_deleted() { ! grep -q '^zip,' "$settings" && grep -q '^txt,Texts' "$settings
 check "Delete in the list deletes the selected group" poll 10 zip_deleted
 check "the list shows the groups left" poll 5 rows 2
 
+# A dated group: its file of a known time goes into its year's folder at the next Move.
+keys alt+x
+xdotool type --delay 40 "png"
+keys alt+n
+xdotool type --delay 40 'Shots\<year>'
+keys Return
+dated_saved() { grep -q '^png,Shots\\<year>'$'\r$' "$settings"; }
+check "a dated group is saved as typed" poll 10 dated_saved
+printf x >"$drop/shot.png"
+touch -d '2024-06-01 12:00' "$drop/shot.png"
+
 # "Move" (the third button, after a separator) reached by Tab from the folder field: Save,
 # Delete, then Move; Enter presses it. The pass finds the folder the user dropped emptied
 # and removes it.
@@ -199,6 +210,7 @@ check "Tab moves along the toolbar's buttons, past the separator" \
 keys Return
 trip_gone() { [[ ! -e $drop/Trip ]]; }
 check "Move runs a pass that removes the emptied folder" poll 10 trip_gone
+check "the dated group's file is in the folder of its year" poll 10 test -f "$drop/Shots/2024/shot.png"
 sleep 0.5
 shot window-saved
 # One more file and another Move, by F10 and the arrow keys: the pass that "Undo Last Sort"
