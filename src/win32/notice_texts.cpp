@@ -326,7 +326,15 @@ std::wstring questionWaitsText(const engine::Clash& clash) {
 }
 
 std::wstring desktopFolderText(const std::optional<std::string>& path) {
-    return path ? native(*path) : text(Text::NoDesktopFolder);
+    if (!path) {
+        return text(Text::NoDesktopFolder);
+    }
+    // Shown as a folder, with its closing separator, as the other paths of the window are.
+    std::wstring folder = native(*path);
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') {
+        folder += L'\\';
+    }
+    return folder;
 }
 
 std::wstring errorCaption() { return text(Text::ErrorCaption); }

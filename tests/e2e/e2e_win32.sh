@@ -150,6 +150,8 @@ check "the caption File E&xtension names its field" follows "File E&xtension" $e
 check "the caption Folder &Name names its field" follows "Folder &Name" $folder_id
 check "the caption &Recheck Every names its field" follows "&Recheck Every" $interval_id
 check "the toolbar has a name" grep -qx "$toolbar_id	ToolbarWindow32	Toolbar" <<<"$children"
+check "the desktop folder shows with its closing separator" \
+    grep -qE '^0	Static	[A-Z]:\\.*\\Desktop\\$' <<<"$children"
 
 # A keyboard-only session: a group typed into the fields through their access keys and
 # saved with Enter.
