@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh core clang
 build=${SORTWICK_FUZZ_BUILD_DIR:-build/fuzz}
 seconds=${SORTWICK_FUZZ_SECONDS:-30}
-targets=(settings_file leading_number folder_levels text_codec journal_reader)
+targets=(settings_file leading_number folder_levels text_codec journal_reader name_rules)
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 flags+=" -fno-omit-frame-pointer"
