@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "open_files_posix.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -116,12 +117,13 @@ int main(int argc, char** argv) {
 
     start = Clock::now();
     std::size_t byId = 0;
+    auto services = sortwick::platform::makeNativeFileServices();
     for (const Entry& entry : entries) {
-        byId += fs->inUse(root, entry.name, entry.id) ? 1 : 0;
+        byId += services->inUse(root, entry.name, entry.id) ? 1 : 0;
     }
     const double idMs = msSince(start);
 
-    auto withoutIds = sortwick::platform::makeNativeFileSystem();
+    auto withoutIds = sortwick::platform::makeNativeFileServices();
     start = Clock::now();
     std::size_t byPath = 0;
     for (const Entry& entry : entries) {
@@ -144,19 +146,21 @@ int main(int argc, char** argv) {
     const auto movePass = [&](const char* target, auto&& test, bool told = false,
                               double* testMs = nullptr) {
         auto passFs = sortwick::platform::makeNativeFileSystem();
+        auto passServices = sortwick::platform::makeNativeFileServices();
         sortwick::platform::OpenResult made = passFs->makeFolder(root, target);
         const sortwick::platform::Folder& into = made.folder;
         const auto passStart = Clock::now();
         if (told) {
-            passFs->passStarted();
+            passServices->passStarted();
         }
         Clock::duration testing{};
         for (const Entry& entry : entries) {
             const auto tested = Clock::now();
-            const bool busy = test(*passFs, entry);
+            const bool busy = test(*passServices, entry);
             testing += Clock::now() - tested;
             if (!busy) {
-                passFs->move(root, entry.name, entry.id, into, entry.name);
+                (void)passFs->moveChecked(root, entry.name, {entry.id, std::nullopt}, into,
+                                          entry.name);
             }
         }
         const double ms = msSince(passStart);
@@ -164,7 +168,7 @@ int main(int argc, char** argv) {
             *testMs = std::chrono::duration<double, std::milli>(testing).count();
         }
         for (const Entry& entry : entries) {
-            passFs->move(into, entry.name, 0, root, entry.name);
+            (void)passFs->moveChecked(into, entry.name, {}, root, entry.name);
         }
         return ms;
     };
@@ -172,8 +176,8 @@ int main(int argc, char** argv) {
     const double leaseMoveMs = movePass("lease", [&](auto&, const Entry& entry) {
         return posix::writeLeaseRefused(folder + entry.name).value_or(false);
     });
-    const auto inUse = [&](sortwick::platform::FileSystem& passFs, const Entry& entry) {
-        return passFs.inUse(root, entry.name, entry.id);
+    const auto inUse = [&](sortwick::platform::FileServices& passServices, const Entry& entry) {
+        return passServices.inUse(root, entry.name, entry.id);
     };
     const double lookMoveMs = movePass("look", inUse);
     // The in-use tests' time within a pass, interleaved: looks every kMinAge (no pass start

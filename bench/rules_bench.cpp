@@ -30,7 +30,7 @@ namespace engine = sortwick::engine;
 using sortwick::common::GroupList;
 using Clock = std::chrono::steady_clock;
 
-class QuietObserver : public engine::PassObserver {
+class QuietObserver : public engine::PassObserver, public engine::ClashQuestion {
 public:
     void passStarted(engine::PassKind) override {}
     void scanning(const std::string&) override {}
@@ -102,13 +102,14 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() /
         ("sortwick-rules-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
     auto fileSystem = sortwick::platform::makeNativeFileSystem();
+    auto services = sortwick::platform::makeNativeFileServices();
     QuietObserver observer;
 
     for (const bool nested : {false, true}) {
         const fs::path desktop = base / (nested ? "nested" : "flat");
         makeTree(desktop, files, nested);
-        engine::Engine previewing(*fileSystem, observer);
-        engine::Sorter scanning(*fileSystem, observer);
+        engine::Engine previewing(*fileSystem, *services, observer, observer);
+        engine::Sorter scanning(*fileSystem, *services, observer, observer);
         const std::string desk = desktop.string() + "/";
         previewing.setDropFolder(desk);
         scanning.setDropFolder(desk);
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
         makeTree(patterned, files, false);
         makeTree(plain, files, false);
         const auto pass = [&](const fs::path& desktop, GroupList groups) {
-            engine::Engine sorting(*fileSystem, observer);
+            engine::Engine sorting(*fileSystem, *services, observer, observer);
             sorting.setDropFolder(desktop.string() + "/");
             sorting.setGroups(std::make_shared<const GroupList>(std::move(groups)));
             double took = 0;

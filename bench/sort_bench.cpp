@@ -78,7 +78,7 @@ constexpr const char* kUsage =
     "bench works in a sub-folder of its own and removes it.\n";
 
 // An observer that answers every clash with `answer`.
-class QuietObserver : public engine::PassObserver {
+class QuietObserver : public engine::PassObserver, public engine::ClashQuestion {
 public:
     void passStarted(engine::PassKind) override {}
     void scanning(const std::string&) override {}
@@ -193,21 +193,9 @@ public:
                                       std::string_view m) override {
         return m_real.moveChecked(f, n, c, t, m);
     }
-    platform::ReplaceResult replace(const platform::Folder& f, std::string_view n, std::uint64_t id,
-                                    const platform::Folder& t, std::string_view m) override {
-        return m_real.replace(f, n, id, t, m);
-    }
     platform::RemoveResult removeFolder(const platform::Folder& f, std::string_view n) override {
         return m_real.removeFolder(f, n);
     }
-    platform::RestoreResult restoreFromTrash(const std::string& k, const platform::Folder& t,
-                                             std::string_view n) override {
-        return m_real.restoreFromTrash(k, t, n);
-    }
-    bool inUse(const platform::Folder& f, std::string_view n, std::uint64_t id) override {
-        return m_real.inUse(f, n, id);
-    }
-    void passStarted() override { m_real.passStarted(); }
     bool listFolder(const std::string& f, std::vector<platform::Entry>& e) override {
         return m_real.listFolder(f, e);
     }
@@ -544,7 +532,8 @@ void fileListMemory(const std::string& base, int count) {
     generate(desk + "Sortwick/", count, true);
     auto fs = platform::makeNativeFileSystem();
     QuietObserver observer;
-    engine::Sorter sorter(*fs, observer);
+    auto services = platform::makeNativeFileServices();
+    engine::Sorter sorter(*fs, *services, observer, observer);
     sorter.setDropFolder(desk);
     std::size_t before = heapInUse();
     engine::FileList list;
@@ -841,7 +830,8 @@ void undoAgainstPass(const std::string& base, const Options& options, int count)
         const std::vector<std::string> files = generate(drop, count, true);
         auto fs = platform::makeNativeFileSystem();
         RecordingObserver observer;
-        engine::Engine engine(*fs, observer);
+        auto services = platform::makeNativeFileServices();
+        engine::Engine engine(*fs, *services, observer, observer);
         engine.setDropFolder(desk);
         engine.setGroups(std::make_shared<const common::GroupList>(benchGroups()));
 
@@ -897,7 +887,8 @@ void uniqueNames(const std::string& base, const Options& options, int clashes) {
         CountingFileSystem fs(*real);
         QuietObserver observer;
         observer.answer = engine::ClashAnswer::Rename;
-        engine::Engine engine(fs, observer);
+        auto services = platform::makeNativeFileServices();
+        engine::Engine engine(fs, *services, observer, observer);
         engine.setDropFolder(desk);
         auto start = Clock::now();
         engine.runPass(engine::PassKind::Normal);

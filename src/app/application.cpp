@@ -111,6 +111,13 @@ notice::SaveRefused saveRefusal(const settings::SaveResult& saved,
     return refused;
 }
 
+// True when `path` is the root of a volume (POSIX "/"; Windows "C:\" or "\\server\share\"),
+// with or without more separators after it.
+bool isVolumeRoot(const std::string& path) {
+    const std::size_t root = platform::rootLength(path);
+    return root != 0 && path.find_first_not_of(platform::kSeparator, root) == std::string::npos;
+}
+
 // True when the worker took the job, which then tells of its end (onPassDone, onUndoDone); a
 // collapsed or refused one never does.
 bool taken(SortWorker::Request request) {
@@ -127,8 +134,9 @@ bool taken(SortWorker::Request request) {
 
 }  // namespace
 
-// The engine's news, on the worker's thread, handed on to the UI thread.
-class Application::Observer final : public engine::PassObserver {
+// The engine's news and its clash questions, on the worker's thread, handed on to the UI
+// thread.
+class Application::Observer final : public engine::PassObserver, public engine::ClashQuestion {
 public:
     Observer(Application& app, View& view) : m_app(app), m_view(view) {}
 
@@ -210,7 +218,7 @@ public:
     void folderError(const engine::FolderError& error) override {
         const ErrorReport report{error.error.value(), error.error.message()};
         post([this, report] {
-            if (!m_app.m_exiting) {
+            if (m_app.takesCommands()) {
                 m_app.showErrorOnce(report);
             }
         });
@@ -264,38 +272,48 @@ private:
         });
     }
 
+    // Set at construction; the view's post() is safe from any thread.
     Application& m_app;
     View& m_view;
 
+    // The newest folder scanned, for the status line: any thread, under m_statusMutex.
     std::mutex m_statusMutex;
     std::string m_status;
     bool m_statusPosted = false;
     std::chrono::steady_clock::time_point m_lastStatusPost{};
 
+    // The open question and its answer: any thread, under m_clashMutex.
     std::mutex m_clashMutex;
     std::condition_variable m_answered;
     std::optional<engine::ClashAnswer> m_answer;
     std::optional<engine::ClashAnswer> m_answerForPass;
     std::size_t m_questions = 0;  // put to the user in the running pass
-    std::uint64_t m_pass = 0;     // the journal's id of the running pass (worker only)
-    bool m_undoing = false;       // an undo runs, not a pass (worker only)
     bool m_cancelled = false;
+
+    // Worker thread only: the journal's id of the running pass, and whether an undo runs
+    // rather than a pass.
+    std::uint64_t m_pass = 0;
+    bool m_undoing = false;
 };
 
 Application::Application(View& view, platform::FileSystem& settingsFs,
                          std::unique_ptr<platform::FileSystem> workerFs,
                          std::unique_ptr<platform::FolderWatcher> watcher,
-                         std::unique_ptr<platform::FileSystem> journalFs)
+                         std::unique_ptr<platform::FileSystem> journalFs,
+                         std::unique_ptr<platform::FileServices> workerServices)
     : m_view(view),
       m_settingsFs(settingsFs),
       m_workerFs(std::move(workerFs)),
+      m_workerServices(workerServices ? std::move(workerServices)
+                                      : platform::makeNativeFileServices()),
+      m_journalFs(journalFs ? std::move(journalFs) : platform::makeNativeFileSystem()),
       m_observer(std::make_unique<Observer>(*this, view)),
-      m_engine(std::make_unique<engine::Engine>(*m_workerFs, *m_observer)),
+      m_engine(std::make_unique<engine::Engine>(*m_workerFs, *m_workerServices, *m_observer,
+                                                *m_observer)),
       m_worker(std::make_unique<SortWorker>(
           *m_engine,
           [this](const engine::PassSummary& summary) { m_observer->passDone(summary); })),
-      m_watcher(std::move(watcher)),
-      m_journalFs(journalFs ? std::move(journalFs) : platform::makeNativeFileSystem()) {}
+      m_watcher(std::move(watcher)) {}
 
 Application::~Application() {
     m_worker->stop();
@@ -304,20 +322,28 @@ Application::~Application() {
 }
 
 void Application::start(const StartupPlaces& places) {
-    if (m_started) {
+    if (m_phase != Phase::NotStarted) {
         return;
     }
-    m_started = true;
+    m_phase = Phase::Starting;
     m_settingsFolder = places.settingsFolder;
-    m_view.showDesktopFolder(places.desktopFolder);
-    if (!places.desktopFolder) {
-        m_quitWhenMessageCloses = true;
+    std::optional<std::string> desktop = places.desktopFolder;
+    if (desktop && isVolumeRoot(*desktop)) {
+        // The drop folder would sit at the top of a whole volume, where the sort would take
+        // in whatever the user keeps there: a desktop at a root is no desktop.
+        desktop.reset();
+    }
+    m_view.showDesktopFolder(desktop);
+    if (!desktop) {
+        m_phase = Phase::Exiting;
+        m_quitOnMessageClosed = 1;
         m_view.showNotice(notice::NoDesktop{});
         return;
     }
 
-    // Nothing runs on the worker yet, so the engine may be set up from here.
-    const engine::DropFolderStatus drop = m_engine->setDropFolder(*places.desktopFolder);
+    // No command is taken before this start, so nothing has run on the worker yet and the
+    // engine may be set up from here.
+    const engine::DropFolderStatus drop = m_engine->setDropFolder(*desktop);
     if (!drop.ready) {
         m_view.showNotice(notice::DropFolderNotMade{drop.path, drop.failedLevel, drop.error});
     }
@@ -375,7 +401,7 @@ void Application::start(const StartupPlaces& places) {
 
 void Application::tick() {
     // Ticks are not counted while a pass runs or waits, nor before the first pass ended.
-    if (!m_firstPassDone || passBusy() || m_exiting) {
+    if (m_phase != Phase::Running || passBusy()) {
         return;
     }
     if (m_secondsElapsed < std::numeric_limits<std::int32_t>::max()) {
@@ -389,7 +415,7 @@ void Application::tick() {
 
 void Application::saveGroup(const std::string& extension, const std::string& folder,
                             const std::string& intervalText) {
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;
     }
     if (!extension.empty() && !folder.empty()) {
@@ -421,7 +447,7 @@ void Application::saveGroup(const std::string& extension, const std::string& fol
 
 void Application::deleteGroup(std::optional<std::size_t> selectedRow,
                               const std::string& intervalText) {
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;
     }
     if (!selectedRow || *selectedRow >= m_groups.size()) {
@@ -442,7 +468,7 @@ void Application::deleteGroup(std::optional<std::size_t> selectedRow,
 }
 
 void Application::copyGroupToFields(std::optional<std::size_t> row) {
-    if (!row || *row >= m_groups.size()) {
+    if (!takesCommands() || !row || *row >= m_groups.size()) {
         return;
     }
     const common::Group& group = m_groups[*row];
@@ -450,13 +476,16 @@ void Application::copyGroupToFields(std::optional<std::size_t> row) {
 }
 
 void Application::intervalEdited(const std::string& text) {
+    if (!takesCommands()) {
+        return;
+    }
     if (const std::string validated = validatedInterval(text); validated != text) {
         m_view.showInterval(validated);
     }
 }
 
 void Application::sortNow() {
-    if (!m_exiting) {
+    if (takesCommands()) {
         requestPass(engine::PassKind::UserSort);
     }
 }
@@ -477,7 +506,7 @@ void Application::undoPass(std::uint64_t pass) {
 
 void Application::requestUndo(
     std::function<std::optional<engine::SortToUndo>(const engine::JournalReader&)> choose) {
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;
     }
     if (!m_journal) {
@@ -523,7 +552,7 @@ void Application::requestUndo(
 }
 
 void Application::preview() {
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;
     }
     // Taken now: a pass asked for from here on cancels this preview, as it would change
@@ -543,7 +572,7 @@ void Application::preview() {
 }
 
 void Application::onPreviewDone(engine::Preview preview) {
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;
     }
     m_previewNames.clear();
@@ -576,22 +605,22 @@ void Application::onUndoDone(const Notice& outcome) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
-    if (m_watching && m_passesOutstanding == 0 && !m_exiting) {
+    if (m_watching && m_passesOutstanding == 0 && takesCommands()) {
         m_watcher->afterPass();
     }
-    if (!m_exiting) {
+    if (takesCommands()) {
         m_view.showNotice(outcome);
     }
 }
 
 void Application::sendToTray() {
-    if (!m_exiting) {
+    if (takesCommands()) {
         m_view.sendToTray();
     }
 }
 
 void Application::restoreFromTray() {
-    if (!m_exiting) {
+    if (takesCommands()) {
         m_view.restoreFromTray();
     }
 }
@@ -605,10 +634,21 @@ void Application::closeRequested(CloseReason reason) {
 }
 
 void Application::exit() {
-    if (m_exiting) {
-        return;
+    switch (m_phase) {
+        case Phase::NotStarted:
+        case Phase::Starting:
+        case Phase::Running:
+            shutDown(0);
+            return;
+        case Phase::Exiting:
+            // Only the notice of a start without a desktop folder can still hold the end up.
+            if (m_quitOnMessageClosed) {
+                end(0);
+            }
+            return;
+        case Phase::Ended:
+            return;
     }
-    shutDown(0);
 }
 
 void Application::answerClash(engine::ClashAnswer answer, bool forEveryClash) {
@@ -621,8 +661,8 @@ void Application::answerClash(engine::ClashAnswer answer, bool forEveryClash) {
 }
 
 void Application::messageClosed() {
-    if (m_quitWhenMessageCloses && !m_exiting) {
-        shutDown(1);
+    if (m_phase == Phase::Exiting && m_quitOnMessageClosed) {
+        end(*m_quitOnMessageClosed);
     }
 }
 
@@ -657,7 +697,7 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
-    if (m_exiting || summary.stopped) {
+    if (!takesCommands() || summary.stopped) {
         return;
     }
     // Only a pass that a tick started moves the next timed pass; it is the first to end
@@ -698,14 +738,14 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
         m_lastNews = report.news;
         m_view.showTrayTip(TrayTip{m_clashOpen, m_lastNews});
     }
-    if (!m_firstPassDone) {
-        m_firstPassDone = true;
+    if (m_phase == Phase::Starting) {
+        m_phase = Phase::Running;
         m_view.sendToTray();
     }
 }
 
 void Application::onClash(const engine::Clash& clash) {
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;  // the worker has been told already: the question counts as closed
     }
     m_clashOpen = true;
@@ -750,7 +790,7 @@ void Application::handGroupsToEngine() {
 }
 
 void Application::startWatching() {
-    if (!m_watcher || m_exiting) {
+    if (!m_watcher || !takesCommands()) {
         return;
     }
     const KeptFolders kept(m_groups);
@@ -768,7 +808,7 @@ void Application::stopWatching() {
 }
 
 void Application::watcherReady() {
-    if (!m_watching || m_exiting) {
+    if (!m_watching || !takesCommands()) {
         return;
     }
     const platform::WatchNews news = m_watcher->readNews();
@@ -802,7 +842,7 @@ void Application::watcherReady() {
 
 void Application::onSettleTimer() {
     m_settleTimerArmed = false;
-    if (m_exiting) {
+    if (!takesCommands()) {
         return;
     }
     const auto quiet =
@@ -821,7 +861,7 @@ void Application::onSettleTimer() {
 }
 
 void Application::shutDown(int status) {
-    m_exiting = true;
+    m_phase = Phase::Exiting;
     stopWatching();
     m_worker->stop();
     m_observer->cancel();
@@ -830,6 +870,12 @@ void Application::shutDown(int status) {
         m_view.closeClash();
     }
     m_worker->join();
+    end(status);
+}
+
+void Application::end(int status) {
+    m_phase = Phase::Ended;
+    m_quitOnMessageClosed.reset();
     m_view.quit(status);
 }
 

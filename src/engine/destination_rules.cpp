@@ -9,8 +9,13 @@ namespace sortwick::engine {
 
 using platform::kSeparator;
 
-Sorter::Sorter(platform::FileSystem& fs, PassObserver& observer)
-    : m_fs(fs), m_observer(observer), m_groupIndex(std::make_unique<GroupIndex>()) {
+Sorter::Sorter(platform::FileSystem& fs, platform::FileServices& services, PassObserver& observer,
+               ClashQuestion& clashes)
+    : m_fs(fs),
+      m_services(services),
+      m_observer(observer),
+      m_clashes(clashes),
+      m_groupIndex(std::make_unique<GroupIndex>()) {
     m_groupIndex->rebuild({});
 }
 

@@ -4,8 +4,9 @@
 
 namespace sortwick::engine {
 
-Engine::Engine(platform::FileSystem& fs, PassObserver& observer)
-    : m_sorter(std::make_unique<Sorter>(fs, observer)) {}
+Engine::Engine(platform::FileSystem& fs, platform::FileServices& services, PassObserver& observer,
+               ClashQuestion& clashes)
+    : m_sorter(std::make_unique<Sorter>(fs, services, observer, clashes)) {}
 
 Engine::~Engine() = default;
 
@@ -34,7 +35,5 @@ std::uint64_t Engine::previewTicket() const { return m_sorter->previewTicket(); 
 void Engine::cancelPreviews() { m_sorter->cancelPreviews(); }
 
 void Engine::requestStop() { m_sorter->requestStop(); }
-
-bool Engine::stopRequested() const { return m_sorter->stopRequested(); }
 
 }  // namespace sortwick::engine

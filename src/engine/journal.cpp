@@ -637,22 +637,6 @@ std::vector<Operation> JournalReader::newestRecords(std::size_t count) const {
     return records;
 }
 
-std::optional<std::uint64_t> JournalReader::lastPassId(bool skipUndone) const {
-    std::optional<std::uint64_t> last;
-    for (const RecordPlace& place : m_records) {
-        if (!isUndoStep(place.kind) && (!skipUndone || !undone(place.pass)) &&
-            (!last || place.pass > *last)) {
-            last = place.pass;
-        }
-    }
-    return last;
-}
-
-std::vector<Operation> JournalReader::lastPass(bool skipUndone) const {
-    const std::optional<std::uint64_t> pass = lastPassId(skipUndone);
-    return pass ? operationsOfPass(*pass) : std::vector<Operation>{};
-}
-
 UndoState JournalReader::undoState(std::uint64_t pass) const {
     const auto found = m_undos.find(pass);
     if (found == m_undos.end()) {

@@ -40,7 +40,7 @@ Preview Sorter::preview(std::uint64_t ticket) {
     clearPassCaches();
     refreshGroups();
     // What is in use is told as a pass starting now would learn it.
-    m_fs.passStarted();
+    m_services.passStarted();
     // Unlike a pass, a preview makes nothing: a drop folder that is not there holds no file.
     if (!m_dropFolderReady || heldDropFolder() == nullptr) {
         m_scanOnly = false;
@@ -137,7 +137,7 @@ bool Sorter::previewOne(const FileList& files, const FoundFile& file, PreviewPla
         entry.fate = PreviewFate::InPlace;
         return true;
     }
-    if (file.downloading || m_fs.inUse(*from, file.name, file.id)) {
+    if (file.downloading || m_services.inUse(*from, file.name, file.id)) {
         entry.fate = PreviewFate::InUse;
         return true;
     }

@@ -38,7 +38,7 @@ PassSummary Sorter::runPass(PassKind kind) {
         return summary;
     }
     m_observer.passStarted(kind);
-    m_fs.passStarted();
+    m_services.passStarted();
     clearPassCaches();
     if (kind == PassKind::UserSort) {
         m_heldBack.clear();  // the user's own word: every file is sorted
@@ -180,7 +180,7 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     if (from->sameAs(*to)) {
         return true;  // already where it belongs
     }
-    if (file.downloading || m_fs.inUse(*from, file.name, file.id)) {
+    if (file.downloading || m_services.inUse(*from, file.name, file.id)) {
         ++summary.busy;
         return true;  // met again on the next pass, once it is free
     }
@@ -208,7 +208,7 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     if (stopRequested()) {
         return false;
     }
-    const ClashAnswer answer = m_observer.askClash(
+    const ClashAnswer answer = m_clashes.askClash(
         Clash{factsOf(m_fs, *from, file.name), factsOf(m_fs, *to, file.name), later});
     if (stopRequested()) {
         return false;
@@ -284,18 +284,18 @@ std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
 void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
                           const FoundFile& file, const platform::Folder& to, ClashAnswer answer,
                           PassSummary& summary) {
-    if (m_fs.inUse(from, file.name, file.id)) {
+    if (m_services.inUse(from, file.name, file.id)) {
         return;  // opened while the question was open: asked again on a later pass
     }
     switch (answer) {
         case ClashAnswer::Overwrite: {
-            if (m_fs.inUse(to, file.name, 0)) {
+            if (m_services.inUse(to, file.name, 0)) {
                 return;  // an open file cannot be replaced on Windows either; asked next pass
             }
             // Anything but a replace of the listed file by the listed file leaves both as
             // they are; the next pass asks again.
             platform::ReplaceResult replaced =
-                m_fs.replace(from, file.name, file.id, to, file.name);
+                m_services.replace(from, file.name, file.id, to, file.name);
             if (replaced.outcome == platform::ReplaceOutcome::Replaced) {
                 ++summary.overwritten;
                 summary.replaced.push_back(ReplacedFile{to.path() + file.name, replaced.keptAt});

@@ -82,7 +82,8 @@ struct FileList {
 // engine's own tests. Threads as for Engine.
 class Sorter {
 public:
-    Sorter(platform::FileSystem& fs, PassObserver& observer);
+    Sorter(platform::FileSystem& fs, platform::FileServices& services, PassObserver& observer,
+           ClashQuestion& clashes);
     ~Sorter();
 
     Sorter(const Sorter&) = delete;
@@ -157,16 +158,6 @@ public:
     // Removes the sub-folder `name` of `parent` when empty; a failure other than the folder
     // still holding entries or being busy goes to the observer. True when it was removed.
     bool removeFolderQuietly(const platform::Folder& parent, std::string_view name);
-
-    // The files an undo put back, by their path relative to the drop folder ("/" between
-    // levels): what each was when it went back, and whether the running pass met it.
-    struct HeldBack {
-        platform::FileInfo file;
-        bool met = false;
-    };
-    const std::unordered_map<std::string, HeldBack, TextHash, std::equal_to<>>& heldBack() const {
-        return m_heldBack;
-    }
 
 private:
     // Sorts one file of the list into `summary`; false when the pass must stop.
@@ -253,7 +244,9 @@ private:
     void clearPassCaches();
 
     platform::FileSystem& m_fs;
+    platform::FileServices& m_services;
     PassObserver& m_observer;
+    ClashQuestion& m_clashes;
     std::string m_dropFolder;
     bool m_dropFolderReady = false;
     std::atomic<bool> m_stopRequested{false};
@@ -290,7 +283,13 @@ private:
     // Held for an undo: folders by their path relative to the drop folder ("/" between levels).
     std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_undoFolders;
 
-    // Kept from one pass to the next, on the worker thread only.
+    // The files an undo put back, by their path relative to the drop folder ("/" between
+    // levels): what each was when it went back, and whether the running pass met it. Kept
+    // from one pass to the next, on the worker thread only.
+    struct HeldBack {
+        platform::FileInfo file;
+        bool met = false;
+    };
     std::unordered_map<std::string, HeldBack, TextHash, std::equal_to<>> m_heldBack;
 };
 

@@ -282,7 +282,7 @@ void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& re
         return;
     }
     const platform::RestoreResult restored =
-        m_fs.restoreFromTrash(operation.keptAt, *toFolder, to.name);
+        m_services.restoreFromTrash(operation.keptAt, *toFolder, to.name);
     step.replaced = outcomeOf(restored.outcome);
     if (restored.outcome != platform::RestoreOutcome::Restored) {
         step.error = restored.error;

@@ -99,8 +99,6 @@ public:
     void beforePass() override {}
     void afterPass() override {}
 
-    std::size_t watchedFolders() const override { return m_relativeByWatch.size(); }
-
 private:
     // Watches the folder at `relative` and its stray folders below. False when the folder
     // itself could not be watched.

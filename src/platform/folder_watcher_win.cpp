@@ -165,8 +165,6 @@ public:
         }
     }
 
-    std::size_t watchedFolders() const override { return m_folders.size(); }
-
 private:
     bool issue(WatchedFolder& folder) {
         folder.overlapped = OVERLAPPED{};

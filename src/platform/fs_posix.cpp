@@ -18,6 +18,7 @@
 #include "errno_posix.h"
 #include "fd_posix.h"
 #include "open_files_posix.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "trash_posix.h"
 #include "write_temporary.h"
@@ -133,7 +134,8 @@ bool sameIdentity(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-class PosixFileSystem final : public FileSystem {
+// One class serves both roles, which share its case folding; each factory makes its own.
+class PosixFileSystem final : public FileSystem, public FileServices {
 public:
     OpenResult openFolder(const std::string& path) override {
         const std::string exact = withoutTrailingSeparator(path);
@@ -671,6 +673,10 @@ private:
 }  // namespace
 
 std::unique_ptr<FileSystem> makeNativeFileSystem() { return std::make_unique<PosixFileSystem>(); }
+
+std::unique_ptr<FileServices> makeNativeFileServices() {
+    return std::make_unique<PosixFileSystem>();
+}
 
 bool isAbsolutePath(const std::string& path) { return !path.empty() && path.front() == '/'; }
 

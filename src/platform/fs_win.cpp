@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_call_path.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/win_handle.h"
 #include "write_temporary.h"
@@ -231,7 +232,8 @@ DWORD renameByHandle(HANDLE file, const Folder& to, std::string_view name, bool 
     return setRenameInfo(file, nullptr, full, replace);
 }
 
-class WinFileSystem final : public FileSystem {
+// One class serves both roles, which share its case folding; each factory makes its own.
+class WinFileSystem final : public FileSystem, public FileServices {
 public:
     OpenResult openFolder(const std::string& path) override { return holdFolder(path); }
 
@@ -718,6 +720,8 @@ constexpr bool isSeparator(char c) { return c == '\\' || c == '/'; }
 }  // namespace
 
 std::unique_ptr<FileSystem> makeNativeFileSystem() { return std::make_unique<WinFileSystem>(); }
+
+std::unique_ptr<FileServices> makeNativeFileServices() { return std::make_unique<WinFileSystem>(); }
 
 std::size_t rootLength(const std::string& path) {
     const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 
 namespace sortwick::platform::posix {

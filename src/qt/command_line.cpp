@@ -179,7 +179,7 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
 
 // Keeps the steps of an undo, and the marks of its begin and end, in the journal under the
 // pass they undo. Nothing else of the observer is ever called by an undo.
-class UndoJournalObserver final : public engine::PassObserver {
+class UndoJournalObserver final : public engine::PassObserver, public engine::ClashQuestion {
 public:
     UndoJournalObserver(engine::Journal& journal, std::uint64_t pass)
         : m_journal(journal), m_pass(pass) {}
@@ -335,7 +335,8 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
 
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     UndoJournalObserver observer(journal, sort->pass);
-    engine::Engine engine(*fs, observer);
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    engine::Engine engine(*fs, *services, observer, observer);
     const engine::DropFolderStatus drop =
         engine.setDropFolder(QDir::toNativeSeparators(*desktop).toStdString());
     if (!drop.ready) {

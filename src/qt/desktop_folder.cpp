@@ -11,9 +11,9 @@ std::optional<QString> desktopFolderFrom(const QString& path) {
         return std::nullopt;
     }
     const QString cleaned = QDir::cleanPath(path);
-    // A desktop at or directly under the root comes from a missing home folder ("//Desktop"
-    // when HOME is unset); the drop folder must not land there.
-    if (QDir(cleaned).isRoot() || QDir(QFileInfo(cleaned).path()).isRoot()) {
+    // A desktop directly under the root comes from a missing home folder ("//Desktop" when
+    // HOME is unset), not from the user. The root itself the application refuses.
+    if (!QDir(cleaned).isRoot() && QDir(QFileInfo(cleaned).path()).isRoot()) {
         return std::nullopt;
     }
     return cleaned.endsWith(QLatin1Char('/')) ? cleaned : cleaned + QLatin1Char('/');

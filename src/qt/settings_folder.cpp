@@ -2,40 +2,27 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
+#include <memory>
+#include <optional>
+#include <string>
 
-#include "settings/settings_file.h"
+#include "platform/file_system.h"
+#include "settings/settings_place.h"
 
 namespace sortwick::qt {
 
-namespace {
-
-QString asFolderPath(const QString& folder) {
-    QString path = QDir::toNativeSeparators(QDir::cleanPath(folder));
-    if (!path.endsWith(QDir::separator())) {
-        path += QDir::separator();
-    }
-    return path;
-}
-
-}  // namespace
-
-QString settingsFolderFor(const QString& programFolder, const QString& configFolder) {
-    // Beside the program only when the file is there already: a program folder that happens
-    // to be writable (a build folder, /usr/bin as root) is no place for a user's groups.
-    if (QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(settings::kFileName)))
-            .isFile()) {
-        return asFolderPath(programFolder);
-    }
-    // A failure here shows when the settings are loaded, with the system's own text.
-    QDir().mkpath(configFolder);
-    return asFolderPath(configFolder);
-}
-
 QString settingsFolder() {
-    return settingsFolderFor(QCoreApplication::applicationDirPath(),
-                             QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    std::optional<std::string> userFolder;
+    if (!config.isEmpty()) {
+        userFolder = QDir::toNativeSeparators(QDir::cleanPath(config)).toStdString();
+    }
+    const std::string program =
+        QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()))
+            .toStdString();
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    return QString::fromStdString(settings::settingsFolder(*fs, program, userFolder));
 }
 
 }  // namespace sortwick::qt

@@ -5,8 +5,11 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <memory>
+
 #include "handles.h"
-#include "settings/settings_file.h"
+#include "platform/file_system.h"
+#include "settings/settings_place.h"
 #include "text.h"
 
 namespace sortwick::win32 {
@@ -36,11 +39,6 @@ std::wstring programFolder() {
     const std::wstring path = programPath();
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
-bool isFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -79,18 +77,12 @@ std::optional<std::string> desktopFolder() {
 }
 
 std::string settingsFolder() {
-    const std::wstring program = programFolder();
-    if (!program.empty() && isFile(program + widen(settings::kFileName))) {
-        return narrow(program);
+    std::optional<std::string> userFolder;
+    if (const std::optional<std::wstring> appData = knownFolder(FOLDERID_RoamingAppData)) {
+        userFolder = narrow(withSeparator(*appData) + L"Sortwick");
     }
-    const std::optional<std::wstring> appData = knownFolder(FOLDERID_RoamingAppData);
-    if (!appData) {
-        return narrow(program);
-    }
-    const std::wstring folder = withSeparator(*appData) + L"Sortwick";
-    // An existing folder is fine; any other failure shows when the settings are read.
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return narrow(withSeparator(folder));
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    return settings::settingsFolder(*fs, narrow(programFolder()), userFolder);
 }
 
 }  // namespace sortwick::win32

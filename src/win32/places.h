@@ -12,10 +12,8 @@ std::wstring programPath();
 // separator at the end; nothing when the shell knows none.
 std::optional<std::string> desktopFolder();
 
-// The folder of "Settings.ini", ending in "\": the program's own folder when a
-// Settings.ini is already there (a portable copy), otherwise %APPDATA%\Sortwick\, which
-// is created when missing (a failure to create it shows when the settings are loaded).
-// The program's folder when the system knows no application-data folder.
+// The folder of "Settings.ini" (settings::settingsFolder), ending in "\", with the program's
+// own folder and %APPDATA%\Sortwick\.
 std::string settingsFolder();
 
 }  // namespace sortwick::win32

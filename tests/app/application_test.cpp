@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,8 +67,16 @@ protected:
         std::make_unique<FaultyFileSystem>(*realSettingsFs);
     std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
     FaultyFileSystem* workerFs = new FaultyFileSystem(*real);
+    std::unique_ptr<platform::FileServices> realServices = platform::makeNativeFileServices();
+    test::FaultyFileServices* workerServices = new test::FaultyFileServices(*realServices);
     ScriptedView view;
-    Application app{view, *settingsFs, std::unique_ptr<platform::FileSystem>(workerFs)};
+    FaultyFileSystem* journalFs = new FaultyFileSystem(*real);
+    Application app{view,
+                    *settingsFs,
+                    std::unique_ptr<platform::FileSystem>(workerFs),
+                    nullptr,
+                    std::unique_ptr<platform::FileSystem>(journalFs),
+                    std::unique_ptr<platform::FileServices>(workerServices)};
 };
 
 TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
@@ -719,6 +731,110 @@ INSTANTIATE_TEST_SUITE_P(Cases, Closes,
                                            CloseCase{"SessionEnd", CloseReason::SessionEnd, true},
                                            CloseCase{"Signal", CloseReason::Signal, true}),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// A command that comes before start() finds no drop folder, settings or journal set up,
+// and the worker must not run while start() sets them up.
+struct EarlyCommandCase {
+    const char* name;
+    std::function<void(Application&)> command;
+
+    friend void PrintTo(const EarlyCommandCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class EarlyCommands : public AppTest, public ::testing::WithParamInterface<EarlyCommandCase> {};
+
+TEST_P(EarlyCommands, BeforeStartAreRefusedAndStartRunsAsAlways) {
+    config.write("Settings.ini", "Timer,30\r\npdf,Docs\r\n");
+    put("a.txt");
+    GetParam().command(app);
+    EXPECT_FALSE(app.passBusy());
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_EQ(view.restores, 0);
+    app.start(places());
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.trayHides, 1);
+    // Only the first pass ran, and nothing was saved, asked or told.
+    ASSERT_EQ(view.passes.size(), 1u);
+    EXPECT_EQ(view.passes[0].kind, PassKind::Normal);
+    EXPECT_TRUE(view.notices.empty());
+    EXPECT_EQ(settingsFile(), "Timer,30\r\npdf,Docs\r\n");
+    EXPECT_EQ(app.groups(), (common::GroupList{{"pdf", "Docs"}}));
+    EXPECT_EQ(app.secondsElapsed(), 0);
+    EXPECT_TRUE(has("Misc/a.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlyCommands,
+    ::testing::Values(
+        EarlyCommandCase{"SortNow", [](Application& app) { app.sortNow(); }},
+        EarlyCommandCase{"SaveGroup",
+                         [](Application& app) { app.saveGroup("txt", "Texts", "45"); }},
+        EarlyCommandCase{"DeleteGroup", [](Application& app) { app.deleteGroup(0, "45"); }},
+        EarlyCommandCase{"UndoLastSort", [](Application& app) { app.undoLastSort(); }},
+        EarlyCommandCase{"UndoPass", [](Application& app) { app.undoPass(1); }},
+        EarlyCommandCase{"Tick", [](Application& app) { app.tick(); }},
+        EarlyCommandCase{"WatcherReady", [](Application& app) { app.watcherReady(); }},
+        EarlyCommandCase{"IntervalEdited", [](Application& app) { app.intervalEdited("0"); }},
+        EarlyCommandCase{"CopyGroupToFields", [](Application& app) { app.copyGroupToFields(0); }},
+        EarlyCommandCase{"RestoreFromTray", [](Application& app) { app.restoreFromTray(); }},
+        EarlyCommandCase{"UserClose",
+                         [](Application& app) { app.closeRequested(CloseReason::User); }}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST_F(AppTest, ExitBeforeStartEndsAndALaterStartTouchesNothing) {
+    app.exit();
+    EXPECT_EQ(view.quitStatus, 0);
+    app.start(places());
+    app.sortNow();
+    EXPECT_FALSE(app.passBusy());
+    EXPECT_TRUE(view.passes.empty());
+    EXPECT_TRUE(config.files().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(desk.path()));
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "quit"), 1);
+}
+
+class RootDesktops : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RootDesktops, CountAsNoDesktopAndTouchNothing) {
+    // The root of the volume the temporary folders are on, with that many more separators.
+    const std::string folder = desk.folder();
+    const std::string root =
+        folder.substr(0, platform::rootLength(folder)) +
+        std::string(static_cast<std::size_t>(GetParam()), platform::kSeparator);
+    int folderCalls = 0;
+    workerFs->onCreateFolder = [&](const std::string&) -> std::optional<platform::Status> {
+        ++folderCalls;  // never made, should the refusal fail
+        return platform::Status{EACCES, "Permission denied"};
+    };
+    app.start({root, config.folder(), journal.folder()});
+    app.sortNow();  // nothing is sorted while the user reads why the program ends
+    EXPECT_FALSE(app.passBusy());
+    EXPECT_FALSE(view.quitStatus);
+    EXPECT_EQ(view.desktopFolders, std::vector<std::optional<std::string>>{std::nullopt});
+    EXPECT_EQ(view.notices, std::vector<Notice>{notice::NoDesktop{}});
+    app.messageClosed();
+    EXPECT_EQ(view.quitStatus, 1);
+    EXPECT_EQ(folderCalls, 0);
+    EXPECT_TRUE(view.passes.empty());
+    EXPECT_TRUE(config.files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RootDesktops, ::testing::Values(0, 1));
+
+TEST_F(AppTest, JournalFaultComesThroughTheJournalsOwnFileSystem) {
+    journalFs->onCreateFolder = [](const std::string&) -> std::optional<platform::Status> {
+        return platform::Status{EACCES, "Permission denied"};
+    };
+    put("a.txt");
+    app.start({desk.folder(), config.folder(), journal.folder() + "state" + platform::kSeparator});
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(has("Misc/a.txt"));
+    ASSERT_EQ(view.notes.size(), 1u);
+    ASSERT_TRUE(view.notes[0]);
+    EXPECT_EQ(view.notes[0]->kind, PassNote::Kind::JournalNotWritable);
+    EXPECT_EQ(view.notes[0]->why, "Permission denied");
+    EXPECT_TRUE(journal.files().empty());
+}
 
 TEST_F(AppTest, FolderRemovalFailureIsShownAndSortingGoesOn) {
     put("A/a.txt");

@@ -44,7 +44,6 @@ public:
     }
     void beforePass() override {}
     void afterPass() override {}
-    std::size_t watchedFolders() const override { return m_watching ? 1 : 0; }
 
 private:
     bool m_watching = false;

@@ -373,7 +373,7 @@ TEST_F(SwappedLevels, DestinationSwappedDuringAPassTakesNothingOut) {
     put("a.pdf", "a");
     put("b.pdf", "b");
     int asked = 0;
-    fs.onInUse = [&](const std::string&) -> std::optional<bool> {
+    services.onInUse = [&](const std::string&) -> std::optional<bool> {
         if (++asked == 2) {  // the first file is in Texts: its folder is known to the pass
             swapForLink("Texts");
         }

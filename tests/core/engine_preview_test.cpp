@@ -101,7 +101,7 @@ TEST_F(EnginePreview, TellsWhatTheNextPassJournalsAndChangesNothing) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         test::TempDir desktop;
         test::ScriptedObserver told;
-        Engine fresh(fs, told);
+        Engine fresh(fs, services, told, told);
         ASSERT_TRUE(fresh.setDropFolder(desktop.folder()).ready);
         std::mt19937 random(seed);
         GroupList groups;
@@ -192,7 +192,7 @@ TEST_F(EnginePreview, SaysWhyEachFileStays) {
     // Where the system tells of files open elsewhere (Windows refuses their move instead).
     const platform::OpenResult dropFolder = real->openFolder(drop);
     if (held.held() && dropFolder.outcome == platform::OpenOutcome::Opened &&
-        real->inUse(dropFolder.folder, "held.pdf", 0)) {
+        realServices->inUse(dropFolder.folder, "held.pdf", 0)) {
         EXPECT_EQ(fate("held.pdf"), PreviewFate::InUse);
     }
     EXPECT_FALSE(has("Misc"));  // nothing made

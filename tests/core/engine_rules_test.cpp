@@ -50,7 +50,7 @@ TEST_F(EngineRules, DesktopThatIsNoAbsolutePathCreatesNothingAndPassesDoNothing)
     for (const std::string& desktop : {std::string("relative/desk/"), std::string()}) {
         TempDir other;
         ScriptedObserver otherObserver;
-        Sorter lost(fs, otherObserver);
+        Sorter lost(fs, services, otherObserver, otherObserver);
         otherObserver.onScan = [&] { ADD_FAILURE() << "a pass scanned for " << desktop; };
         EXPECT_FALSE(lost.setDropFolder(desktop).ready) << desktop;
         EXPECT_TRUE(lost.runPass(engine::PassKind::Normal).noDropFolder);
@@ -71,7 +71,7 @@ TEST_F(EngineRules, DropFolderThatIsAFileOrALinkIsNeverUsed) {
     }
 
     for (const TempDir* desktop : blocked) {
-        Engine other(fs, observer);
+        Engine other(fs, services, observer, observer);
         const DropFolderStatus status = other.setDropFolder(desktop->folder());
         EXPECT_FALSE(status.ready);
         EXPECT_EQ(status.path, desktop->folder() + native("Sortwick/"));

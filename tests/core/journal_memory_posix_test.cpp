@@ -97,8 +97,9 @@ TEST(JournalMemory, HugeSparseJournalFileStopsNothing) {
     Journal journal(*files);
     ASSERT_TRUE(journal.open(folder));
     EXPECT_LE(fs::file_size(file), JournalLimits{}.totalBytes) << "cut down to its newest part";
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
     JournalingObserver observer(journal);
-    Engine engine(*files, observer);
+    Engine engine(*files, *services, observer, observer);
     ASSERT_TRUE(engine.setDropFolder(dir.folder()).ready);
     dir.write("Sortwick/arrived.txt");
     const PassSummary summary = engine.runPass(PassKind::Normal);

@@ -557,12 +557,10 @@ TEST_F(JournalTest, UndoStepsMarkTheirPassUndone) {
     ASSERT_TRUE(reader.open(m_folder));
     EXPECT_TRUE(reader.undone(2));
     EXPECT_FALSE(reader.undone(1));
-    EXPECT_EQ(reader.lastPassId(false), 2u);
-    EXPECT_EQ(reader.lastPassId(true), 1u);
-    EXPECT_EQ(reader.lastPass(true), std::vector<Operation>{record(1, 0)});
-    EXPECT_EQ(reader.lastPass(false),
+    // The undone pass is passed over by Undo Last Sort, and keeps its undo with its own.
+    EXPECT_EQ(reader.lastSort(), std::vector<Operation>{record(1, 0)});
+    EXPECT_EQ(reader.operationsOfPass(2),
               (std::vector<Operation>{record(2, 1), record(2, 2), undo1, undo2}));
-    EXPECT_EQ(reader.operationsOfPass(2), reader.lastPass(false));
     EXPECT_TRUE(reader.operationsOfPass(3).empty());
     EXPECT_TRUE(isUndoStep(OperationKind::Restored));
     EXPECT_FALSE(isUndoStep(OperationKind::Overwritten));
@@ -693,8 +691,7 @@ TEST_F(JournalTest, NoPassWhenEveryPassIsUndone) {
     writeAll({record(1, 0), record(1, 1, OperationKind::PutBack)});
     JournalReader reader(*m_fs);
     ASSERT_TRUE(reader.open(m_folder));
-    EXPECT_EQ(reader.lastPassId(true), std::nullopt);
-    EXPECT_TRUE(reader.lastPass(true).empty());
+    EXPECT_TRUE(reader.lastSort().empty());
 }
 
 TEST_F(JournalTest, FileOfAnotherVersionIsLeftAlone) {
@@ -734,7 +731,7 @@ TEST_F(JournalTest, MissingFolderReadsAsEmpty) {
     JournalReader reader(*m_fs);
     EXPECT_TRUE(reader.open(m_folder));
     EXPECT_EQ(reader.size(), 0u);
-    EXPECT_EQ(reader.lastPassId(false), std::nullopt);
+    EXPECT_TRUE(reader.lastSort().empty());
 }
 
 }  // namespace

@@ -21,7 +21,9 @@
 
 #include "environment.h"
 #include "held_open.h"
+#include "move_by_id.h"
 #include "open_files_posix.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/text_codec.h"
 #include "temp_dir.h"
@@ -74,6 +76,7 @@ protected:
     TempDir m_trashHome;
     TempDir m_dir;
     std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+    std::unique_ptr<FileServices> m_services = makeNativeFileServices();
     Folder m_root;
 };
 
@@ -136,9 +139,9 @@ TEST_F(PosixFs, RemovingAFileOrALinkAsAFolderLeavesItQuietly) {
 
 TEST_F(PosixFs, ReplaceBetweenTwoNamesOfOneFileFailsAndKeepsBoth) {
     fs::create_hard_link(m_dir.path() / "file.txt", m_dir.path() / "twin.txt");
-    EXPECT_EQ(m_fs->replace(m_root, "twin.txt", 0, m_root, "file.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "twin.txt", 0, m_root, "file.txt").outcome,
               ReplaceOutcome::SameFile);
-    EXPECT_EQ(m_fs->replace(m_root, "file.txt", 0, m_root, "file.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "file.txt", 0, m_root, "file.txt").outcome,
               ReplaceOutcome::SameFile);
     EXPECT_TRUE(m_dir.exists("twin.txt"));
     EXPECT_TRUE(m_dir.exists("file.txt"));
@@ -150,19 +153,21 @@ TEST_F(PosixFs, OnlyTheListedRegularFileMovesOrReplaces) {
     m_dir.write("Docs/waiting.txt", "waiting");
     const Folder docs = held(m_root, "Docs");
     for (const char* name : {"fileLink", "folderLink", "fifo", "Folder"}) {
-        EXPECT_EQ(m_fs->move(m_root, name, 0, docs, name), MoveResult::SourceChanged) << name;
-        EXPECT_EQ(m_fs->replace(m_root, name, 0, docs, "waiting.txt").outcome,
+        EXPECT_EQ(test::moveById(*m_fs, m_root, name, 0, docs, name), MoveResult::SourceChanged)
+            << name;
+        EXPECT_EQ(m_services->replace(m_root, name, 0, docs, "waiting.txt").outcome,
                   ReplaceOutcome::SourceChanged)
             << name;
     }
     const std::uint64_t id = idOf("file.txt");
-    EXPECT_EQ(m_fs->move(m_root, "file.txt", id + 1, docs, "file.txt"), MoveResult::SourceChanged);
-    EXPECT_EQ(m_fs->replace(m_root, "file.txt", id + 1, docs, "waiting.txt").outcome,
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "file.txt", id + 1, docs, "file.txt"),
+              MoveResult::SourceChanged);
+    EXPECT_EQ(m_services->replace(m_root, "file.txt", id + 1, docs, "waiting.txt").outcome,
               ReplaceOutcome::SourceChanged);
-    EXPECT_EQ(m_fs->replace(m_root, "file.txt", id, docs, "fifo").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "file.txt", id, docs, "fifo").outcome,
               ReplaceOutcome::WaitingGone);
     EXPECT_EQ(m_dir.read("Docs/waiting.txt"), "waiting");
-    EXPECT_EQ(m_fs->move(m_root, "file.txt", id, docs, "file.txt"), MoveResult::Moved);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "file.txt", id, docs, "file.txt"), MoveResult::Moved);
     EXPECT_TRUE(fs::is_symlink(m_dir.path() / "fileLink"));
 }
 
@@ -174,7 +179,7 @@ TEST_F(PosixFs, AHeldFolderIsNeverReachedAgainByItsPath) {
     const Folder texts = held(m_root, "Texts");
     fs::rename(m_dir.path() / "Texts", m_dir.path() / ".parked");
     fs::create_directory_symlink(outside.path(), m_dir.path() / "Texts");
-    EXPECT_EQ(m_fs->move(m_root, "file.txt", 0, texts, "file.txt"), MoveResult::Moved);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "file.txt", 0, texts, "file.txt"), MoveResult::Moved);
     EXPECT_EQ(listed(texts).size(), 2u);
     EXPECT_EQ(m_fs->openFolder(m_root, "Texts").outcome, OpenOutcome::NotAFolder);
     EXPECT_EQ(m_fs->makeFolder(m_root, "Texts").outcome, OpenOutcome::NotAFolder);
@@ -186,7 +191,7 @@ TEST_F(PosixFs, ReplaceSendsTheReplacedFileToTheHomeTrash) {
     m_dir.write("Docs/file.txt", "old");
     const Folder docs = held(m_root, "Docs");
     const ReplaceResult result =
-        m_fs->replace(m_root, "file.txt", idOf("file.txt"), docs, "file.txt");
+        m_services->replace(m_root, "file.txt", idOf("file.txt"), docs, "file.txt");
     ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced);
     EXPECT_EQ(result.keptAt, m_trashHome.folder() + "Trash/files/file.txt");
     EXPECT_EQ(m_trashHome.read("Trash/files/file.txt"), "old");
@@ -222,7 +227,7 @@ TEST_F(PosixFs, FileNamesKeepTheirCase) {
     const Folder misc = held(m_root, "MISC");
     EXPECT_FALSE(m_fs->fileExists(misc, "A.txt"));
     m_dir.write("Misc/A.txt", "capital");
-    EXPECT_EQ(m_fs->move(misc, "a.txt", 0, misc, "b.txt"), MoveResult::Moved);
+    EXPECT_EQ(test::moveById(*m_fs, misc, "a.txt", 0, misc, "b.txt"), MoveResult::Moved);
     EXPECT_EQ(m_dir.read("Misc/A.txt"), "capital");
 }
 
@@ -286,18 +291,18 @@ TEST_F(PosixFs, AFolderThatBecameALinkIsNoLevelInALargeFolder) {
 
 TEST_F(PosixFs, AFileHeldOpenByAnotherProcessIsInUseUntilReleased) {
     const std::uint64_t id = idOf("file.txt");
-    EXPECT_FALSE(m_fs->inUse(m_root, "file.txt", id));
+    EXPECT_FALSE(m_services->inUse(m_root, "file.txt", id));
     {
         HeldOpenElsewhere holder(at("file.txt"));
         ASSERT_TRUE(holder.held());
-        // A fresh file system takes a fresh look at the open files.
-        const auto fresh = makeNativeFileSystem();
+        // Fresh services take a fresh look at the open files.
+        const auto fresh = makeNativeFileServices();
         EXPECT_TRUE(fresh->inUse(m_root, "file.txt", id));
         EXPECT_TRUE(fresh->inUse(m_root, "file.txt", 0));
         EXPECT_FALSE(fresh->inUse(m_root, ".hidden", 0));
         EXPECT_FALSE(fresh->inUse(m_root, "fileLink", 0));  // a link is not followed
     }
-    EXPECT_FALSE(makeNativeFileSystem()->inUse(m_root, "file.txt", id));
+    EXPECT_FALSE(makeNativeFileServices()->inUse(m_root, "file.txt", id));
 }
 
 // Many questions in a row are answered from one look at the open files, not by leases.
@@ -306,12 +311,12 @@ TEST_F(PosixFs, ManyQuestionsGetTheSameAnswersFromALookAtTheOpenFiles) {
     HeldOpenElsewhere holder(at("held.txt"));
     ASSERT_TRUE(holder.held());
     for (int i = 0; i < 20000; ++i) {
-        ASSERT_FALSE(m_fs->inUse(m_root, "file.txt", idOf("file.txt")));
+        ASSERT_FALSE(m_services->inUse(m_root, "file.txt", idOf("file.txt")));
     }
-    EXPECT_TRUE(m_fs->inUse(m_root, "held.txt", idOf("held.txt")));
-    EXPECT_TRUE(m_fs->inUse(m_root, "held.txt", 0));
-    EXPECT_FALSE(m_fs->inUse(m_root, "file.txt", 0));
-    EXPECT_FALSE(m_fs->inUse(m_root, "gone.txt", 0));
+    EXPECT_TRUE(m_services->inUse(m_root, "held.txt", idOf("held.txt")));
+    EXPECT_TRUE(m_services->inUse(m_root, "held.txt", 0));
+    EXPECT_FALSE(m_services->inUse(m_root, "file.txt", 0));
+    EXPECT_FALSE(m_services->inUse(m_root, "gone.txt", 0));
 }
 
 // A look taken just before a pass started must not answer for it: the file opened between
@@ -319,19 +324,19 @@ TEST_F(PosixFs, ManyQuestionsGetTheSameAnswersFromALookAtTheOpenFiles) {
 TEST_F(PosixFs, AFileOpenedBeforeAPassStartsIsInUseInIt) {
     const std::uint64_t id = idOf("file.txt");
     for (int i = 0; i < 20000; ++i) {
-        ASSERT_FALSE(m_fs->inUse(m_root, "file.txt", id));  // a look is taken meanwhile
+        ASSERT_FALSE(m_services->inUse(m_root, "file.txt", id));  // a look is taken meanwhile
     }
     HeldOpenElsewhere holder(at("file.txt"));
     ASSERT_TRUE(holder.held());
-    m_fs->passStarted();
-    EXPECT_TRUE(m_fs->inUse(m_root, "file.txt", id));
-    EXPECT_TRUE(m_fs->inUse(m_root, "file.txt", 0));
+    m_services->passStarted();
+    EXPECT_TRUE(m_services->inUse(m_root, "file.txt", id));
+    EXPECT_TRUE(m_services->inUse(m_root, "file.txt", 0));
 }
 
 TEST_F(PosixFs, AFileThisProcessHoldsOpenIsInUseToo) {
     std::ifstream open(m_dir.path() / "file.txt");
     ASSERT_TRUE(open.is_open());
-    EXPECT_TRUE(m_fs->inUse(m_root, "file.txt", 0));
+    EXPECT_TRUE(m_services->inUse(m_root, "file.txt", 0));
 }
 
 // The look at /proc must give the answer a write lease gives, which is the reference.

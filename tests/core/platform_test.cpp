@@ -10,6 +10,8 @@
 
 #include "environment.h"
 #include "held_open.h"
+#include "move_by_id.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
 #include "temp_dir.h"
@@ -54,6 +56,7 @@ protected:
     TempDir m_trashHome;
     TempDir m_dir;
     std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+    std::unique_ptr<FileServices> m_services = makeNativeFileServices();
     Folder m_root;
 };
 
@@ -146,7 +149,7 @@ TEST_F(PlatformFs, MoveMovesIntoAnotherFolder) {
     m_dir.write("a.txt", "source");
     m_dir.mkdir("Docs");
     const Folder docs = held("Docs");
-    EXPECT_EQ(m_fs->move(m_root, "a.txt", 0, docs, "b.txt"), MoveResult::Moved);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "a.txt", 0, docs, "b.txt"), MoveResult::Moved);
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Docs/b.txt"});
     EXPECT_EQ(m_dir.read("Docs/b.txt"), "source");
 }
@@ -155,16 +158,18 @@ TEST_F(PlatformFs, MoveOntoAnExistingEntryChangesNeither) {
     m_dir.write("a.txt", "source");
     m_dir.write("b.txt", "waiting");
     m_dir.mkdir("c.txt");
-    EXPECT_EQ(m_fs->move(m_root, "a.txt", 0, m_root, "b.txt"), MoveResult::DestinationTaken);
-    EXPECT_EQ(m_fs->move(m_root, "a.txt", 0, m_root, "c.txt"), MoveResult::DestinationTaken);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "a.txt", 0, m_root, "b.txt"),
+              MoveResult::DestinationTaken);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "a.txt", 0, m_root, "c.txt"),
+              MoveResult::DestinationTaken);
     EXPECT_EQ(m_dir.read("a.txt"), "source");
     EXPECT_EQ(m_dir.read("b.txt"), "waiting");
 }
 
 TEST_F(PlatformFs, MoveOfAVanishedSourceOrAFolderMovesNothing) {
     m_dir.mkdir("Sub");
-    EXPECT_EQ(m_fs->move(m_root, "gone.txt", 0, m_root, "b.txt"), MoveResult::Failed);
-    EXPECT_EQ(m_fs->move(m_root, "Sub", 0, m_root, "Moved"), MoveResult::SourceChanged);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "gone.txt", 0, m_root, "b.txt"), MoveResult::Failed);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "Sub", 0, m_root, "Moved"), MoveResult::SourceChanged);
     EXPECT_TRUE(m_dir.exists("Sub"));
     EXPECT_TRUE(m_dir.files().empty());
 }
@@ -173,7 +178,7 @@ TEST_F(PlatformFs, ReplaceTakesThePlaceOfTheWaitingFile) {
     m_dir.write("a.txt", "source");
     m_dir.write("Docs/b.txt", "waiting");
     const Folder docs = held("Docs");
-    const ReplaceResult result = m_fs->replace(m_root, "a.txt", 0, docs, "b.txt");
+    const ReplaceResult result = m_services->replace(m_root, "a.txt", 0, docs, "b.txt");
     ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced) << result.error.message();
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Docs/b.txt"});
     EXPECT_EQ(m_dir.read("Docs/b.txt"), "source");
@@ -182,9 +187,9 @@ TEST_F(PlatformFs, ReplaceTakesThePlaceOfTheWaitingFile) {
 TEST_F(PlatformFs, ReplaceBetweenTwoNamesOfOneFileKeepsBoth) {
     m_dir.write("a.txt", "same");
     std::filesystem::create_hard_link(m_dir.path() / "a.txt", m_dir.path() / "link.txt");
-    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "link.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "a.txt", 0, m_root, "link.txt").outcome,
               ReplaceOutcome::SameFile);
-    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "gone.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "a.txt", 0, m_root, "gone.txt").outcome,
               ReplaceOutcome::WaitingGone);
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "link.txt"}));
 }
@@ -198,14 +203,14 @@ TEST_F(PlatformFs, AFileHeldOpenElsewhereStaysUntilReleased) {
     {
         test::HeldOpenElsewhere holder(at("a.txt"));
         ASSERT_TRUE(holder.held());
-        if (!m_fs->inUse(m_root, "a.txt", 0)) {
-            EXPECT_NE(m_fs->move(m_root, "a.txt", 0, docs, "a.txt"), MoveResult::Moved);
+        if (!m_services->inUse(m_root, "a.txt", 0)) {
+            EXPECT_NE(test::moveById(*m_fs, m_root, "a.txt", 0, docs, "a.txt"), MoveResult::Moved);
         }
         EXPECT_TRUE(m_dir.exists("a.txt"));
     }
     const auto fresh = makeNativeFileSystem();
-    EXPECT_FALSE(fresh->inUse(m_root, "a.txt", 0));
-    EXPECT_EQ(fresh->move(m_root, "a.txt", 0, docs, "a.txt"), MoveResult::Moved);
+    EXPECT_FALSE(makeNativeFileServices()->inUse(m_root, "a.txt", 0));
+    EXPECT_EQ(test::moveById(*fresh, m_root, "a.txt", 0, docs, "a.txt"), MoveResult::Moved);
 }
 
 // Folders are found whatever their case; a folder of that name in another case is the

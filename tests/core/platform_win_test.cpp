@@ -14,6 +14,8 @@
 #include "engine/engine.h"
 #include "file_call_path.h"
 #include "held_open.h"
+#include "move_by_id.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
 #include "platform/text_codec.h"
@@ -77,6 +79,7 @@ protected:
 
     TempDir m_dir;
     std::unique_ptr<FileSystem> m_fs = makeNativeFileSystem();
+    std::unique_ptr<FileServices> m_services = makeNativeFileServices();
     Folder m_root;
 };
 
@@ -113,8 +116,9 @@ TEST_F(WinFs, NamesIgnoreCase) {
     EXPECT_TRUE(m_fs->folderExists(at("MISC")));
     EXPECT_TRUE(m_fs->fileExists(misc, "A.TXT"));
     EXPECT_TRUE(held(m_root, "misc").sameAs(misc));
-    EXPECT_EQ(m_fs->replace(misc, "a.txt", 0, misc, "A.TXT").outcome, ReplaceOutcome::SameFile);
-    EXPECT_EQ(m_fs->move(misc, "A.TXT", 0, m_root, "b.txt"), MoveResult::Moved);
+    EXPECT_EQ(m_services->replace(misc, "a.txt", 0, misc, "A.TXT").outcome,
+              ReplaceOutcome::SameFile);
+    EXPECT_EQ(test::moveById(*m_fs, misc, "A.TXT", 0, m_root, "b.txt"), MoveResult::Moved);
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"b.txt"});
 }
 
@@ -212,11 +216,12 @@ TEST_F(WinFs, AHeldFolderCannotBeRenamedAway) {
 TEST_F(WinFs, ReplaceKeepsBothWhenTheSourceIsNoRegularFile) {
     m_dir.write("waiting.txt", "waiting");
     m_dir.mkdir("Folder");
-    EXPECT_EQ(m_fs->replace(m_root, "Folder", 0, m_root, "waiting.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "Folder", 0, m_root, "waiting.txt").outcome,
               ReplaceOutcome::SourceChanged);
-    EXPECT_EQ(m_fs->replace(m_root, "gone.txt", 0, m_root, "waiting.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "gone.txt", 0, m_root, "waiting.txt").outcome,
               ReplaceOutcome::SourceChanged);
-    EXPECT_EQ(m_fs->move(m_root, "Folder", 0, m_root, "Moved"), MoveResult::SourceChanged);
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "Folder", 0, m_root, "Moved"),
+              MoveResult::SourceChanged);
     EXPECT_EQ(m_dir.read("waiting.txt"), "waiting");
     EXPECT_TRUE(m_dir.exists("Folder"));
 }
@@ -225,8 +230,9 @@ TEST_F(WinFs, HeldOpenFileFailsToMoveAndStays) {
     m_dir.write("busy.txt", "busy");
     test::HeldOpenElsewhere held(at("busy.txt"));
     ASSERT_TRUE(held.held());
-    EXPECT_EQ(m_fs->move(m_root, "busy.txt", 0, m_root, "moved.txt"), MoveResult::Failed);
-    EXPECT_FALSE(m_fs->inUse(m_root, "busy.txt", 0));
+    EXPECT_EQ(test::moveById(*m_fs, m_root, "busy.txt", 0, m_root, "moved.txt"),
+              MoveResult::Failed);
+    EXPECT_FALSE(m_services->inUse(m_root, "busy.txt", 0));
     EXPECT_TRUE(m_dir.exists("busy.txt"));
     EXPECT_FALSE(m_dir.exists("moved.txt"));
 }
@@ -261,7 +267,8 @@ TEST_F(WinFs, PathsBeyondTwoHundredSixtyCharactersWork) {
     OpenResult deep = m_fs->openFolder(folder);
     ASSERT_EQ(deep.outcome, OpenOutcome::Opened);
     EXPECT_TRUE(m_fs->fileExists(deep.folder, "a.txt"));
-    EXPECT_EQ(m_fs->move(deep.folder, "a.txt", 0, deep.folder, "b.txt"), MoveResult::Moved);
+    EXPECT_EQ(test::moveById(*m_fs, deep.folder, "a.txt", 0, deep.folder, "b.txt"),
+              MoveResult::Moved);
     const std::vector<Entry> entries = listed(deep.folder);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "b.txt");
@@ -277,11 +284,12 @@ TEST_F(WinFs, ReplaceTellsNamesOfOneFileApartFromTwoFiles) {
     ASSERT_NE(CreateHardLinkW(win::fileCallPath(at("link.txt")).c_str(),
                               win::fileCallPath(at("a.txt")).c_str(), nullptr),
               0);
-    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "link.txt").outcome,
+    EXPECT_EQ(m_services->replace(m_root, "a.txt", 0, m_root, "link.txt").outcome,
               ReplaceOutcome::SameFile);
-    EXPECT_EQ(m_fs->replace(m_root, "a.txt", 0, m_root, "A.TXT").outcome, ReplaceOutcome::SameFile);
+    EXPECT_EQ(m_services->replace(m_root, "a.txt", 0, m_root, "A.TXT").outcome,
+              ReplaceOutcome::SameFile);
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "b.txt", "link.txt"}));
-    const ReplaceResult replaced = m_fs->replace(m_root, "b.txt", 0, m_root, "link.txt");
+    const ReplaceResult replaced = m_services->replace(m_root, "b.txt", 0, m_root, "link.txt");
     ASSERT_EQ(replaced.outcome, ReplaceOutcome::Replaced);
     // Whether or not a Recycle Bin took the old name, no trace is left beside the file.
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "link.txt"}));
@@ -442,8 +450,9 @@ protected:
     TempDir desk;
     std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     ScriptedObserver observer;
-    Engine engine{*fs, observer};
-    Sorter rules{*fs, observer};
+    std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    Engine engine{*fs, *services, observer, observer};
+    Sorter rules{*fs, *services, observer, observer};
     std::string drop;
 };
 
@@ -527,6 +536,7 @@ protected:
 
     test::TempDir m_dir;
     std::unique_ptr<platform::FileSystem> m_fs = platform::makeNativeFileSystem();
+    std::unique_ptr<platform::FileServices> m_services = platform::makeNativeFileServices();
 };
 
 TEST_F(WinSettings, AnsiFileReadsBackExactly) {

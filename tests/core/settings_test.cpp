@@ -12,6 +12,7 @@
 #include "platform/text_codec.h"
 #include "settings/settings_codec.h"
 #include "settings/settings_file.h"
+#include "settings/settings_place.h"
 #include "temp_dir.h"
 
 namespace sortwick::common {
@@ -624,6 +625,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ProblemCase{"LowerCaseTimerExtension", "timer", true, kNone},
                       ProblemCase{"TimerWithSpaceExtension", "Timer ", true, kNone}),
     caseName<ProblemCase>);
+
+// Where Settings.ini lives: what is beside the program, and whether the platform names a
+// per-user folder.
+struct PlaceCase {
+    const char* name;
+    const char* besideProgram;  // "file", "folder", "nothing" or "missing"
+    bool userFolderNamed;
+    bool programUsed;
+};
+
+class SettingsPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(SettingsPlaces, ProgramFolderOnlyWithAFileAlreadyThere) {
+    const PlaceCase& c = GetParam();
+    const test::TempDir dir;
+    const std::string besideProgram = c.besideProgram;
+    if (besideProgram == "file") {
+        dir.write("program/Settings.ini", "txt,Texts\r\n");
+    } else if (besideProgram == "folder") {
+        dir.mkdir("program/Settings.ini");
+    } else if (besideProgram == "nothing") {
+        dir.mkdir("program");
+    }
+    const char sep = platform::kSeparator;
+    const std::string program = dir.folder() + "program";
+    const std::string user = dir.folder() + "home" + sep + ".config" + sep + "Sortwick";
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    const std::optional<std::string> named =
+        c.userFolderNamed ? std::optional<std::string>(user) : std::nullopt;
+    EXPECT_EQ(settingsFolder(*fs, program, named), (c.programUsed ? program : user) + sep);
+    EXPECT_EQ(std::filesystem::is_directory(dir.path() / "home" / ".config" / "Sortwick"),
+              !c.programUsed);
+    // Nothing is written beside the program.
+    EXPECT_EQ(dir.exists("program/Settings.ini"),
+              besideProgram == "file" || besideProgram == "folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPlaces,
+    ::testing::Values(PlaceCase{"FileBesideTheProgram", "file", true, true},
+                      PlaceCase{"ProgramFolderWithoutOne", "nothing", true, false},
+                      PlaceCase{"FolderNamedSettingsIni", "folder", true, false},
+                      PlaceCase{"ProgramFolderMissing", "missing", true, false},
+                      PlaceCase{"NoUserFolderNamed", "nothing", false, true},
+                      PlaceCase{"NoUserFolderButAFileBeside", "file", false, true}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(SettingsPlace, RelativeUserFolderIsNoPlace) {
+    const test::TempDir dir;
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    EXPECT_EQ(settingsFolder(*fs, dir.folder(), std::string("Sortwick")), dir.folder());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
 
 }  // namespace
 }  // namespace sortwick::settings

@@ -62,7 +62,7 @@ int exitStatus(Outcome outcome) { return static_cast<int>(outcome); }
 void say(const std::string& line) { std::cout << line << std::endl; }
 
 // Answers every clash with Rename, so every clash ends in a move, and tells of each pass.
-class RenamingObserver : public engine::PassObserver {
+class RenamingObserver : public engine::PassObserver, public engine::ClashQuestion {
 public:
     void passStarted(engine::PassKind) override {}
     void scanning(const std::string&) override {}
@@ -132,9 +132,10 @@ Outcome sortDropFolder(const std::string& desktop, const std::string& journalFol
     }
     RenamingObserver renaming;
     JournalingObserver journaling(journal);
-    engine::PassObserver& observer =
-        journalFolder.empty() ? static_cast<engine::PassObserver&>(renaming) : journaling;
-    engine::Engine engine(*fs, observer);
+    RenamingObserver& observer =
+        journalFolder.empty() ? renaming : static_cast<RenamingObserver&>(journaling);
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    engine::Engine engine(*fs, *services, observer, observer);
     const engine::DropFolderStatus status = engine.setDropFolder(desktop);
     if (!status.ready) {
         std::cerr << "no drop folder: " << status.failedLevel << ": " << status.error.message()
@@ -175,8 +176,9 @@ Outcome undoLastSort(const std::string& desktop, const std::string& journalFolde
         std::cerr << "no journal: " << journal.failure().message << '\n';
         return Outcome::NoJournal;
     }
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
     JournalingObserver observer(journal);
-    engine::Engine engine(*fs, observer);
+    engine::Engine engine(*fs, *services, observer, observer);
     if (!engine.setDropFolder(desktop).ready) {
         return Outcome::NoDropFolder;
     }

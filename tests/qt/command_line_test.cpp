@@ -99,7 +99,9 @@ void sortAndJournal(const TempDir& dir) {
     const std::unique_ptr<sortwick::platform::FileSystem> fs =
         sortwick::platform::makeNativeFileSystem();
     sortwick::test::ScriptedObserver observer;
-    engine::Engine sorter(*fs, observer);
+    const std::unique_ptr<sortwick::platform::FileServices> services =
+        sortwick::platform::makeNativeFileServices();
+    engine::Engine sorter(*fs, *services, observer, observer);
     QVERIFY(sorter.setDropFolder(dir.folder() + "home/Desktop/").ready);
     sorter.setGroups(std::make_shared<const sortwick::common::GroupList>(
         sortwick::common::GroupList{{"txt", "Texts"}}));

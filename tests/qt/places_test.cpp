@@ -47,8 +47,8 @@ private slots:
                                     << "";
         QTest::newRow("directly under the root") << "/Desktop"
                                                  << "";
-        QTest::newRow("the root") << "/"
-                                  << "";
+        QTest::newRow("the root, which the application refuses") << "/"
+                                                                 << "/";
         QTest::newRow("relative") << "Desktop"
                                   << "";
         QTest::newRow("empty") << ""
@@ -142,34 +142,6 @@ private slots:
         const ScopedEnv home("HOME", QString("/"));
         QCOMPARE(SingleInstance::defaultLockPath(),
                  QDir::cleanPath(QDir::tempPath()) + "/sortwick/instance.lock");
-    }
-
-    void settingsFolderFor_data() {
-        QTest::addColumn<QString>("besideProgram");
-        QTest::addColumn<bool>("programUsed");
-        QTest::newRow("Settings.ini beside the program") << "file" << true;
-        QTest::newRow("writable program folder without one") << "nothing" << false;
-        QTest::newRow("a folder named Settings.ini") << "folder" << false;
-        QTest::newRow("program folder missing") << "missing" << false;
-    }
-    void settingsFolderFor() {
-        QFETCH(QString, besideProgram);
-        QFETCH(bool, programUsed);
-        TempDir dir;
-        if (besideProgram == "file") {
-            dir.write("program/Settings.ini", "txt,Texts\r\n");
-        } else if (besideProgram == "folder") {
-            dir.mkdir("program/Settings.ini");
-        } else if (besideProgram == "nothing") {
-            dir.mkdir("program");
-        }
-        const QString program = pathOf(dir) + "/program";
-        const QString config = pathOf(dir) + "/home/.config/Sortwick";
-        const QString found = sortwick::qt::settingsFolderFor(program, config);
-        QCOMPARE(found, (programUsed ? program : config) + '/');
-        QCOMPARE(QFileInfo(config).isDir(), !programUsed);
-        // Nothing is written beside the program.
-        QCOMPARE(QFileInfo(program + "/Settings.ini").isFile(), besideProgram == "file");
     }
 
     void settingsFolderIsThePerUserConfigFolder() {

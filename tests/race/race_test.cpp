@@ -38,7 +38,7 @@ double raceSeconds() {
 }
 
 // Answers Overwrite, Rename and Move To Err in turn; keeps every folder error.
-class TurnTakingObserver : public engine::PassObserver {
+class TurnTakingObserver : public engine::PassObserver, public engine::ClashQuestion {
 public:
     void passStarted(engine::PassKind) override {}
     void scanning(const std::string&) override {}
@@ -208,7 +208,8 @@ TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
 
     const auto fsys = platform::makeNativeFileSystem();
     TurnTakingObserver observer;
-    engine::Engine engine(*fsys, observer);
+    const auto services = platform::makeNativeFileServices();
+    engine::Engine engine(*fsys, *services, observer, observer);
     ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
     engine.setGroups(
         std::make_shared<const common::GroupList>(common::GroupList{{"txt", "Texts"}}));

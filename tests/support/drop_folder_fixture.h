@@ -68,9 +68,11 @@ protected:
     TempDir desk;
     std::unique_ptr<platform::FileSystem> real = platform::makeNativeFileSystem();
     FaultyFileSystem fs{*real};
+    std::unique_ptr<platform::FileServices> realServices = platform::makeNativeFileServices();
+    FaultyFileServices services{*realServices};
     ScriptedObserver observer;
-    engine::Engine engine{fs, observer};
-    engine::Sorter rules{fs, observer};
+    engine::Engine engine{fs, services, observer, observer};
+    engine::Sorter rules{fs, services, observer, observer};
     std::string drop;
 };
 

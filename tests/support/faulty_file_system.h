@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 
 namespace sortwick::test {
@@ -21,15 +22,13 @@ public:
 
     Hook onCreateFolder;  // createFolder, and makeFolder whether or not the folder exists
     Hook onRemoveFolder;
-    Hook onReplace;   // by the incoming file's path
     Hook onReadFile;  // also asked by readFileStart and readFileEnd
     Hook onWriteFileAtomic;
     Hook onCreateEmptyFile;
     Hook onRemoveFile;
     Hook onFileInfo;  // a status makes fileInfo answer nothing, as for a file it cannot look at
-    // Answers for `move` (by source path) and `inUse`, replacing the real ones.
+    // Answers for `moveChecked` (by source path), replacing the real ones.
     std::function<std::optional<platform::MoveResult>(const std::string& source)> onMoveNoReplace;
-    std::function<std::optional<bool>(const std::string& path)> onInUse;
     // Called before every listing, with the folder's path, for faults such as a file that
     // vanishes meanwhile.
     std::function<void(const std::string& folder)> beforeList;
@@ -79,16 +78,6 @@ public:
         }
         return m_real.moveChecked(from, name, check, to, newName);
     }
-    platform::ReplaceResult replace(const platform::Folder& from, std::string_view name,
-                                    std::uint64_t id, const platform::Folder& to,
-                                    std::string_view waitingName) override {
-        if (auto status = ask(onReplace, from.path() + std::string(name))) {
-            platform::ReplaceResult failed;
-            failed.error = status->error();
-            return failed;
-        }
-        return m_real.replace(from, name, id, to, waitingName);
-    }
     platform::RemoveResult removeFolder(const platform::Folder& parent,
                                         std::string_view name) override {
         const std::string path = parent.path() + std::string(name) + platform::kSeparator;
@@ -97,20 +86,6 @@ public:
         }
         return m_real.removeFolder(parent, name);
     }
-    platform::RestoreResult restoreFromTrash(const std::string& keptAt, const platform::Folder& to,
-                                             std::string_view name) override {
-        return m_real.restoreFromTrash(keptAt, to, name);
-    }
-    bool inUse(const platform::Folder& folder, std::string_view name, std::uint64_t id) override {
-        if (onInUse) {
-            if (auto answer = onInUse(folder.path() + std::string(name))) {
-                return *answer;
-            }
-        }
-        return m_real.inUse(folder, name, id);
-    }
-    void passStarted() override { m_real.passStarted(); }
-
     bool listFolder(const std::string& folder, std::vector<platform::Entry>& entries) override {
         if (beforeList) {
             beforeList(folder);
@@ -160,6 +135,45 @@ private:
     }
 
     platform::FileSystem& m_real;
+};
+
+// The same for the file services: the trash and the look at files in use.
+class FaultyFileServices : public platform::FileServices {
+public:
+    using Hook = FaultyFileSystem::Hook;
+
+    explicit FaultyFileServices(platform::FileServices& real) : m_real(real) {}
+
+    Hook onReplace;  // by the incoming file's path
+    // Answers for `inUse`, replacing the real ones.
+    std::function<std::optional<bool>(const std::string& path)> onInUse;
+
+    platform::ReplaceResult replace(const platform::Folder& from, std::string_view name,
+                                    std::uint64_t id, const platform::Folder& to,
+                                    std::string_view waitingName) override {
+        if (auto status = onReplace ? onReplace(from.path() + std::string(name)) : std::nullopt) {
+            platform::ReplaceResult failed;
+            failed.error = status->error();
+            return failed;
+        }
+        return m_real.replace(from, name, id, to, waitingName);
+    }
+    platform::RestoreResult restoreFromTrash(const std::string& keptAt, const platform::Folder& to,
+                                             std::string_view name) override {
+        return m_real.restoreFromTrash(keptAt, to, name);
+    }
+    bool inUse(const platform::Folder& folder, std::string_view name, std::uint64_t id) override {
+        if (onInUse) {
+            if (auto answer = onInUse(folder.path() + std::string(name))) {
+                return *answer;
+            }
+        }
+        return m_real.inUse(folder, name, id);
+    }
+    void passStarted() override { m_real.passStarted(); }
+
+private:
+    platform::FileServices& m_real;
 };
 
 }  // namespace sortwick::test

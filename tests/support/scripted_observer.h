@@ -11,7 +11,7 @@ namespace sortwick::test {
 
 // An observer whose answers are scripted and which records everything a pass tells it, so
 // that a whole pass runs headless in a test.
-class ScriptedObserver : public engine::PassObserver {
+class ScriptedObserver : public engine::PassObserver, public engine::ClashQuestion {
 public:
     // Answers to the clashes, taken from the front; an empty queue answers Closed.
     std::deque<engine::ClashAnswer> answers;

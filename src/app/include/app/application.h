@@ -14,6 +14,7 @@
 #include "engine/operation.h"
 #include "engine/pass_observer.h"
 #include "engine/preview.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 
@@ -38,8 +39,10 @@ enum class CloseReason : std::uint8_t {
 
 // Where the program finds its things at start.
 struct StartupPlaces {
-    std::optional<std::string> desktopFolder;  // absolute; nothing when none was found
-    std::string settingsFolder;                // ends in a separator
+    // Absolute; nothing when none was found. The root of a volume counts as none: the drop
+    // folder is never made at the top of a whole volume.
+    std::optional<std::string> desktopFolder;
+    std::string settingsFolder;  // ends in a separator
     // Where the journal of moves lives (ends in a separator); nothing keeps no journal.
     std::optional<std::string> journalFolder;
 };
@@ -48,6 +51,14 @@ struct StartupPlaces {
 // commands, the value checks, the settings and the program's life from its start to its
 // end. It runs every sort pass on one worker thread of its own, one pass at a time, and
 // speaks to the user only through the View. All its calls come on the UI thread.
+//
+// Its life goes through phases, one way only: NotStarted until start(); Starting until the
+// first pass has ended; Running; Exiting while it stops its worker (or, when no desktop was
+// found, while the user reads why it ends); Ended once the view has been told to quit. A
+// command (tick, saveGroup, deleteGroup, sortNow, the undos, watcherReady, the tray calls)
+// is taken in Starting and Running only: before start() the drop folder, the settings and
+// the journal are not set up yet, so the worker must not run; later nothing runs any more.
+// A command outside those phases does nothing. exit() is taken in every phase but Ended.
 class Application {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -55,13 +66,15 @@ public:
     // How long the drop folder must be quiet after files arrived before they are sorted.
     static constexpr std::chrono::milliseconds kSettleTime{1500};
 
-    // `settingsFs` serves the settings file on the UI thread; `workerFs` is the worker's own.
-    // With a `watcher`, files are sorted as they arrive besides on the timer. `journalFs`
-    // serves the journal's writer and its readers (the platform's own when none is given).
+    // `settingsFs` serves the settings file on the UI thread; `workerFs` and `workerServices`
+    // are the worker's own (its passes and its undos). With a `watcher`, files are sorted as
+    // they arrive besides on the timer. `journalFs` serves the journal's writer and its
+    // readers. Where no file system or services are given, the platform's own serve.
     Application(View& view, platform::FileSystem& settingsFs,
                 std::unique_ptr<platform::FileSystem> workerFs,
                 std::unique_ptr<platform::FolderWatcher> watcher = nullptr,
-                std::unique_ptr<platform::FileSystem> journalFs = nullptr);
+                std::unique_ptr<platform::FileSystem> journalFs = nullptr,
+                std::unique_ptr<platform::FileServices> workerServices = nullptr);
     // Stops a running pass and waits for the worker.
     ~Application();
 
@@ -71,7 +84,7 @@ public:
     // The start after the single-instance test: shows the desktop folder, makes the drop
     // folder, loads the settings, shows the interval and runs the first pass; once that pass
     // has ended the window goes into the tray. Without a desktop folder it says so, creates
-    // nothing, and quits with status 1 once the user has read it.
+    // nothing, and quits with status 1 once the user has read it. Only the first call counts.
     void start(const StartupPlaces& places);
 
     // One second has passed (the front end's timer). Counted only while no pass is running
@@ -161,10 +174,11 @@ public:
     std::int32_t secondsElapsed() const { return m_secondsElapsed; }
     // True while a pass runs or waits to run.
     bool passBusy() const { return m_passesOutstanding > 0; }
-    bool exiting() const { return m_exiting; }
 
 private:
     class Observer;
+
+    enum class Phase : std::uint8_t { NotStarted, Starting, Running, Exiting, Ended };
 
     void requestPass(engine::PassKind kind);
     void onPassDone(const engine::PassSummary& summary, std::size_t questions);
@@ -182,23 +196,39 @@ private:
     void handGroupsToEngine();
     // Stops the worker and waits for it; the view then quits with `status`.
     void shutDown(int status);
+    // The phase becomes Ended and the view quits with `status`.
+    void end(int status);
     // Watches the drop folder (again) with the kept folders of the current groups.
     void startWatching();
     void stopWatching();
     void onSettleTimer();
 
+    // A command is taken now (see the phases above).
+    bool takesCommands() const { return m_phase == Phase::Starting || m_phase == Phase::Running; }
+
+    // Set at construction and never changed; each is used as its comment says.
     View& m_view;
-    platform::FileSystem& m_settingsFs;
-    std::unique_ptr<platform::FileSystem> m_workerFs;
-    std::unique_ptr<Observer> m_observer;
-    std::unique_ptr<engine::Engine> m_engine;
-    std::unique_ptr<SortWorker> m_worker;
-    std::unique_ptr<platform::FolderWatcher> m_watcher;
-    // The journal has a file system of its own: the worker appends and reads while the UI
-    // thread saves.
+    platform::FileSystem& m_settingsFs;                        // UI thread
+    std::unique_ptr<platform::FileSystem> m_workerFs;          // worker thread
+    std::unique_ptr<platform::FileServices> m_workerServices;  // worker thread
+    // The journal's writer (any thread, under its lock) and its readers (on the worker).
     std::unique_ptr<platform::FileSystem> m_journalFs;
+    std::unique_ptr<Observer> m_observer;                // worker and UI thread, see Observer
+    std::unique_ptr<engine::Engine> m_engine;            // see Engine's threads
+    std::unique_ptr<SortWorker> m_worker;                // UI thread (its own thread inside)
+    std::unique_ptr<platform::FolderWatcher> m_watcher;  // UI thread
+    // Posted tasks hold it weakly, so none runs once the application is gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    // Made by start() before the first job reaches the worker and never replaced, so the
+    // worker reads the pointer without a lock; the journal serialises its calls itself.
     std::unique_ptr<engine::Journal> m_journal;
-    bool m_journalFailureTold = false;
+
+    // Everything below belongs to the UI thread.
+    Phase m_phase = Phase::NotStarted;
+    // Exiting without a desktop folder: the view quits with this status once the user has
+    // closed the notice that says why.
+    std::optional<int> m_quitOnMessageClosed;
     // The news of the last pass that had any, which the tray tip tells.
     std::optional<PassNews> m_lastNews;
     // The folder too deep to enter that was told last: told once, not after every pass.
@@ -207,9 +237,6 @@ private:
     std::vector<ErrorReport> m_errorsOpen;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
     std::chrono::steady_clock::time_point m_lastArrival{};
-    // Posted tasks hold it weakly, so none runs once the application is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-
     // The file names of the last preview shown, for waitingCaught. UI thread.
     std::vector<std::string> m_previewNames;
     bool m_previewed = false;
@@ -218,17 +245,14 @@ private:
     common::GroupList m_groups;
     std::int32_t m_recheckSeconds = 30;
     std::int32_t m_secondsElapsed = 0;
+    std::size_t m_passesOutstanding = 0;
+    bool m_journalFailureTold = false;
     bool m_settingsReadable = true;
-    bool m_started = false;
-    bool m_firstPassDone = false;
-    bool m_timedPassRunning = false;
+    bool m_timedPassRunning = false;  // a tick started the pass that runs or waits now
     bool m_clashOpen = false;
-    bool m_quitWhenMessageCloses = false;
-    bool m_exiting = false;
     bool m_watching = false;
     bool m_watchLimitReached = false;
     bool m_settleTimerArmed = false;
-    std::size_t m_passesOutstanding = 0;
 };
 
 }  // namespace sortwick::app

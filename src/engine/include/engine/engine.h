@@ -12,6 +12,7 @@
 #include "engine/operation.h"
 #include "engine/pass_observer.h"
 #include "engine/preview.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 
 namespace sortwick::engine {
@@ -96,8 +97,8 @@ struct UndoReport {
 };
 
 // The sorting engine: the layout of the drop folder, the scan and the sort pass. It shows
-// no window and owns no timer; it reports what it does to a `PassObserver` and asks it
-// about clashes. It never moves a file to a place outside the drop folder: below the drop
+// no window and owns no timer; it reports what it does to a `PassObserver` and puts clashes
+// to a `ClashQuestion`. It never moves a file to a place outside the drop folder: below the drop
 // folder it works through folders held open, never following a link, so a level swapped
 // for a link while a pass runs cannot lead a move or a removal elsewhere.
 //
@@ -114,7 +115,10 @@ struct UndoReport {
 // back.
 class Engine {
 public:
-    Engine(platform::FileSystem& fs, PassObserver& observer);
+    // Works on the drop folder through `fs`, and through `services` for the trash and the
+    // files other programs hold open.
+    Engine(platform::FileSystem& fs, platform::FileServices& services, PassObserver& observer,
+           ClashQuestion& clashes);
     ~Engine();
 
     Engine(const Engine&) = delete;
@@ -134,9 +138,9 @@ public:
     void setGroups(std::shared_ptr<const common::GroupList> groups);
 
     // Runs one pass over the whole drop folder, or over its Misc folder alone, and returns
-    // what it did; the observer hears of its start, its folders, its clashes, each file
-    // operation (operationDone, right after it) and its end. Does nothing but report
-    // (noDropFolder) while the drop folder cannot be made.
+    // what it did; the observer hears of its start, its folders, each file operation
+    // (operationDone, right after it) and its end, and each clash is put to the question. Does
+    // nothing but report (noDropFolder) while the drop folder cannot be made.
     PassSummary runPass(PassKind kind);
 
     // Undoes the operations of one pass (`operations`, as operationDone reported them, in
@@ -174,7 +178,6 @@ public:
     // Asks the running pass to stop before it touches another file, and every later pass
     // to end at once. Safe from any thread.
     void requestStop();
-    bool stopRequested() const;
 
 private:
     std::unique_ptr<Sorter> m_sorter;

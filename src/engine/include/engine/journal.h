@@ -201,13 +201,6 @@ public:
     // Of those, the files that could not be read: what they hold is not known.
     std::size_t unreadableFiles() const { return m_unreadableFiles; }
 
-    // The greatest pass id with a record of a pass itself (not an undo step); with
-    // `skipUndone`, the greatest of the passes not undone. Nothing when there is none.
-    std::optional<std::uint64_t> lastPassId(bool skipUndone) const;
-
-    // The records of the pass lastPassId(skipUndone) names, oldest first (empty when none).
-    std::vector<Operation> lastPass(bool skipUndone) const;
-
     // What "Undo Last Sort" takes back: the rest of the newest pass whose undo was
     // interrupted (passToUndo) when there is one; else, when records went unrecorded after
     // the newest pass not undone (and that was not told yet), only that (notRecorded); else

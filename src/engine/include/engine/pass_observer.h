@@ -79,8 +79,9 @@ struct PassSummary {
     bool stopped = false;       // ended early because a stop was asked for
 };
 
-// What a pass tells the program around it. Every call comes on the thread that runs the
-// pass; an implementation hands the news on to its own thread as it sees fit.
+// What a pass tells the program around it, as news: none of these calls holds the pass up
+// for the user. Every call comes on the thread that runs the pass; an implementation hands
+// the news on to its own thread as it sees fit.
 class PassObserver {
 public:
     virtual ~PassObserver() = default;
@@ -90,10 +91,6 @@ public:
     // The scan lists `folder` (a full folder path) now. Called for every folder scanned, so an
     // implementation coalesces before showing it.
     virtual void scanning(const std::string& folder) = 0;
-
-    // Puts a clash to the user and returns the answer. The pass waits for it; the answer must
-    // come back Closed at once when a stop has been asked for.
-    virtual ClashAnswer askClash(const Clash& clash) = 0;
 
     // Reports a failed folder removal; the pass goes on without waiting.
     virtual void folderError(const FolderError& error) = 0;
@@ -109,6 +106,17 @@ public:
     // through every operation it was given (Ended: after its last step; never for an undo
     // that was stopped), so a journal can tell an interrupted undo from a whole one.
     virtual void undoMarked(UndoMark mark) { (void)mark; }
+};
+
+// The one decision a pass waits for: what becomes of a file whose name is taken at its
+// destination. Called on the thread that runs the pass.
+class ClashQuestion {
+public:
+    virtual ~ClashQuestion() = default;
+
+    // Puts a clash to the user and returns the answer. The pass waits for it; the answer must
+    // come back Closed at once when a stop has been asked for.
+    virtual ClashAnswer askClash(const Clash& clash) = 0;
 };
 
 }  // namespace sortwick::engine

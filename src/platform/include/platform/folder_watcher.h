@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,9 +56,6 @@ public:
     // and counts it as activity (in the next readNews, with the handle made ready) when one
     // of them now holds a file, which came while it was not watched.
     virtual void afterPass() = 0;
-
-    // How many folders are watched now.
-    virtual std::size_t watchedFolders() const = 0;
 };
 
 // The watcher of the platform the program runs on.

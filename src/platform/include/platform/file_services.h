@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/file_system.h"
+
+namespace sortwick::platform {
+
+enum class ReplaceOutcome : std::uint8_t {
+    Replaced,       // the incoming file has the waiting file's name now
+    SameFile,       // both names are one file: nothing changed
+    SourceChanged,  // the source is no longer the listed regular file: nothing changed
+    WaitingGone,    // no regular file has the waiting name any more: nothing changed
+    Failed,         // any other failure: nothing changed
+};
+
+struct ReplaceResult {
+    ReplaceOutcome outcome = ReplaceOutcome::Failed;
+    std::error_code error;
+    // Where the replaced file went: its path in the desktop's trash, or empty when no trash
+    // on its volume could take it and it was deleted as asked.
+    std::string keptAt;
+    // Replaced: the incoming file as the look before the replace saw it; it keeps that
+    // identity, size and time under the waiting file's name.
+    FileInfo incoming;
+};
+
+enum class RestoreOutcome : std::uint8_t {
+    Restored,    // the file has its old name again and the trash's record of it is gone
+    Missing,     // the trash holds no file there any more (emptied, or restored by hand)
+    PlaceTaken,  // an entry has the name: nothing changed, nothing was replaced
+    // Nothing changed: the path is no file of a desktop's trash, or the trash's record says
+    // the file came from another place, or it is no regular file; or the platform cannot take
+    // a file back out of its trash (Windows: the Recycle Bin).
+    Refused,
+    Failed,  // any other failure; nothing changed
+};
+
+struct RestoreResult {
+    RestoreOutcome outcome = RestoreOutcome::Failed;
+    std::error_code error;
+    FileInfo file;  // Restored: the file that came back
+};
+
+// What the desktop keeps around the files, beside the files and folders themselves: its
+// trash (a replace that keeps the replaced file there, and taking such a file back) and which
+// files other programs hold open. Names and held folders as for FileSystem, whose rules they
+// follow: a name is one level and never followed when it is a link. No call throws.
+class FileServices {
+public:
+    virtual ~FileServices() = default;
+
+    // Moves the regular file `name` of `from` (identity `id`, 0: any) over the regular file
+    // `waitingName` of `to` in one atomic step: at no moment has `waitingName` no file. The
+    // replaced file goes to the desktop's trash (POSIX: the freedesktop.org trash on its
+    // volume; Windows: the Recycle Bin); where none can take it, it is deleted as asked.
+    virtual ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
+                                  const Folder& to, std::string_view waitingName) = 0;
+
+    // Takes the file that replace() sent to the trash at `keptAt` (the path it reported)
+    // back to the name `name` in `to`, never replacing an entry there, and removes the
+    // trash's record of it. Only a file the trash records as deleted from exactly that place
+    // (`to`'s path followed by `name`) is taken; nothing but that file moves, and never
+    // across volumes. POSIX: the freedesktop.org trash, its ".trashinfo" removed after the
+    // move (a record that cannot be removed is left: it lists a file that is no longer
+    // there, which trash tools skip). Windows: always Refused.
+    virtual RestoreResult restoreFromTrash(const std::string& keptAt, const Folder& to,
+                                           std::string_view name) = 0;
+
+    // True when the file is in use by another program and must not be moved now. `id` is
+    // the identity from its listing entry (0 when unknown). Where the system itself refuses
+    // to move open files, this may always answer false. POSIX: some process (of this user,
+    // or any as root; this one too) holds a descriptor on it.
+    virtual bool inUse(const Folder& folder, std::string_view name, std::uint64_t id) = 0;
+
+    // Tells that a sort pass starts now. From here on, inUse answers from what it learns no
+    // earlier than now, so a file some program opened before now is told in use for as long
+    // as it stays open. POSIX: a look at the open files taken before is no longer used.
+    virtual void passStarted() = 0;
+};
+
+// The services of the platform the program runs on.
+std::unique_ptr<FileServices> makeNativeFileServices();
+
+}  // namespace sortwick::platform
