@@ -202,25 +202,25 @@ public:
     bool fileExists(const std::string& p) override { return m_real.fileExists(p); }
     bool entryExists(const std::string& p) override { return m_real.entryExists(p); }
     bool folderExists(const std::string& p) override { return m_real.folderExists(p); }
-    platform::Status createFolder(const std::string& p) override { return m_real.createFolder(p); }
-    platform::Status readFile(const std::string& p, std::string& b) override {
+    std::error_code createFolder(const std::string& p) override { return m_real.createFolder(p); }
+    std::error_code readFile(const std::string& p, std::string& b) override {
         return m_real.readFile(p, b);
     }
-    platform::Status createEmptyFile(const std::string& p) override {
+    std::error_code createEmptyFile(const std::string& p) override {
         return m_real.createEmptyFile(p);
     }
-    platform::Status writeFileAtomic(const std::string& p, const std::string& b) override {
+    std::error_code writeFileAtomic(const std::string& p, const std::string& b) override {
         return m_real.writeFileAtomic(p, b);
     }
     bool isReadOnly(const std::string& p) override { return m_real.isReadOnly(p); }
-    platform::Status readFileStart(const std::string& p, std::size_t n, std::string& b) override {
+    std::error_code readFileStart(const std::string& p, std::size_t n, std::string& b) override {
         return m_real.readFileStart(p, n, b);
     }
-    platform::Status readFileEnd(const std::string& p, std::size_t n, std::string& b,
-                                 std::uint64_t& before) override {
+    std::error_code readFileEnd(const std::string& p, std::size_t n, std::string& b,
+                                std::uint64_t& before) override {
         return m_real.readFileEnd(p, n, b, before);
     }
-    platform::Status removeFile(const std::string& p) override { return m_real.removeFile(p); }
+    std::error_code removeFile(const std::string& p) override { return m_real.removeFile(p); }
 
 private:
     platform::FileSystem& m_real;
@@ -482,7 +482,7 @@ std::pair<double, std::optional<double>> programPass(const std::string& base, in
     std::filesystem::create_directories(config);
     std::filesystem::create_directories(journal);
     auto settingsFs = platform::makeNativeFileSystem();
-    if (!settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups()).ok()) {
+    if (settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups())) {
         std::printf("  cannot write the settings in %s\n", config.c_str());
         std::exit(1);
     }
@@ -644,8 +644,7 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
     const std::string runtime = base + "/runtime";
     ::mkdir(runtime.c_str(), 0700);
     auto fs = platform::makeNativeFileSystem();
-    if (!fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settingsWithBenchGroups())
-             .ok()) {
+    if (fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settingsWithBenchGroups())) {
         std::printf("  cannot write the settings below %s\n", home.c_str());
         return std::nullopt;
     }

@@ -61,11 +61,11 @@ void Sorter::makeDropFolder(DropFolderStatus& status) {
         if (m_fs.entryExists(level)) {
             continue;  // a file there fails below, as the drop folder is then no folder
         }
-        platform::Status made = m_fs.createFolder(level);
+        const std::error_code made = m_fs.createFolder(level);
         // Another program may have made it meanwhile; what counts is a folder being there.
-        if (!made.ok() && !m_fs.folderExists(level)) {
+        if (made && !m_fs.folderExists(level)) {
             status.failedLevel = level;
-            status.error = made.error();
+            status.error = made;
             return;
         }
     }

@@ -86,12 +86,12 @@ constexpr std::size_t kHeaderBytes = 4096;
 // The text of the journal file at `path` within `limit` bytes (and a header's more): the
 // whole file when it fits, else its header line followed by the newest whole lines that fit,
 // so that a file of any size costs at most `limit` of memory. `cut` tells which.
-platform::Status readBounded(platform::FileSystem& fileSystem, const std::string& path,
-                             std::size_t limit, std::string& text, bool& cut) {
+std::error_code readBounded(platform::FileSystem& fileSystem, const std::string& path,
+                            std::size_t limit, std::string& text, bool& cut) {
     std::string tail;
     std::uint64_t before = 0;
     // A byte more than the limit: when it is a line feed, the line after it is whole.
-    if (platform::Status read = fileSystem.readFileEnd(path, limit + 1, tail, before); !read.ok()) {
+    if (const std::error_code read = fileSystem.readFileEnd(path, limit + 1, tail, before)) {
         return read;
     }
     cut = before > 0;
@@ -100,7 +100,7 @@ platform::Status readBounded(platform::FileSystem& fileSystem, const std::string
         return {};
     }
     std::string start;
-    if (platform::Status read = fileSystem.readFileStart(path, kHeaderBytes, start); !read.ok()) {
+    if (const std::error_code read = fileSystem.readFileStart(path, kHeaderBytes, start)) {
         return read;
     }
     const std::size_t headerEnd = start.find('\n');
@@ -237,9 +237,9 @@ bool Journal::openLocked(const std::string& folder) {
     m_folder = withSeparator(folder);
 
     if (!m_fileSystem.folderExists(m_folder)) {
-        platform::Status made = m_fileSystem.createFolder(m_folder);
-        if (!made.ok() && !m_fileSystem.folderExists(m_folder)) {
-            m_failure = std::move(made);
+        const std::error_code made = m_fileSystem.createFolder(m_folder);
+        if (made && !m_fileSystem.folderExists(m_folder)) {
+            m_failure = platform::Status::of(made);
             return false;
         }
     }
@@ -263,9 +263,8 @@ bool Journal::openLocked(const std::string& folder) {
         bool cut = false;
         // A file past the size of one is never appended to again: its newest part tells the
         // greatest pass id, as ids only grow.
-        if (!readBounded(m_fileSystem, pathOf(file->number),
-                         static_cast<std::size_t>(m_limits.fileBytes), text, cut)
-                 .ok()) {
+        if (readBounded(m_fileSystem, pathOf(file->number),
+                        static_cast<std::size_t>(m_limits.fileBytes), text, cut)) {
             continue;
         }
         FileLook found = look(text);
@@ -481,8 +480,7 @@ void Journal::trimLocked() {
         const std::string path = pathOf(file->number);
         std::string text;
         bool cut = false;
-        if (!readBounded(m_fileSystem, path, static_cast<std::size_t>(keep), text, cut).ok() ||
-            !cut) {
+        if (readBounded(m_fileSystem, path, static_cast<std::size_t>(keep), text, cut) || !cut) {
             return;
         }
         const std::size_t headerEnd = text.find('\n');
@@ -494,7 +492,7 @@ void Journal::trimLocked() {
         // Its newest records go on in a file of the same number; the older ones, which the
         // bound no longer keeps, go. On failure the file stays whole, and the pruning may
         // delete it.
-        if (m_fileSystem.writeFileAtomic(path, text).ok()) {
+        if (!m_fileSystem.writeFileAtomic(path, text)) {
             file->size = text.size();
             file->modified = secondsNow();
         }
@@ -557,11 +555,10 @@ bool JournalReader::open(const std::string& folder) {
     for (auto number = numbers.rbegin(); number != numbers.rend() && room > 0; ++number) {
         std::string text;
         bool cut = false;
-        if (!readBounded(m_fileSystem, base + nameOf(*number),
-                         static_cast<std::size_t>(std::min<std::uint64_t>(
-                             room, std::numeric_limits<std::size_t>::max() - 1)),
-                         text, cut)
-                 .ok()) {
+        if (readBounded(m_fileSystem, base + nameOf(*number),
+                        static_cast<std::size_t>(std::min<std::uint64_t>(
+                            room, std::numeric_limits<std::size_t>::max() - 1)),
+                        text, cut)) {
             ++m_skippedFiles;
             ++m_unreadableFiles;
             continue;

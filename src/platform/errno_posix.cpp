@@ -28,6 +28,8 @@ std::string errnoText(int error) {
 
 Status errnoStatus(int error) { return Status{error, errnoText(error)}; }
 
+std::error_code errnoError(int error) { return {error, systemErrorCategory()}; }
+
 }  // namespace sortwick::platform::posix
 
 namespace sortwick::platform {

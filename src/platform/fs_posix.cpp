@@ -34,7 +34,7 @@ void Folder::close() {
 
 namespace {
 
-using posix::errnoStatus;
+using posix::errnoError;
 using posix::Fd;
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
@@ -395,16 +395,17 @@ public:
         return ::lstat(withoutTrailingSeparator(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
 
-    Status createFolder(const std::string& path) override {
-        return ::mkdir(withoutTrailingSeparator(path).c_str(), 0777) == 0 ? Status{}
-                                                                          : errnoStatus(errno);
+    std::error_code createFolder(const std::string& path) override {
+        return ::mkdir(withoutTrailingSeparator(path).c_str(), 0777) == 0 ? std::error_code{}
+                                                                          : errnoError(errno);
     }
 
-    Status readFile(const std::string& path, std::string& bytes) override {
+    std::error_code readFile(const std::string& path, std::string& bytes) override {
         return readExact(path, std::numeric_limits<std::size_t>::max(), bytes);
     }
 
-    Status readFileStart(const std::string& path, std::size_t limit, std::string& bytes) override {
+    std::error_code readFileStart(const std::string& path, std::size_t limit,
+                                  std::string& bytes) override {
         return readExact(path, limit, bytes);
     }
 
@@ -414,18 +415,18 @@ public:
                (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     }
 
-    Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
-                       std::uint64_t& before) override {
+    std::error_code readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                                std::uint64_t& before) override {
         Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!fd.valid()) {
-            return errnoStatus(errno);
+            return errnoError(errno);
         }
         struct stat info {};
         if (::fstat(fd.get(), &info) != 0) {
-            return errnoStatus(errno);
+            return errnoError(errno);
         }
         if (!S_ISREG(info.st_mode)) {
-            return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            return errnoError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         }
         const auto size = static_cast<std::uint64_t>(info.st_size);
         const std::uint64_t wanted = std::min<std::uint64_t>(size, limit);
@@ -440,7 +441,7 @@ public:
                 if (errno == EINTR) {
                     continue;
                 }
-                return errnoStatus(errno);
+                return errnoError(errno);
             }
             if (read == 0) {
                 break;  // cut shorter meanwhile
@@ -450,39 +451,39 @@ public:
         content.resize(got);
         bytes = std::move(content);
         before = start;
-        return Status{};
+        return std::error_code{};
     }
 
     // unlink() removes a link itself and refuses a folder (EISDIR, or EPERM on some systems).
-    Status removeFile(const std::string& path) override {
-        return ::unlink(path.c_str()) == 0 ? Status{} : errnoStatus(errno);
+    std::error_code removeFile(const std::string& path) override {
+        return ::unlink(path.c_str()) == 0 ? std::error_code{} : errnoError(errno);
     }
 
-    Status createEmptyFile(const std::string& path) override {
+    std::error_code createEmptyFile(const std::string& path) override {
         Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!fd.valid() || !fd.close()) {
-            return errnoStatus(errno);
+            return errnoError(errno);
         }
-        return Status{};
+        return std::error_code{};
     }
 
-    Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
+    std::error_code writeFileAtomic(const std::string& path, const std::string& bytes) override {
         std::string temporary;
         Fd fd;
         for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
             temporary = temporaryNameFor(path);
             fd.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
             if (!fd.valid() && errno != EEXIST) {
-                return errnoStatus(errno);
+                return errnoError(errno);
             }
         }
         if (!fd.valid()) {
-            return errnoStatus(EEXIST);
+            return errnoError(EEXIST);
         }
         const auto fail = [&](int error) {
             fd.reset();
             ::unlink(temporary.c_str());
-            return errnoStatus(error);
+            return errnoError(error);
         };
         struct stat old {};
         if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
@@ -499,23 +500,24 @@ public:
             return fail(errno);
         }
         syncFolder(folderOf(path));
-        return Status{};
+        return std::error_code{};
     }
 
 private:
     // Reads at most `limit` bytes of the file at `path`.
-    static Status readExact(const std::string& path, std::size_t limit, std::string& bytes) {
+    static std::error_code readExact(const std::string& path, std::size_t limit,
+                                     std::string& bytes) {
         // Non-blocking, so that a FIFO of that name cannot hang the program.
         Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!fd.valid()) {
-            return errnoStatus(errno);
+            return errnoError(errno);
         }
         struct stat info {};
         if (::fstat(fd.get(), &info) != 0) {
-            return errnoStatus(errno);
+            return errnoError(errno);
         }
         if (!S_ISREG(info.st_mode)) {
-            return errnoStatus(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+            return errnoError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         }
         std::string content;
         // The size is only a hint (the file may grow or be cut meanwhile), and a sparse file
@@ -530,7 +532,7 @@ private:
                 if (errno == EINTR) {
                     continue;
                 }
-                return errnoStatus(errno);
+                return errnoError(errno);
             }
             if (got == 0) {
                 break;
@@ -538,7 +540,7 @@ private:
             content.append(buffer, static_cast<std::size_t>(got));
         }
         bytes = std::move(content);
-        return Status{};
+        return std::error_code{};
     }
 
     // Lists the folder open at `listed` (which it takes over); false, appending nothing,

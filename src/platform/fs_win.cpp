@@ -30,9 +30,9 @@ namespace {
 using win::fileCallPath;
 using win::narrow;
 
-Status failure(DWORD error) { return {static_cast<int>(error), win::systemMessage(error)}; }
+std::error_code failure(DWORD error) { return {static_cast<int>(error), systemErrorCategory()}; }
 
-Status lastFailure() { return failure(GetLastError()); }
+std::error_code lastFailure() { return failure(GetLastError()); }
 
 using Handle = win::UniqueHandle;
 
@@ -469,7 +469,7 @@ public:
                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
     }
 
-    Status createFolder(const std::string& path) override {
+    std::error_code createFolder(const std::string& path) override {
         if (!isOrdinaryName(lastLevel(path))) {
             return failure(ERROR_INVALID_NAME);
         }
@@ -479,7 +479,7 @@ public:
         return {};
     }
 
-    Status readFile(const std::string& path, std::string& bytes) override {
+    std::error_code readFile(const std::string& path, std::string& bytes) override {
         return readStart(path, std::numeric_limits<std::size_t>::max(), bytes);
     }
 
@@ -490,7 +490,7 @@ public:
                (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
 
-    Status createEmptyFile(const std::string& path) override {
+    std::error_code createEmptyFile(const std::string& path) override {
         Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
@@ -502,7 +502,7 @@ public:
         return {};
     }
 
-    Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
+    std::error_code writeFileAtomic(const std::string& path, const std::string& bytes) override {
         const std::wstring target = fileCallPath(path);
         const std::wstring temporary = temporaryBeside(target);
         Handle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -510,30 +510,31 @@ public:
         if (!file.valid()) {
             return lastFailure();
         }
-        Status status = writeAll(file.get(), bytes);
-        if (status.ok() && FlushFileBuffers(file.get()) == 0) {
+        std::error_code status = writeAll(file.get(), bytes);
+        if (!status && FlushFileBuffers(file.get()) == 0) {
             status = lastFailure();
         }
-        if (!file.close() && status.ok()) {
+        if (!file.close() && !status) {
             status = lastFailure();
         }
-        if (status.ok() && MoveFileExW(temporary.c_str(), target.c_str(),
-                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        if (!status && MoveFileExW(temporary.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
             status = lastFailure();
         }
-        if (!status.ok()) {
+        if (status) {
             // The old file is untouched; the half-written copy must not be left beside it.
             DeleteFileW(temporary.c_str());
         }
         return status;
     }
 
-    Status readFileStart(const std::string& path, std::size_t limit, std::string& bytes) override {
+    std::error_code readFileStart(const std::string& path, std::size_t limit,
+                                  std::string& bytes) override {
         return readStart(path, limit, bytes);
     }
 
-    Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
-                       std::uint64_t& before) override {
+    std::error_code readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                                std::uint64_t& before) override {
         Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
@@ -571,7 +572,7 @@ public:
         return {};
     }
 
-    Status removeFile(const std::string& path) override {
+    std::error_code removeFile(const std::string& path) override {
         // DeleteFileW refuses a folder and removes a link itself, not its target.
         if (DeleteFileW(fileCallPath(path).c_str()) == 0) {
             return lastFailure();
@@ -619,7 +620,8 @@ private:
     }
 
     // Reads at most `limit` bytes.
-    static Status readStart(const std::string& path, std::size_t limit, std::string& bytes) {
+    static std::error_code readStart(const std::string& path, std::size_t limit,
+                                     std::string& bytes) {
         Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
@@ -697,7 +699,7 @@ private:
                win::widen(writeTemporaryName(name, GetCurrentProcessId(), counter++));
     }
 
-    static Status writeAll(HANDLE file, const std::string& bytes) {
+    static std::error_code writeAll(HANDLE file, const std::string& bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
             constexpr std::size_t kChunk = 1 << 20;

@@ -124,10 +124,9 @@ PreferencesLoad loadPreferences(platform::FileSystem& fs, const std::string& fol
         return load;
     }
     std::string bytes;
-    if (platform::Status status = fs.readFileStart(path, kMaxPreferencesBytes + 1, bytes);
-        !status.ok()) {
+    if (const std::error_code error = fs.readFileStart(path, kMaxPreferencesBytes + 1, bytes)) {
         load.outcome = PreferencesLoadOutcome::Failed;
-        load.status = std::move(status);
+        load.status = platform::Status::of(error);
         return load;
     }
     if (bytes.size() > kMaxPreferencesBytes) {
@@ -140,7 +139,7 @@ PreferencesLoad loadPreferences(platform::FileSystem& fs, const std::string& fol
 
 platform::Status savePreferences(platform::FileSystem& fs, const std::string& folder,
                                  const PreferencesFile& file) {
-    return fs.writeFileAtomic(folder + kPreferencesFileName, file.format());
+    return platform::Status::of(fs.writeFileAtomic(folder + kPreferencesFileName, file.format()));
 }
 
 }  // namespace sortwick::settings

@@ -176,16 +176,16 @@ LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
                         common::GroupList& groups, std::int32_t& recheckSeconds) {
     groups.clear();
     const std::string path = folder + kFileName;
-    platform::Status status;
+    std::error_code error;
     std::string bytes;
     if (!fs.entryExists(path)) {
-        status = fs.createEmptyFile(path);
+        error = fs.createEmptyFile(path);
     }
-    if (status.ok()) {
+    if (!error) {
         // One byte more than is accepted tells an outsized file from one that fits.
-        status = fs.readFileStart(path, kMaxFileBytes + 1, bytes);
+        error = fs.readFileStart(path, kMaxFileBytes + 1, bytes);
     }
-    if (!status.ok()) {
+    if (error) {
         // The program goes on with no groups and the default interval; the caller shows
         // the failure.
         if (recheckSeconds == 0) {
@@ -193,7 +193,7 @@ LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
         }
         LoadResult failed;
         failed.outcome = LoadOutcome::Failed;
-        failed.status = std::move(status);
+        failed.status = platform::Status::of(error);
         return failed;
     }
     return parseSettings(bytes, groups, recheckSeconds);
@@ -292,9 +292,9 @@ SaveResult saveSettings(platform::FileSystem& fs, const std::string& folder,
         result.outcome = SaveOutcome::ReadOnly;
         return result;
     }
-    if (platform::Status status = fs.writeFileAtomic(folder + kFileName, bytes); !status.ok()) {
+    if (const std::error_code error = fs.writeFileAtomic(folder + kFileName, bytes)) {
         result.outcome = SaveOutcome::WriteFailed;
-        result.status = std::move(status);
+        result.status = platform::Status::of(error);
     }
     return result;
 }
@@ -310,10 +310,10 @@ LeftoverCleanup removeSaveLeftovers(platform::FileSystem& fs, const std::string&
             !platform::isWriteTemporaryOf(entry.name, kFileName)) {
             continue;
         }
-        if (platform::Status status = fs.removeFile(folder + entry.name); status.ok()) {
+        if (const std::error_code error = fs.removeFile(folder + entry.name); !error) {
             ++cleanup.removed;
         } else if (cleanup.status.ok()) {
-            cleanup.status = std::move(status);
+            cleanup.status = platform::Status::of(error);
         }
     }
     return cleanup;

@@ -23,7 +23,7 @@ void makeLevels(platform::FileSystem& fs, const std::string& folder) {
         if (level.empty() || level.back() == platform::kSeparator || fs.folderExists(level)) {
             continue;  // a doubled separator, or a level that is there
         }
-        if (!fs.createFolder(level).ok() && !fs.folderExists(level)) {
+        if (fs.createFolder(level) && !fs.folderExists(level)) {
             return;
         }
     }

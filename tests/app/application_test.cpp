@@ -432,8 +432,9 @@ TEST_P(FailedSaves, NameTheFileAndLeaveTheListAsTheFileHoldsIt) {
     settingsFs->onWriteFileAtomic = [&c](const std::string&) {
         return std::optional<platform::Status>(c.failure);
     };
-    const notice::SettingsNotWritten told{config.folder(), c.failure.error(), c.failure.message,
-                                          false};
+    // The file system tells the error by its code; the notice carries the system's own text.
+    const notice::SettingsNotWritten told{config.folder(), c.failure.error(),
+                                          c.failure.error().message(), false};
 
     app.saveGroup("txt", "Texts", "30");
     ASSERT_TRUE(view.settle());
@@ -832,7 +833,8 @@ TEST_F(AppTest, JournalFaultComesThroughTheJournalsOwnFileSystem) {
     ASSERT_EQ(view.notes.size(), 1u);
     ASSERT_TRUE(view.notes[0]);
     EXPECT_EQ(view.notes[0]->kind, PassNote::Kind::JournalNotWritable);
-    EXPECT_EQ(view.notes[0]->why, "Permission denied");
+    EXPECT_EQ(view.notes[0]->why,
+              std::error_code(EACCES, platform::systemErrorCategory()).message());
     EXPECT_TRUE(journal.files().empty());
 }
 

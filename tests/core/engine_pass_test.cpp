@@ -492,7 +492,7 @@ TEST_F(EnginePass, ManyFilesInOnePass) {
         for (int i = 0; i < kFilesEach; ++i) {
             std::string name = std::to_string(f) + "-" + std::to_string(i) + ".e" +
                                std::to_string((f * kFilesEach + i) % kExtensions);
-            ASSERT_TRUE(real->createEmptyFile(at(folder + name)).ok());
+            ASSERT_FALSE(real->createEmptyFile(at(folder + name)));
         }
     }
     sort();

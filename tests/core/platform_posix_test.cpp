@@ -381,7 +381,7 @@ TEST_F(PosixFs, ABrokenLeaseLeavesThisProcessRunning) {
 TEST_F(PosixFs, WriteFileAtomicKeepsThePermissionBits) {
     m_dir.write("Settings.ini", "old");
     ASSERT_EQ(::chmod(at("Settings.ini").c_str(), 0640), 0);
-    ASSERT_TRUE(m_fs->writeFileAtomic(at("Settings.ini"), "new").ok());
+    ASSERT_FALSE(m_fs->writeFileAtomic(at("Settings.ini"), "new"));
     struct stat info {};
     ASSERT_EQ(::stat(at("Settings.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -398,11 +398,12 @@ TEST_F(PosixFs, WriteFileAtomicThatFailsMidwayKeepsTheOldFile) {
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit small{4096, limit.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const Status status = m_fs->writeFileAtomic(at("Settings.ini"), std::string(100000, 'x'));
+    const std::error_code error =
+        m_fs->writeFileAtomic(at("Settings.ini"), std::string(100000, 'x'));
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::sigaction(SIGXFSZ, &previous, nullptr);
-    EXPECT_EQ(status.code, EFBIG);
-    EXPECT_EQ(status.message, std::strerror(EFBIG));
+    EXPECT_EQ(error.value(), EFBIG);
+    EXPECT_EQ(error.message(), std::strerror(EFBIG));
     EXPECT_EQ(m_dir.read("Settings.ini"), "old content");
     EXPECT_EQ(listed(m_root).size(),
               8u);  // the fixture's seven and Settings.ini, no temporary file

@@ -265,32 +265,32 @@ TEST_F(PlatformFs, ReadFileGivesTheBytesExactly) {
     const std::string content("line\r\n\0\xE9", 8);
     m_dir.write("s.ini", content);
     std::string bytes;
-    ASSERT_TRUE(m_fs->readFile(at("s.ini"), bytes).ok());
+    ASSERT_FALSE(m_fs->readFile(at("s.ini"), bytes));
     EXPECT_EQ(bytes, content);
-    EXPECT_FALSE(m_fs->readFile(at("gone.ini"), bytes).ok());
+    EXPECT_TRUE(m_fs->readFile(at("gone.ini"), bytes));
 }
 
 TEST_F(PlatformFs, ReadFileStartStopsAtTheLimit) {
     m_dir.write("s.ini", "0123456789");
     std::string bytes = "stale";
-    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 4, bytes).ok());
+    ASSERT_FALSE(m_fs->readFileStart(at("s.ini"), 4, bytes));
     EXPECT_EQ(bytes, "0123");
-    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 10, bytes).ok());
+    ASSERT_FALSE(m_fs->readFileStart(at("s.ini"), 10, bytes));
     EXPECT_EQ(bytes, "0123456789");
-    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 11, bytes).ok());
+    ASSERT_FALSE(m_fs->readFileStart(at("s.ini"), 11, bytes));
     EXPECT_EQ(bytes, "0123456789");
-    ASSERT_TRUE(m_fs->readFileStart(at("s.ini"), 0, bytes).ok());
+    ASSERT_FALSE(m_fs->readFileStart(at("s.ini"), 0, bytes));
     EXPECT_EQ(bytes, "");
-    EXPECT_FALSE(m_fs->readFileStart(at("gone.ini"), 4, bytes).ok());
+    EXPECT_TRUE(m_fs->readFileStart(at("gone.ini"), 4, bytes));
 }
 
 TEST_F(PlatformFs, RemoveFileRemovesFilesAndNeverFolders) {
     m_dir.write("a.tmp");
     m_dir.write("Sub/b.txt");
-    EXPECT_TRUE(m_fs->removeFile(at("a.tmp")).ok());
-    EXPECT_FALSE(m_fs->removeFile(at("a.tmp")).ok());
-    EXPECT_FALSE(m_fs->removeFile(at("Sub")).ok());
-    EXPECT_FALSE(m_fs->removeFile(at("Sub/")).ok());
+    EXPECT_FALSE(m_fs->removeFile(at("a.tmp")));
+    EXPECT_TRUE(m_fs->removeFile(at("a.tmp")));
+    EXPECT_TRUE(m_fs->removeFile(at("Sub")));
+    EXPECT_TRUE(m_fs->removeFile(at("Sub/")));
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Sub/b.txt"});
 }
 
@@ -307,30 +307,30 @@ TEST(WriteTemporary, ItsNamesAreKnownAndNothingElse) {
 }
 
 TEST_F(PlatformFs, CreateEmptyFileNeverTouchesAnExistingEntry) {
-    ASSERT_TRUE(m_fs->createEmptyFile(at("new.ini")).ok());
+    ASSERT_FALSE(m_fs->createEmptyFile(at("new.ini")));
     EXPECT_EQ(m_dir.read("new.ini"), "");
     m_dir.write("old.ini", "kept");
-    EXPECT_FALSE(m_fs->createEmptyFile(at("old.ini")).ok());
+    EXPECT_TRUE(m_fs->createEmptyFile(at("old.ini")));
     EXPECT_EQ(m_dir.read("old.ini"), "kept");
 }
 
 TEST_F(PlatformFs, WriteFileAtomicReplacesTheContentAndLeavesNoTemporaryFile) {
     m_dir.write("Settings.ini", "old");
-    ASSERT_TRUE(m_fs->writeFileAtomic(at("Settings.ini"), "new").ok());
+    ASSERT_FALSE(m_fs->writeFileAtomic(at("Settings.ini"), "new"));
     EXPECT_EQ(m_dir.read("Settings.ini"), "new");
-    ASSERT_TRUE(m_fs->writeFileAtomic(at("Other.ini"), "first").ok());
+    ASSERT_FALSE(m_fs->writeFileAtomic(at("Other.ini"), "first"));
     EXPECT_EQ(m_dir.read("Other.ini"), "first");
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"Other.ini", "Settings.ini"}));
 }
 
 TEST_F(PlatformFs, WriteFileAtomicFailsCleanlyOntoAFolderOrIntoAMissingFolder) {
     m_dir.write("Settings.ini/inside", "kept");
-    const Status ontoFolder = m_fs->writeFileAtomic(at("Settings.ini"), "new");
-    EXPECT_FALSE(ontoFolder.ok());
-    EXPECT_FALSE(ontoFolder.message.empty());
-    const Status intoMissing = m_fs->writeFileAtomic(at("gone/Settings.ini"), "new");
-    EXPECT_FALSE(intoMissing.ok());
-    EXPECT_FALSE(intoMissing.message.empty());
+    const std::error_code ontoFolder = m_fs->writeFileAtomic(at("Settings.ini"), "new");
+    EXPECT_TRUE(ontoFolder);
+    EXPECT_FALSE(ontoFolder.message().empty());
+    const std::error_code intoMissing = m_fs->writeFileAtomic(at("gone/Settings.ini"), "new");
+    EXPECT_TRUE(intoMissing);
+    EXPECT_FALSE(intoMissing.message().empty());
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Settings.ini/inside"});
     EXPECT_EQ(m_dir.read("Settings.ini/inside"), "kept");
 }

@@ -239,14 +239,14 @@ TEST_F(WinFs, HeldOpenFileFailsToMoveAndStays) {
 
 TEST_F(WinFs, AtomicWriteOverAHeldFileKeepsItAndLeavesNoTemporary) {
     m_dir.write("Settings.ini", "old");
-    Status status;
+    std::error_code error;
     {
         test::HeldOpenElsewhere held(at("Settings.ini"));
         ASSERT_TRUE(held.held());
-        status = m_fs->writeFileAtomic(at("Settings.ini"), "new");
+        error = m_fs->writeFileAtomic(at("Settings.ini"), "new");
     }
-    EXPECT_FALSE(status.ok());
-    EXPECT_FALSE(status.message.empty());
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(error.message().empty());
     EXPECT_EQ(m_dir.read("Settings.ini"), "old");
     EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Settings.ini"});
 }
@@ -256,13 +256,13 @@ TEST_F(WinFs, PathsBeyondTwoHundredSixtyCharactersWork) {
     std::string relative;
     for (int depth = 0; depth < 6; ++depth) {
         relative += level + std::to_string(depth) + "/";
-        ASSERT_TRUE(m_fs->createFolder(at(relative)).ok()) << relative;
+        ASSERT_FALSE(m_fs->createFolder(at(relative))) << relative;
     }
     const std::string folder = at(relative);
     ASSERT_GT(folder.size(), 300u);
-    ASSERT_TRUE(m_fs->writeFileAtomic(folder + "a.txt", "deep").ok());
+    ASSERT_FALSE(m_fs->writeFileAtomic(folder + "a.txt", "deep"));
     std::string bytes;
-    ASSERT_TRUE(m_fs->readFile(folder + "a.txt", bytes).ok());
+    ASSERT_FALSE(m_fs->readFile(folder + "a.txt", bytes));
     EXPECT_EQ(bytes, "deep");
     OpenResult deep = m_fs->openFolder(folder);
     ASSERT_EQ(deep.outcome, OpenOutcome::Opened);
@@ -308,11 +308,11 @@ class FolderNames : public WinFs, public ::testing::WithParamInterface<FolderNam
 
 // Names that other programs could not open are refused before anything is created.
 TEST_P(FolderNames, AreCreatedOnlyAsOrdinaryNames) {
-    const Status status = m_fs->createFolder(at(GetParam().name) + "\\");
-    EXPECT_EQ(status.ok(), GetParam().created) << GetParam().name;
+    const std::error_code error = m_fs->createFolder(at(GetParam().name) + "\\");
+    EXPECT_EQ(!error, GetParam().created) << GetParam().name;
     if (!GetParam().created) {
-        EXPECT_EQ(status.code, ERROR_INVALID_NAME);
-        EXPECT_FALSE(status.message.empty());
+        EXPECT_EQ(error.value(), ERROR_INVALID_NAME);
+        EXPECT_FALSE(error.message().empty());
     }
     EXPECT_EQ(listed(m_root).size(), GetParam().created ? 1u : 0u);
     EXPECT_EQ(m_fs->makeFolder(m_root, GetParam().name).outcome == OpenOutcome::Opened,

@@ -318,7 +318,9 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFile) {
     const SaveResult saved = saveSettings(faulty, m_dir.folder(), {{"txt", "Texts"}}, "30");
     EXPECT_EQ(saved.outcome, SaveOutcome::WriteFailed);
     EXPECT_EQ(saved.status.code, 28);
-    EXPECT_EQ(saved.status.message, "No space left on device");
+    // The system's own text for the code, as the file system tells only the code.
+    EXPECT_EQ(saved.status.message,
+              platform::Status::of({28, platform::systemErrorCategory()}).message);
     EXPECT_EQ(m_dir.read(kFileName), old);
 }
 
@@ -382,7 +384,8 @@ TEST_F(SettingsTest, ReadFailureIsPassedOn) {
     Loaded loaded = load(faulty, m_dir.folder());
     EXPECT_EQ(loaded.result.outcome, LoadOutcome::Failed);
     EXPECT_EQ(loaded.result.status.code, 5);
-    EXPECT_EQ(loaded.result.status.message, "Input/output error");
+    EXPECT_EQ(loaded.result.status.message,
+              platform::Status::of({5, platform::systemErrorCategory()}).message);
     EXPECT_TRUE(loaded.groups.empty());
     EXPECT_EQ(loaded.seconds, 30);
 }

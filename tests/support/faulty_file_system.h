@@ -13,7 +13,8 @@ namespace sortwick::test {
 // A thin decorator over a real file system that can make chosen calls fail, for faults a
 // real folder cannot produce when the tests run as root. Each hook, when set, is asked
 // first with the call's full path (a held folder's path and the name); a returned status
-// makes the call fail with it instead.
+// makes the call fail with its code instead (of systemErrorCategory, whose message is the
+// system's own).
 class FaultyFileSystem : public platform::FileSystem {
 public:
     using Hook = std::function<std::optional<platform::Status>(const std::string& path)>;
@@ -95,29 +96,29 @@ public:
     bool fileExists(const std::string& path) override { return m_real.fileExists(path); }
     bool entryExists(const std::string& path) override { return m_real.entryExists(path); }
     bool folderExists(const std::string& path) override { return m_real.folderExists(path); }
-    platform::Status createFolder(const std::string& path) override {
+    std::error_code createFolder(const std::string& path) override {
         return hooked(onCreateFolder, path, [&] { return m_real.createFolder(path); });
     }
-    platform::Status readFile(const std::string& path, std::string& bytes) override {
+    std::error_code readFile(const std::string& path, std::string& bytes) override {
         return hooked(onReadFile, path, [&] { return m_real.readFile(path, bytes); });
     }
-    platform::Status createEmptyFile(const std::string& path) override {
+    std::error_code createEmptyFile(const std::string& path) override {
         return hooked(onCreateEmptyFile, path, [&] { return m_real.createEmptyFile(path); });
     }
-    platform::Status writeFileAtomic(const std::string& path, const std::string& bytes) override {
+    std::error_code writeFileAtomic(const std::string& path, const std::string& bytes) override {
         return hooked(onWriteFileAtomic, path, [&] { return m_real.writeFileAtomic(path, bytes); });
     }
     bool isReadOnly(const std::string& path) override { return m_real.isReadOnly(path); }
-    platform::Status readFileStart(const std::string& path, std::size_t limit,
-                                   std::string& bytes) override {
+    std::error_code readFileStart(const std::string& path, std::size_t limit,
+                                  std::string& bytes) override {
         return hooked(onReadFile, path, [&] { return m_real.readFileStart(path, limit, bytes); });
     }
-    platform::Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
-                                 std::uint64_t& before) override {
+    std::error_code readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
+                                std::uint64_t& before) override {
         return hooked(onReadFile, path,
                       [&] { return m_real.readFileEnd(path, limit, bytes, before); });
     }
-    platform::Status removeFile(const std::string& path) override {
+    std::error_code removeFile(const std::string& path) override {
         return hooked(onRemoveFile, path, [&] { return m_real.removeFile(path); });
     }
 
@@ -127,9 +128,9 @@ private:
     }
 
     template <typename Call>
-    platform::Status hooked(const Hook& hook, const std::string& path, Call call) {
+    std::error_code hooked(const Hook& hook, const std::string& path, Call call) {
         if (auto status = ask(hook, path)) {
-            return *status;
+            return status->error();
         }
         return call();
     }

@@ -26,8 +26,9 @@ inline constexpr bool kFileNamesIgnoreCase = true;
 inline constexpr bool kFileNamesIgnoreCase = false;
 #endif
 
-// The outcome of a whole-path file call: success (code 0) or the system's own error
-// number and its description in UTF-8.
+// A failure as the reports above this layer keep it (the settings' outcome, the journal's,
+// an append's): success (code 0) or the system's own error number and its description in
+// UTF-8.
 struct Status {
     int code = 0;
     std::string message;
@@ -35,6 +36,10 @@ struct Status {
     bool ok() const { return code == 0; }
     // The failure as an error code of the system's category.
     std::error_code error() const;
+    // The report of `error` (of systemErrorCategory); success when there is none.
+    static Status of(std::error_code error) {
+        return error ? Status{error.value(), error.message()} : Status{};
+    }
 };
 
 // The category of the system's own error numbers (errno on POSIX, Win32 error codes on
@@ -224,7 +229,8 @@ public:
     virtual RemoveResult removeFolder(const Folder& parent, std::string_view name) = 0;
 
     // Whole-path calls, for the levels above the drop folder and the settings file. Paths
-    // are taken exactly as given.
+    // are taken exactly as given. A call that can fail returns no error on success and the
+    // system's own error (of systemErrorCategory) otherwise.
 
     // Appends the entries of `folder` (a folder path) to `entries` in the file system's
     // order, without "." and "..". Returns false, appending nothing, when the folder is
@@ -241,10 +247,10 @@ public:
     virtual bool folderExists(const std::string& path) = 0;
 
     // Creates one folder whose parent exists.
-    virtual Status createFolder(const std::string& path) = 0;
+    virtual std::error_code createFolder(const std::string& path) = 0;
 
     // Reads the whole file into `bytes`.
-    virtual Status readFile(const std::string& path, std::string& bytes) = 0;
+    virtual std::error_code readFile(const std::string& path, std::string& bytes) = 0;
 
     // True when `path` is a regular file marked read-only: POSIX, no write bit in its mode
     // (which a user with the rights to replace it anyway means as "keep"); Windows, the
@@ -253,29 +259,29 @@ public:
 
     // Creates an empty file at `path`; fails with the system's "exists" error, touching
     // nothing, when an entry of that name exists.
-    virtual Status createEmptyFile(const std::string& path) = 0;
+    virtual std::error_code createEmptyFile(const std::string& path) = 0;
 
     // Replaces the file at `path` with `bytes` atomically: the bytes go to a temporary
     // file beside it, are flushed to disk, and the temporary file is renamed over the old
     // one. On failure the old file is left whole and the temporary file is removed.
-    virtual Status writeFileAtomic(const std::string& path, const std::string& bytes) = 0;
+    virtual std::error_code writeFileAtomic(const std::string& path, const std::string& bytes) = 0;
 
     // Reads the file at `path` as readFile does, but at most its first `limit` bytes, so
     // an outsized file costs no more memory than the caller allows. A caller that asks
     // for one byte more than it accepts learns that the file is longer.
-    virtual Status readFileStart(const std::string& path, std::size_t limit,
-                                 std::string& bytes) = 0;
+    virtual std::error_code readFileStart(const std::string& path, std::size_t limit,
+                                          std::string& bytes) = 0;
 
     // Reads at most the last `limit` bytes of the file at `path` into `bytes`, whatever the
     // file's size, and sets `before` to the number of bytes ahead of them left unread (0 when
     // the whole file was read). A file that grows meanwhile gives its end as it was at the look.
-    virtual Status readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
-                               std::uint64_t& before) = 0;
+    virtual std::error_code readFileEnd(const std::string& path, std::size_t limit,
+                                        std::string& bytes, std::uint64_t& before) = 0;
 
     // Removes the file or link at `path`; never a folder, never what a link points to.
     // Fails with the system's error, removing nothing, when the entry is missing, is a
     // folder or may not be removed.
-    virtual Status removeFile(const std::string& path) = 0;
+    virtual std::error_code removeFile(const std::string& path) = 0;
 };
 
 // The file system of the platform the program runs on.
