@@ -131,17 +131,56 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
             }
             levels.back() = lastLevel(stray.folder.path());
             collectFolder(stray.folder, levels, files, depth + 1);
-        }  // let go before the removal: a folder held open cannot be removed on Windows
-        if (scanStopped()) {
+        }
+        files.strays.push_back(levels);  // after its own sub-folders: innermost first
+        levels.pop_back();
+    }
+}
+
+void Sorter::removeEmptiedStrays(const FileList& files) {
+    // A folder held open cannot be removed on Windows: the source folder is let go first.
+    m_source = platform::Folder();
+    m_sourceIndex.reset();
+    const platform::Folder* drop = heldDropFolder();
+    if (drop == nullptr) {
+        return;
+    }
+    // The parent of the folder being removed, level by level from the drop folder without
+    // following a link; the levels the previous folder shared are kept, never the folder
+    // itself, so a parent is let go before its own turn comes.
+    std::vector<platform::Folder> held;
+    std::vector<std::string_view> heldLevels;
+    held.reserve(kMaxFolderDepth + 1);
+    for (const std::vector<std::string>& levels : files.strays) {
+        if (stopRequested()) {
             return;
         }
-        if (!m_scanOnly && removeFolderQuietly(folder, levels.back())) {
+        const std::size_t parentDepth = levels.size() - 1;
+        std::size_t shared = 0;
+        while (shared < heldLevels.size() && shared < parentDepth &&
+               heldLevels[shared] == levels[shared]) {
+            ++shared;
+        }
+        held.resize(shared);
+        heldLevels.resize(shared);
+        while (held.size() < parentDepth) {
+            platform::OpenResult opened =
+                m_fs.openFolder(held.empty() ? *drop : held.back(), levels[held.size()]);
+            if (opened.outcome != platform::OpenOutcome::Opened) {
+                break;  // gone or swapped for a link since the scan: nothing below is touched
+            }
+            heldLevels.push_back(levels[held.size()]);
+            held.push_back(std::move(opened.folder));
+        }
+        if (held.size() < parentDepth) {
+            continue;
+        }
+        if (removeFolderQuietly(held.empty() ? *drop : held.back(), levels.back())) {
             Operation removed;
             removed.kind = OperationKind::FolderRemoved;
             removed.from = joined(levels, '/');
             m_observer.operationDone(removed);
         }
-        levels.pop_back();
     }
 }
 

@@ -65,6 +65,9 @@ PassSummary Sorter::runPass(PassKind kind) {
             break;
         }
     }
+    if (!stopRequested()) {
+        removeEmptiedStrays(files);
+    }
     clearPassCaches();
     summary.stopped = stopRequested();
     if (!summary.stopped) {

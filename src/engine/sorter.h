@@ -71,6 +71,9 @@ struct FileList {
     std::vector<ScannedFolder> folders;
     std::vector<FoundFile> files;
     std::string tooDeep;  // the first folder too deep to enter (PassSummary::tooDeep)
+    // The stray folders entered, by their levels below the drop folder, each after the
+    // folders inside it.
+    std::vector<std::vector<std::string>> strays;
 
     std::string pathOf(const FoundFile& file) const {
         return folders[file.folder].path + file.name;
@@ -151,9 +154,16 @@ public:
     bool isKeptFolder(std::string_view relative);
 
     // Appends every waiting file of the drop folder (kind Normal) or of its Misc folder
-    // (RecheckMisc) to `files`, descending into stray folders and removing those left
-    // empty; tells the observer of each folder it lists. For a preview it only lists.
+    // (RecheckMisc) to `files`, descending into stray folders (listed in `files.strays`);
+    // tells the observer of each folder it lists. Removes nothing.
     void collectFiles(PassKind kind, FileList& files);
+
+    // Removes, innermost first, the stray folders of `files` that are empty now, as the end
+    // of a pass leaves them; a folder still holding anything stays, quietly, and a level
+    // gone or swapped for a link since the scan leaves everything below it alone. Each
+    // removal is told as FolderRemoved, any other failure as a folder error. Lets go of the
+    // pass's source folder.
+    void removeEmptiedStrays(const FileList& files);
 
     // Removes the sub-folder `name` of `parent` when empty; a failure other than the folder
     // still holding entries or being busy goes to the observer. True when it was removed.

@@ -80,12 +80,16 @@ TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
     start(state.folder());
     EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"Docs/notes.pdf", "n"}, {"Misc/readme", "r"}}));
     const std::vector<engine::Operation> sorted = journalRecords();
-    ASSERT_EQ(sorted.size(), 3u);  // three moves; the stray folders still held files then
+    // Three moves, then the stray folders they emptied, innermost first.
+    ASSERT_EQ(sorted.size(), 5u);
     for (const engine::Operation& operation : sorted) {
-        EXPECT_EQ(operation.kind, OperationKind::Moved);
+        EXPECT_EQ(operation.kind,
+                  &operation < &sorted[3] ? OperationKind::Moved : OperationKind::FolderRemoved);
         EXPECT_EQ(operation.pass, sorted.front().pass);
         EXPECT_GT(operation.time, 0);
     }
+    EXPECT_EQ(sorted[3].from, "Trip/Day 1");
+    EXPECT_EQ(sorted[4].from, "Trip");
 
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
@@ -93,7 +97,7 @@ TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
     ASSERT_FALSE(view.notices.empty());
     EXPECT_EQ(putBack(view.notices.back()), 3u);
     const std::vector<engine::Operation> all = journalRecords();
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 10u);  // and the two folders made again, the three files put back
     EXPECT_EQ(all.back().kind, OperationKind::PutBack);
     EXPECT_EQ(all.back().pass, sorted.front().pass);  // the undo is kept under its pass
 }

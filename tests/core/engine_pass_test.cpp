@@ -289,14 +289,12 @@ TEST_F(EnginePass, NormalPassLeavesSortedFilesAlone) {
     EXPECT_EQ(contents(), sorted);
 }
 
-TEST_F(EnginePass, DeletedGroupsFolderIsSortedOutThenRemoved) {
+TEST_F(EnginePass, DeletedGroupsFolderIsSortedOutAndRemoved) {
     useGroups({{"txt", "Notes"}});
     put("Docs/a.pdf", "a");
     put("Docs/b.txt", "b");
     sort();
     EXPECT_EQ(contents(), (Contents{{"Misc/a.pdf", "a"}, {"Notes/b.txt", "b"}}));
-    EXPECT_TRUE(has("Docs"));
-    sort();
     EXPECT_FALSE(has("Docs"));
 }
 

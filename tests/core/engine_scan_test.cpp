@@ -27,9 +27,12 @@ using test::TempDir;
 
 class EngineScan : public test::DropFolderTest {
 protected:
+    // The files a scan finds; the stray folders it entered are then removed where empty, as
+    // at the end of a pass that moved nothing.
     std::vector<std::string> scan(PassKind kind = PassKind::Normal) {
         FileList files;
         rules.collectFiles(kind, files);
+        rules.removeEmptiedStrays(files);
         std::vector<std::string> paths;
         for (const FoundFile& file : files.files) {
             paths.push_back(files.pathOf(file));
@@ -53,13 +56,43 @@ TEST_F(EngineScan, OwnFilesFirstThenStrayFoldersDepthFirst) {
     EXPECT_TRUE(observer.errors.empty());
 }
 
-TEST_F(EngineScan, StrayFolderGoesOncePassMovedItsFiles) {
+TEST_F(EngineScan, StrayFoldersThePassEmptiedGoAtItsEndInnermostFirst) {
     put("X/b.txt");
+    put("X/Y/c.txt");
     sort();
     EXPECT_TRUE(has("Misc/b.txt"));
-    EXPECT_TRUE(has("X"));  // still held b.txt when the scan tried to remove it
-    sort();
+    EXPECT_TRUE(has("Misc/c.txt"));
     EXPECT_FALSE(has("X"));
+    std::vector<std::string> told;
+    for (const Operation& operation : observer.operations) {
+        told.push_back(operation.kind == OperationKind::FolderRemoved ? "removed " + operation.from
+                                                                      : "moved " + operation.from);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"moved X/b.txt", "moved X/Y/c.txt", "removed X/Y",
+                                              "removed X"}));
+    EXPECT_TRUE(observer.errors.empty());
+}
+
+// Whatever the pass leaves in a stray folder keeps it, and the folders around it, quietly.
+TEST_F(EngineScan, StrayFoldersStillHoldingAnythingStay) {
+    put("InUse/Inner/open.txt");
+    put("InUse/a.txt");
+    put("Keeps/.hidden/h.txt");
+    put("Keeps/b.txt");
+    put("Sibling/c.txt");
+    ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/Keeps/.hidden"));
+    const std::string open = at("InUse/Inner/open.txt");
+    services.onInUse = [&](const std::string& path) -> std::optional<bool> {
+        return path == open ? std::optional<bool>(true) : std::nullopt;
+    };
+    const PassSummary summary = sort();
+    EXPECT_EQ(summary.busy, 1u);
+    EXPECT_EQ(summary.moved, 3u);
+    EXPECT_TRUE(has("InUse/Inner/open.txt"));
+    EXPECT_TRUE(has("Keeps/.hidden/h.txt"));
+    EXPECT_TRUE(has("Misc/a.txt"));
+    EXPECT_TRUE(has("Misc/b.txt"));
+    EXPECT_FALSE(has("Sibling"));
     EXPECT_TRUE(observer.errors.empty());
 }
 

@@ -45,6 +45,8 @@ public:
 };
 
 TEST_F(EngineUndoPosix, OverwriteComesBackWholeAndTheTrashLetsGoOfIt) {
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/report 1.txt", "new");
     put("Misc/report 1.txt", "old");
     trashHome.write("Trash/files/report 1.txt", "trashed before");
@@ -76,6 +78,8 @@ TEST_F(EngineUndoPosix, OverwriteComesBackWholeAndTheTrashLetsGoOfIt) {
 TEST_F(EngineUndoPosix, TwoOverwritesOfOneNameComeBackInTurn) {
     put("X/r.txt", "first");
     put("X/Y/r.txt", "second");  // nested, so that the scan meets the files in this order
+    // A download under way keeps X/Y through the pass, so that the undo is of the files alone.
+    put("X/Y/keep.part");
     put("Misc/r.txt", "old");
     const Contents before = everything();
     observer.answers = {ClashAnswer::Overwrite, ClashAnswer::Overwrite};
@@ -102,6 +106,8 @@ class UndoReplaced : public EngineUndoPosix, public ::testing::WithParamInterfac
 
 TEST_P(UndoReplaced, StaysInTheTrashUnlessItIsTheFileOfThatPlace) {
     const ReplacedCase& c = GetParam();
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/report.txt", "new");
     put("Misc/report.txt", "old");
     std::vector<Operation> pass = overwrite();
@@ -123,7 +129,9 @@ TEST_P(UndoReplaced, StaysInTheTrashUnlessItIsTheFileOfThatPlace) {
     for (const auto& [path, content] : everything()) {
         (path.starts_with("trash:") ? trash : inDrop)[path] = content;
     }
-    EXPECT_EQ(inDrop, c.after);
+    Contents after = c.after;
+    after["Sortwick/X/keep.part"] = "x";
+    EXPECT_EQ(inDrop, after);
     EXPECT_EQ(trash, trashBefore);  // nothing taken out of the trash, its records kept
 }
 

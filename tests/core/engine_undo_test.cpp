@@ -113,7 +113,7 @@ struct TreeCase {
     common::GroupList groups;
     Tree before;  // destination folders included, so that the whole listing compares
     std::vector<ClashAnswer> answers;
-    bool secondPass;  // a second pass removes the emptied stray folders before the undo
+    bool secondPass;  // a second pass, finding nothing left to sort, before the undo
     bool undoBoth;    // undo both passes (else the first alone)
     std::size_t putBack;
     std::size_t foldersMade;
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  1,
-                 0},
+                 1},
         TreeCase{"MoveToErr",
                  {},
                  {{"X/", ""},
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  1,
-                 0}),
+                 1}),
     [](const auto& c) { return std::string(c.param.name); });
 
 // ---- a file that is not the one the pass moved, or a taken place, stays ----
@@ -238,6 +238,8 @@ class UndoRefusal : public EngineUndo, public ::testing::WithParamInterface<Refu
 
 TEST_P(UndoRefusal, LeavesTheFileAndReplacesNothing) {
     const RefusalCase& c = GetParam();
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/a.txt", "pass");
     const std::vector<Operation> operations = sortRecorded();
     ASSERT_EQ(operations.size(), 1u);
@@ -250,6 +252,7 @@ TEST_P(UndoRefusal, LeavesTheFileAndReplacesNothing) {
     Tree expected = c.after;
     expected["Misc/"] = "";
     expected["X/"] = "";
+    expected["X/keep.part"] = "x";
     EXPECT_EQ(tree(), expected);
 }
 
@@ -315,9 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EngineUndo, StrayFolderGoneAndTheFileChangedMakesNoFolder) {
     put("X/a.txt", "pass");
-    const std::vector<Operation> operations = sortRecorded();
-    sortRecorded();  // removes the emptied X
-    ASSERT_FALSE(has("X"));
+    std::vector<Operation> operations = sortRecorded();
+    ASSERT_FALSE(has("X"));  // emptied and removed by the pass
+    ASSERT_EQ(operations.size(), 2u);
+    operations.resize(1);  // the file's move alone
     put("Misc/a.txt", "edited");
     const UndoReport report = undo(operations);
     ASSERT_EQ(report.steps.size(), 1u);
@@ -329,6 +333,8 @@ TEST_F(EngineUndo, StrayFolderGoneAndTheFileChangedMakesNoFolder) {
 // An undo killed between a move and its record left the very file back already: taking that
 // undo up counts it as put back (and tells it), where a file of another identity stays missing.
 TEST_F(EngineUndo, FileFoundBackAlreadyCountsAsPutBack) {
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/a.txt", "pass");
     put("b.txt", "other");
     const std::vector<Operation> operations = sortRecorded();
@@ -342,7 +348,11 @@ TEST_F(EngineUndo, FileFoundBackAlreadyCountsAsPutBack) {
     ASSERT_EQ(observer.operations.size(), 1u);
     EXPECT_EQ(observer.operations[0].kind, OperationKind::PutBack);
     EXPECT_EQ(observer.operations[0].to, "X/a.txt");
-    EXPECT_EQ(tree(), (Tree{{"Misc/", ""}, {"X/", ""}, {"X/a.txt", "pass"}, {"b.txt", "another"}}));
+    EXPECT_EQ(tree(), (Tree{{"Misc/", ""},
+                            {"X/", ""},
+                            {"X/a.txt", "pass"},
+                            {"X/keep.part", "x"},
+                            {"b.txt", "another"}}));
 }
 
 // ---- paths and kinds that no pass of this drop folder can have told ----
@@ -360,6 +370,8 @@ class UndoForeign : public EngineUndo, public ::testing::WithParamInterface<Fore
 
 TEST_P(UndoForeign, IsRefusedAndMovesNothing) {
     const ForeignCase& c = GetParam();
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/a.txt", "pass");
     std::vector<Operation> operations = sortRecorded();
     ASSERT_EQ(operations.size(), 1u);
@@ -405,6 +417,10 @@ class UndoLinks : public EngineUndo, public ::testing::WithParamInterface<LinkCa
 TEST_P(UndoLinks, AreRefusedAndNothingCrossesTheDropFoldersBoundary) {
     const LinkCase& c = GetParam();
     put(c.file, "pass");
+    // A download under way keeps the file's folders through the pass, so that the undo is of
+    // the file alone.
+    const std::string file = c.file;
+    put(file.substr(0, file.rfind('/') + 1) + "keep.part");
     const std::vector<Operation> operations = sortRecorded();
     ASSERT_EQ(operations.size(), 1u);
     TempDir outside;
@@ -448,6 +464,8 @@ class UndoHeldBack : public EngineUndo, public ::testing::WithParamInterface<Hel
 
 TEST_P(UndoHeldBack, UntilItChangesOrTheUserSorts) {
     const HeldBackCase& c = GetParam();
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/a.txt", "pass");
     put("X/b.txt", "b");
     const std::vector<Operation> operations = sortRecorded();
@@ -521,10 +539,10 @@ TEST_F(EngineUndo, EveryOperationIsToldOnceWithItsKindAndPaths) {
     observer.answers = {ClashAnswer::Rename, ClashAnswer::MoveToErr};
     const std::vector<Operation> pass = sortRecorded();
     EXPECT_EQ(described(pass),
-              (std::vector<std::string>{"FolderRemoved Empty/Inner -> ", "FolderRemoved Empty -> ",
-                                        "Moved Photo.jpg -> Images/Photo.jpg",
-                                        "Renamed X/r.txt -> Misc/r(1).txt",
-                                        "MovedToErr X/Y/e.txt -> ERR/e.txt"}));
+              (std::vector<std::string>{
+                  "Moved Photo.jpg -> Images/Photo.jpg", "Renamed X/r.txt -> Misc/r(1).txt",
+                  "MovedToErr X/Y/e.txt -> ERR/e.txt", "FolderRemoved Empty/Inner -> ",
+                  "FolderRemoved Empty -> ", "FolderRemoved X/Y -> ", "FolderRemoved X -> "}));
     // The file as it is at its destination now.
     const platform::OpenResult dropFolder = real->openFolder(drop);
     ASSERT_EQ(dropFolder.outcome, platform::OpenOutcome::Opened);
@@ -551,16 +569,16 @@ TEST_F(EngineUndo, EveryOperationIsToldOnceWithItsKindAndPaths) {
 
     const UndoReport report = undo(pass);
     EXPECT_EQ(described(observer.operations),
-              (std::vector<std::string>{"PutBack ERR/e.txt -> X/Y/e.txt",
-                                        "PutBack Misc/r(1).txt -> X/r.txt",
-                                        "PutBack Images/Photo.jpg -> Photo.jpg",
-                                        "FolderMade  -> Empty", "FolderMade  -> Empty/Inner"}));
+              (std::vector<std::string>{
+                  "FolderMade  -> X", "FolderMade  -> X/Y", "FolderMade  -> Empty",
+                  "FolderMade  -> Empty/Inner", "PutBack ERR/e.txt -> X/Y/e.txt",
+                  "PutBack Misc/r(1).txt -> X/r.txt", "PutBack Images/Photo.jpg -> Photo.jpg"}));
     EXPECT_EQ(report.putBack, 3u);
-    EXPECT_EQ(report.foldersMade, 2u);
+    EXPECT_EQ(report.foldersMade, 4u);
     // Each put back tells the file it moved, as the pass told it.
     for (std::size_t i = 0; i < 3; ++i) {
-        const Operation& back = observer.operations[i];
-        const Operation& done = pass[pass.size() - 1 - i];
+        const Operation& back = observer.operations[4 + i];
+        const Operation& done = pass[2 - i];
         EXPECT_EQ((std::vector<std::uint64_t>{back.volume, back.id, back.size}),
                   (std::vector<std::uint64_t>{done.volume, done.id, done.size}));
         EXPECT_EQ(back.modified, done.modified);
@@ -573,6 +591,8 @@ TEST_F(EngineUndo, EveryOperationIsToldOnceWithItsKindAndPaths) {
 }
 
 TEST_F(EngineUndo, StopsBetweenOperationsWhenAskedTo) {
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     put("X/a.txt", "a");
     put("X/b.txt", "b");
     const std::vector<Operation> operations = sortRecorded();

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <QtTest>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -369,7 +370,7 @@ private slots:
         QTest::newRow("all back") << "" << std::optional(CommandLineStatus::Done)
                                   << "Put back 3 files.\n"
                                   << "";
-        QTest::newRow("its folder removed by the pass after")
+        QTest::newRow("its folder emptied, removed by the pass after")
             << "next pass" << std::optional(CommandLineStatus::Done) << "Put back 3 files.\n"
             << "";
         QTest::newRow("a file changed since")
@@ -391,9 +392,13 @@ private slots:
         dir.write("home/Desktop/Sortwick/a.txt", "a");
         dir.write("home/Desktop/Sortwick/b.pdf", "b");
         dir.write("home/Desktop/Sortwick/Trip/c.txt", "c");
+        if (change == "next pass") {
+            dir.write("home/Desktop/Sortwick/Trip/d.part", "");  // a download keeps Trip
+        }
         sortAndJournal(dir);
         QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
         if (change == "next pass") {
+            std::filesystem::remove(dir.path() / "home/Desktop/Sortwick/Trip/d.part");
             sortAndJournal(dir);  // it only removes the emptied Trip: no sort of its own
             QVERIFY(!dir.exists("home/Desktop/Sortwick/Trip"));
         } else if (change == "edit") {

@@ -206,9 +206,9 @@ public:
     // the newest pass not undone (and that was not told yet), only that (notRecorded); else
     // the records of the newest pass that
     // moved files and is not undone at all, oldest first, then those of the stray folders
-    // that later passes removed once that pass had emptied them (a folder goes only on the
-    // pass after its files), so the tree comes back whole. A pass that only removed folders
-    // is never chosen on its own. Nothing when there is nothing to undo.
+    // that later passes removed once that pass had emptied them (a folder a file still kept
+    // through the pass goes on a later one), so the tree comes back whole. A pass that only removed
+    // folders is never chosen on its own. Nothing when there is nothing to undo.
     std::optional<SortToUndo> sortToUndo() const;
 
     // sortToUndo()'s operations; empty when there is nothing to undo.
