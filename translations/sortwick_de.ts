@@ -397,6 +397,18 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Der Ordnername „%1“ bezeichnet keinen Ordner im Ablageordner: Er darf nicht leer sein, nicht mit „/“, „\“ oder einem Laufwerk beginnen und keine Ebene „.“ oder „..“ enthalten.</translation>
     </message>
     <message>
+        <source>The group was saved as &quot;%1&quot; to &quot;%2&quot;.</source>
+        <translation>Die Gruppe wurde als „%1“ nach „%2“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>A File Extension is written without its dot, as &quot;pdf&quot; for &quot;.pdf&quot; files.</source>
+        <translation>Eine Dateiendung wird ohne ihren Punkt geschrieben, etwa „pdf“ für „.pdf“-Dateien.</translation>
+    </message>
+    <message>
+        <source>The blanks at the start and at the end of the fields were left out.</source>
+        <translation>Die Leerzeichen am Anfang und am Ende der Felder wurden weggelassen.</translation>
+    </message>
+    <message>
         <source>There is no sort to undo.</source>
         <translation>Es gibt kein Sortieren, das rückgängig gemacht werden kann.</translation>
     </message>

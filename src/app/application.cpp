@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <string_view>
 
 #include "common/date_folder.h"
 #include "common/folder_levels.h"
@@ -37,6 +38,32 @@ std::string validatedInterval(const std::string& text) {
         number = std::copysign(std::numeric_limits<double>::max(), number);
     }
     return number == 0 ? std::string("30") : common::formatNumber(number);
+}
+
+// `text` without the blanks at either end.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The group typed into the fields as it is added: no blanks at either end, and a File
+// Extension that is no pattern without its one leading dot (".PDF" names the extension PDF).
+notice::GroupTidied tidiedGroup(std::string_view extension, std::string_view folder) {
+    notice::GroupTidied tidied;
+    tidied.group.extension = trimmed(extension);
+    tidied.group.folder = trimmed(folder);
+    tidied.blanksTrimmed = tidied.group.extension.size() != extension.size() ||
+                           tidied.group.folder.size() != folder.size();
+    std::string& typed = tidied.group.extension;
+    if (typed.size() > 1 && typed.front() == '.' &&
+        typed.find_first_of("*?") == std::string::npos) {
+        typed.erase(0, 1);
+        tidied.dotRemoved = true;
+    }
+    return tidied;
 }
 
 // The refusal of a group typed into the fields, or nothing when it can be stored.
@@ -413,11 +440,14 @@ void Application::tick() {
     }
 }
 
-void Application::saveGroup(const std::string& extension, const std::string& folder,
+void Application::saveGroup(const std::string& typedExtension, const std::string& typedFolder,
                             const std::string& intervalText) {
     if (!takesCommands()) {
         return;
     }
+    const notice::GroupTidied tidied = tidiedGroup(typedExtension, typedFolder);
+    const std::string& extension = tidied.group.extension;
+    const std::string& folder = tidied.group.folder;
     if (!extension.empty() && !folder.empty()) {
         if (const std::optional<Notice> refusal = refusalOf(extension, folder)) {
             m_view.showNotice(*refusal);
@@ -438,6 +468,8 @@ void Application::saveGroup(const std::string& extension, const std::string& fol
             m_view.groupRemoved(0);
             m_view.setGroupFields(extension, folder);
             handGroupsToEngine();
+        } else if (tidied.blanksTrimmed || tidied.dotRemoved) {
+            m_view.showNotice(tidied);
         }
     } else {
         (void)saveSettings(intervalText);  // a failure has been told; the list is unchanged

@@ -270,6 +270,20 @@ QString NoticeWords::notice(const app::Notice& shown) {
                      "a file's name never holds one, so the group would catch no file.");
         return text.arg(fromUtf8(refused->token)) + QStringLiteral("\n\n") + againToSave;
     }
+    if (const auto* tidied = std::get_if<n::GroupTidied>(&shown)) {
+        QString text =
+            tr("The group was saved as \"%1\" to \"%2\".")
+                .arg(qt::shown(tidied->group.extension), qt::shown(tidied->group.folder));
+        if (tidied->dotRemoved) {
+            text += QLatin1Char(' ') + tr("A File Extension is written without its dot, as "
+                                          "\"pdf\" for \".pdf\" files.");
+        }
+        if (tidied->blanksTrimmed) {
+            text += QLatin1Char(' ') +
+                    tr("The blanks at the start and at the end of the fields were left out.");
+        }
+        return text;
+    }
     if (std::holds_alternative<n::GroupListFull>(shown)) {
         return groupListFull();
     }

@@ -236,6 +236,19 @@ std::wstring noticeText(const app::Notice& notice) {
                     {widen(refused->token)}) +
                L"\n\n" + text(Text::CorrectTheField);
     }
+    if (const auto* tidied = std::get_if<n::GroupTidied>(&notice)) {
+        std::wstring said =
+            text(Text::GroupTidied, {shown(tidied->group.extension), shown(tidied->group.folder)});
+        if (tidied->dotRemoved) {
+            said += L' ';
+            said += words(Text::ExtensionDotRemoved);
+        }
+        if (tidied->blanksTrimmed) {
+            said += L' ';
+            said += words(Text::FieldBlanksTrimmed);
+        }
+        return said;
+    }
     if (std::holds_alternative<n::GroupListFull>(notice)) {
         return groupListFull();
     }

@@ -144,6 +144,9 @@ constexpr const wchar_t* kTexts[] = {
     L"Sortwick could not be removed from the programs that start at login",
     L"Sortwick could not be set to start at login",
     L"%1 (%2).",
+    L"The group was saved as \"%1\" to \"%2\".",
+    L"A File Extension is written without its dot, as \"pdf\" for \".pdf\" files.",
+    L"The blanks at the start and at the end of the fields were left out.",
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count),
               "one text for every entry");

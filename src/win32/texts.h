@@ -129,6 +129,9 @@ enum class Text : int {
     AutostartNotRemoved,
     AutostartNotSet,
     SystemSays,
+    GroupTidied,
+    ExtensionDotRemoved,
+    FieldBlanksTrimmed,
     Count,  // not a text: the number of them
 };
 

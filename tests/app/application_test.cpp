@@ -323,6 +323,59 @@ INSTANTIATE_TEST_SUITE_P(
                     notice::RuleRefused{notice::RuleRefused::Problem::TokenInExtension, "<b>"}}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// What is typed into the fields is saved without blanks at either end and, for a File
+// Extension that is no pattern, without its one leading dot; either is said once.
+struct TidyCase {
+    const char* name;
+    const char* extension;
+    const char* folder;
+    const char* saved;  // the group's record in Settings.ini; empty for none
+    std::vector<Notice> says;
+};
+
+void PrintTo(const TidyCase& c, std::ostream* out) { *out << c.name; }
+
+class GroupFields : public AppTest, public ::testing::WithParamInterface<TidyCase> {};
+
+TEST_P(GroupFields, AreSavedTidiedAndSaySoOnce) {
+    const TidyCase& c = GetParam();
+    start("Timer,30\r\n");
+    app.saveGroup(c.extension, c.folder, "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices, c.says);
+    EXPECT_EQ(settingsFile(), std::string("Timer,30\r\n") + c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GroupFields,
+    ::testing::Values(TidyCase{"PlainExtension", "pdf", "Docs", "pdf,Docs\r\n", {}},
+                      TidyCase{"LeadingDot",
+                               ".PDF",
+                               "Docs",
+                               "PDF,Docs\r\n",
+                               {notice::GroupTidied{{"PDF", "Docs"}, false, true}}},
+                      TidyCase{"OneDotOnly",
+                               "..gz",
+                               "Archives",
+                               ".gz,Archives\r\n",
+                               {notice::GroupTidied{{".gz", "Archives"}, false, true}}},
+                      TidyCase{"DotOfAPatternStays", ".*rc", "Config", ".*rc,Config\r\n", {}},
+                      TidyCase{"DotOfAQuestionPatternStays", ".??", "Short", ".??,Short\r\n", {}},
+                      TidyCase{"BlanksAroundBoth",
+                               " jpg\t",
+                               "  Pictures ",
+                               "jpg,Pictures\r\n",
+                               {notice::GroupTidied{{"jpg", "Pictures"}, true, false}}},
+                      TidyCase{"BlankThenDot",
+                               " .txt",
+                               "Texts",
+                               "txt,Texts\r\n",
+                               {notice::GroupTidied{{"txt", "Texts"}, true, true}}},
+                      TidyCase{"BlanksInsideStay", "my file", "A B", "my file,A B\r\n", {}},
+                      TidyCase{"OnlyBlanksAddNothing", "   ", "Docs", "", {}},
+                      TidyCase{"ALoneDotIsNoExtensionToStrip", ".", "Dots", ".,Dots\r\n", {}}),
+    [](const auto& c) { return std::string(c.param.name); });
+
 TEST_F(AppTest, PatternsDatesAndALoneStarAreTaken) {
     start("Timer,30\r\n");
     app.saveGroup("*", "Rest", "30");

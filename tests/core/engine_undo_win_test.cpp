@@ -14,6 +14,8 @@ class EngineUndoWin : public test::DropFolderTest {};
 TEST_F(EngineUndoWin, OverwriteGoesBackAndTheReplacedFileIsLeftToTheRecycleBin) {
     put("X/report.txt", "new");
     put("Misc/report.txt", "old");
+    // A download under way keeps X through the pass, so that the undo is of the file alone.
+    put("X/keep.part");
     observer.answers = {ClashAnswer::Overwrite};
     sort();
     ASSERT_EQ(observer.operations.size(), 1u);

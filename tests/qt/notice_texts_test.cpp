@@ -122,6 +122,13 @@ const std::vector<NoticeCase>& noticeCases() {
          "The Folder Name cannot be saved: it holds a comma (\",\") and a double quote (\"), "
          "which Settings.ini cannot hold together.\n\nNothing was added; correct the field and "
          "click Save again."},
+        {"group tidied", n::GroupTidied{{"PDF", "Docs"}, true, true},
+         "The group was saved as \"PDF\" to \"Docs\". A File Extension is written without its "
+         "dot, as \"pdf\" for \".pdf\" files. The blanks at the start and at the end of the "
+         "fields were left out."},
+        {"group tidied, dot only", n::GroupTidied{{"PDF", "Docs"}, false, true},
+         "The group was saved as \"PDF\" to \"Docs\". A File Extension is written without its "
+         "dot, as \"pdf\" for \".pdf\" files."},
         {"folder outside", n::FolderOutsideDropFolder{"../up"},
          "The Folder Name \"../up\" does not name a folder inside the drop folder: it must not be "
          "empty, start with \"/\" or \"\\\" or a drive, or hold a \".\" or \"..\" level.\n\n"

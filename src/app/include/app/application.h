@@ -94,8 +94,10 @@ public:
 
     // "Save": adds the group typed into the fields at the top of the list (when both are
     // non-empty and can be stored), saves the settings with `intervalText`, then runs two
-    // recheck passes. A value that cannot be stored is refused with a message: nothing is
-    // added, saved or sorted.
+    // recheck passes. Blanks at either end of a field and the leading dot of a File Extension
+    // that is no pattern are left out, and said once (GroupTidied) when the group is saved.
+    // A value that cannot be stored is refused with a message: nothing is added, saved or
+    // sorted.
     void saveGroup(const std::string& extension, const std::string& folder,
                    const std::string& intervalText);
 

@@ -153,6 +153,17 @@ struct RuleRefused {
     bool operator==(const RuleRefused&) const = default;
 };
 
+// The group typed was added as `group`, tidied: blanks at either end of a field left out
+// (`blanksTrimmed`), the one leading dot of a File Extension that is no pattern taken off
+// (`dotRemoved`), as a file's extension is matched without it.
+struct GroupTidied {
+    common::Group group;
+    bool blanksTrimmed = false;
+    bool dotRemoved = false;
+
+    bool operator==(const GroupTidied&) const = default;
+};
+
 // The list holds settings::kMaxGroups groups: nothing was added.
 struct GroupListFull {
     bool operator==(const GroupListFull&) const = default;
@@ -203,8 +214,9 @@ using Notice =
                  notice::SettingsIncomplete, notice::SaveRefusedUnread, notice::SettingsNotWritten,
                  notice::GroupUnsavable, notice::GroupsRefused, notice::SaveRefused,
                  notice::ValueRefused, notice::FolderOutsideDropFolder, notice::RuleRefused,
-                 notice::GroupListFull, notice::NothingToUndo, notice::JournalUnreadable,
-                 notice::SortsNotRecorded, notice::UndoDone, notice::FoldersTooDeep>;
+                 notice::GroupTidied, notice::GroupListFull, notice::NothingToUndo,
+                 notice::JournalUnreadable, notice::SortsNotRecorded, notice::UndoDone,
+                 notice::FoldersTooDeep>;
 
 // What a pass did, when it moved or asked anything.
 struct PassNews {
