@@ -121,10 +121,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>das System hat abgelehnt</translation>
     </message>
     <message>
-        <source>The drop folder is not there, so nothing was put back.</source>
-        <translation>Der Ablageordner ist nicht vorhanden, daher wurde nichts zurückgelegt.</translation>
-    </message>
-    <message>
         <source>Put back %1.</source>
         <translation>%1 zurückgelegt.</translation>
     </message>
@@ -173,10 +169,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>das Protokoll kann nicht geschrieben werden (%1); das Rückgängigmachen wird nicht festgehalten.</translation>
     </message>
     <message>
-        <source>the drop folder %1 cannot be made: %2</source>
-        <translation>der Ablageordner %1 kann nicht angelegt werden: %2</translation>
-    </message>
-    <message>
         <source>When Sortwick starts, it leaves these files where they are until they change or you choose Move.</source>
         <translation>Beim Start lässt Sortwick diese Dateien liegen, bis sie sich ändern oder Sie „Verschieben“ wählen.</translation>
     </message>
@@ -211,6 +203,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>--recent wants a whole number above 0, not &apos;%1&apos;.</source>
         <translation>--recent erwartet eine ganze Zahl über 0, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>the drop folder %1 is not there (renamed, moved or removed?), so nothing was put back and nothing was made.</source>
+        <translation>der Ablageordner %1 ist nicht vorhanden (umbenannt, verschoben oder gelöscht?), daher wurde nichts zurückgelegt und nichts angelegt.</translation>
     </message>
 </context>
 <context>

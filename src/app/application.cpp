@@ -18,6 +18,7 @@
 #include "platform/text_case.h"
 #include "settings/settings_file.h"
 #include "sort_worker.h"
+#include "task_thread.h"
 
 namespace sortwick::app {
 
@@ -346,6 +347,10 @@ Application::~Application() {
     m_worker->stop();
     m_observer->cancel();
     m_worker->join();
+    if (m_journalReading) {
+        m_journalReading->stop();
+        m_journalReading->join();
+    }
 }
 
 void Application::start(const StartupPlaces& places) {
@@ -413,6 +418,9 @@ void Application::start(const StartupPlaces& places) {
         m_journal = std::make_unique<engine::Journal>(*m_journalFs);
         // A journal that cannot be written never stops sorting; the first pass says so.
         (void)m_journal->open(*places.journalFolder);
+        m_undoRunner = std::make_unique<UndoRunner>(
+            *m_engine, *m_journal, *places.journalFolder, *m_journalFs,
+            [this](std::uint64_t pass) { m_observer->undoStarts(pass); });
         // The files an undo put back before this start stay where they are, as they would
         // have had the program run on; read on the worker, before the first pass.
         const std::string folder = *places.journalFolder;
@@ -528,59 +536,36 @@ std::optional<std::string> Application::journalFolder() const {
 
 const std::string& Application::dropFolder() const { return m_engine->dropFolder(); }
 
-void Application::undoLastSort() {
-    requestUndo([](const engine::JournalReader& reader) { return reader.sortToUndo(); });
-}
+Application::UndoRequest Application::undoLastSort() { return requestUndo(std::nullopt); }
 
-void Application::undoPass(std::uint64_t pass) {
-    requestUndo([pass](const engine::JournalReader& reader) { return reader.passToUndo(pass); });
-}
+Application::UndoRequest Application::undoPass(std::uint64_t pass) { return requestUndo(pass); }
 
-void Application::requestUndo(
-    std::function<std::optional<engine::SortToUndo>(const engine::JournalReader&)> choose) {
+Application::UndoRequest Application::requestUndo(std::optional<std::uint64_t> pass) {
+    if (m_undoOutstanding) {
+        // A second request while one runs (a double click, two `--undo-last` at once) would
+        // take back a sort older than the one asked for.
+        return UndoRequest::AlreadyRunning;
+    }
     if (!takesCommands()) {
-        return;
+        return UndoRequest::Taken;
     }
-    if (!m_journal) {
+    if (!m_undoRunner) {
         m_view.showNotice(notice::NothingToUndo{});
-        return;
+        return UndoRequest::Taken;
     }
-    const std::string folder = m_journal->folder();
-    const auto job = [this, folder, choose = std::move(choose)] {
-        // The journal is read afresh on the worker: what the passes before wrote is in it.
-        m_journal->sync();
-        engine::JournalReader reader(*m_journalFs);
-        Notice outcome = notice::NothingToUndo{};
-        std::optional<engine::SortToUndo> sort;
-        if (m_journal->unrecorded() > 0) {
-            // The newest moves are in no journal: an older sort is never taken for the last.
-            outcome = notice::SortsNotRecorded{};
-        } else if (!reader.open(folder) || reader.unreadableFiles() > 0) {
-            // Nothing is undone on a guess: which sort is the last one is not known.
-            outcome = notice::JournalUnreadable{folder};
-        } else if (sort = choose(reader); sort && sort->notRecorded) {
-            outcome = notice::SortsNotRecorded{};
-            // Told once: the next undo goes on to the sort before the gap.
-            m_journal->appendUndoMark(sort->pass, engine::UndoMark::Ended);
-            m_journal->sync();
-        } else if (sort) {
-            m_observer->undoStarts(sort->pass);
-            engine::UndoReport report = m_engine->undo(sort->operations);
-            m_journal->sync();
-            if (sort->resumed) {
-                report.resumed = engine::UndoReport::Resumed{sort->time, sort->files};
-            }
-            outcome = notice::UndoDone{std::move(report)};
-        }
-        m_view.post([this, alive = std::weak_ptr<int>(m_alive), outcome = std::move(outcome)] {
+    const auto job = [this, pass] {
+        const UndoResult result = m_undoRunner->run(pass);
+        m_view.post([this, alive = std::weak_ptr<int>(m_alive), result] {
             if (alive.lock()) {
-                onUndoDone(outcome);
+                onUndoDone(result);
             }
         });
     };
     if (taken(m_worker->requestJob(job))) {
         ++m_passesOutstanding;
+        m_undoOutstanding = true;
     }
+    return UndoRequest::Taken;
 }
 
 void Application::preview() {
@@ -633,16 +618,54 @@ std::optional<std::size_t> Application::waitingCaught(const std::string& extensi
     return caught;
 }
 
-void Application::onUndoDone(const Notice& outcome) {
+void Application::onUndoDone(const UndoResult& result) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
     if (m_watching && m_passesOutstanding == 0 && takesCommands()) {
         m_watcher->afterPass();
     }
-    if (takesCommands()) {
-        m_view.showNotice(outcome);
+    m_undoOutstanding = false;
+    if (!takesCommands()) {
+        return;
     }
+    switch (result.status) {
+        case UndoStatus::NothingToUndo:
+            m_view.showNotice(notice::NothingToUndo{});
+            return;
+        case UndoStatus::JournalUnreadable:
+            m_view.showNotice(
+                notice::JournalUnreadable{m_journal ? m_journal->folder() : std::string()});
+            return;
+        case UndoStatus::SortsNotRecorded:
+            m_view.showNotice(notice::SortsNotRecorded{});
+            return;
+        case UndoStatus::NoDropFolder:
+        case UndoStatus::Done:
+            m_view.showNotice(notice::UndoDone{result.report});
+            return;
+    }
+}
+
+void Application::readRecentMoves(std::function<void(RecentMoves)> done) {
+    if (!m_journal || !takesCommands()) {
+        return;
+    }
+    if (!m_journalReading) {
+        m_journalReading = std::make_unique<TaskThread>();
+    }
+    (void)m_journalReading->post([this, folder = m_journal->folder(), drop = m_engine->dropFolder(),
+                                  done = std::move(done)] {
+        // What the worker buffered is read too; the journal serialises its callers.
+        m_journal->flush();
+        auto moves = std::make_shared<RecentMoves>(
+            RecentMoves::read(platform::makeNativeFileSystem(), folder, drop));
+        m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
+            if (alive.lock()) {
+                done(std::move(*moves));
+            }
+        });
+    });
 }
 
 void Application::sendToTray() {
@@ -895,6 +918,9 @@ void Application::onSettleTimer() {
 void Application::shutDown(int status) {
     m_phase = Phase::Exiting;
     stopWatching();
+    if (m_journalReading) {
+        m_journalReading->stop();
+    }
     m_worker->stop();
     m_observer->cancel();
     if (m_clashOpen) {
@@ -902,6 +928,9 @@ void Application::shutDown(int status) {
         m_view.closeClash();
     }
     m_worker->join();
+    if (m_journalReading) {
+        m_journalReading->join();
+    }
     end(status);
 }
 

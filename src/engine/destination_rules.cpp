@@ -21,7 +21,7 @@ Sorter::Sorter(platform::FileSystem& fs, platform::FileServices& services, PassO
 
 Sorter::~Sorter() = default;
 
-DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder) {
+DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder, bool makeMissing) {
     m_dropFolder.clear();
     m_dropFolderReady = false;
     clearPassCaches();
@@ -42,7 +42,21 @@ DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder) {
     drop += "Sortwick";
     drop += kSeparator;
     m_dropFolder = std::move(drop);
-    makeDropFolder(status);
+    if (makeMissing) {
+        makeDropFolder(status);
+        return status;
+    }
+    status.path = m_dropFolder;
+    const std::string entry = m_dropFolder.substr(0, m_dropFolder.size() - 1);
+    if (m_fs.folderExists(entry)) {
+        m_dropFolderReady = true;
+        status.ready = true;
+    } else {
+        status.failedLevel = entry;
+        status.error = m_fs.entryExists(entry)
+                           ? std::make_error_code(std::errc::not_a_directory)
+                           : std::make_error_code(std::errc::no_such_file_or_directory);
+    }
     return status;
 }
 

@@ -10,8 +10,8 @@ Engine::Engine(platform::FileSystem& fs, platform::FileServices& services, PassO
 
 Engine::~Engine() = default;
 
-DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder) {
-    return m_sorter->setDropFolder(desktopFolder);
+DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder, MakeMissing make) {
+    return m_sorter->setDropFolder(desktopFolder, make == MakeMissing::Yes);
 }
 
 const std::string& Engine::dropFolder() const { return m_sorter->dropFolder(); }

@@ -92,7 +92,8 @@ public:
     Sorter(const Sorter&) = delete;
     Sorter& operator=(const Sorter&) = delete;
 
-    DropFolderStatus setDropFolder(const std::string& desktopFolder);
+    // With `makeMissing` false, nothing is created (see Engine::MakeMissing).
+    DropFolderStatus setDropFolder(const std::string& desktopFolder, bool makeMissing = true);
     const std::string& dropFolder() const { return m_dropFolder; }
     void setGroups(std::shared_ptr<const common::GroupList> groups);
     PassSummary runPass(PassKind kind);

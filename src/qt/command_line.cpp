@@ -7,14 +7,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
-#include <chrono>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/recent_moves.h"
+#include "app/undo_runner.h"
 #include "desktop_folder.h"
-#include "engine/engine.h"
-#include "engine/journal.h"
 #include "instance_messenger.h"
 #include "platform/file_system.h"
 #include "platform/journal_file.h"
@@ -101,7 +101,7 @@ QString kindName(engine::OperationKind kind) {
 }
 
 // One line of --recent: "2026-05-04 09:30:12  moved          a.pdf → Documents/a.pdf".
-QString describeOperation(const engine::Operation& operation) {
+QString describeOperation(const app::RecentMove& operation) {
     const QString time = QDateTime::fromSecsSinceEpoch(operation.time)
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString paths;
@@ -126,81 +126,56 @@ QString describeOperation(const engine::Operation& operation) {
            QStringLiteral(" ") + paths;
 }
 
-// Opens `reader` on the journal's folder and gives that folder; nothing, said on `err`, when
-// the folder cannot be found or made or the journal cannot be read.
-std::optional<std::string> openJournal(engine::JournalReader& reader, const QString& program,
-                                       QTextStream& err) {
+// The journal's folder; nothing, said on `err`, when it cannot be found or made.
+std::optional<std::string> journalFolder(const QString& program, QTextStream& err) {
     std::optional<std::string> folder = platform::defaultJournalFolder();
     if (!folder) {
         err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
             << '\n';
-        return std::nullopt;
-    }
-    if (!reader.open(*folder)) {
-        err << program << ": "
-            << CommandLine::tr("cannot read the journal in %1.")
-                   .arg(QString::fromStdString(*folder))
-            << '\n';
-        return std::nullopt;
     }
     return folder;
 }
 
+void sayUnreadable(const std::string& folder, const QString& program, QTextStream& err) {
+    err << program << ": "
+        << CommandLine::tr("cannot read the journal in %1.").arg(QString::fromStdString(folder))
+        << '\n';
+}
+
 CommandLineStatus printRecent(std::size_t count, const QString& program, QTextStream& out,
                               QTextStream& err) {
-    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    engine::JournalReader reader(*fs);
-    const std::optional<std::string> folder = openJournal(reader, program, err);
+    const std::optional<std::string> folder = journalFolder(program, err);
     if (!folder) {
         return CommandLineStatus::Failed;
     }
-    for (const engine::Operation& operation : reader.newestRecords(count)) {
-        out << describeOperation(operation) << '\n';
+    const app::RecentMoves moves =
+        app::RecentMoves::read(platform::makeNativeFileSystem(), *folder, {});
+    if (moves.outcome() == app::JournalReadOutcome::Unreadable) {
+        sayUnreadable(*folder, program, err);
+        return CommandLineStatus::Failed;
     }
-    if (reader.skippedLines() > 0) {
+    for (std::size_t row = 0; row < std::min(count, moves.size()); ++row) {
+        out << describeOperation(moves.row(row)) << '\n';
+    }
+    if (moves.skippedRecords() > 0) {
         // A torn or damaged record is skipped by design; saying so is enough.
         err << program << ": "
             << CommandLine::tr("%1 damaged records of the journal were skipped.")
-                   .arg(reader.skippedLines())
+                   .arg(moves.skippedRecords())
             << '\n';
     }
-    if (reader.skippedFiles() > 0) {
+    if (moves.skippedFiles() > 0) {
         err << program << ": "
             << CommandLine::tr(
                    "%1 files of the journal in %2 could not be read; their operations are not "
                    "listed.")
-                   .arg(reader.skippedFiles())
+                   .arg(moves.skippedFiles())
                    .arg(QString::fromStdString(*folder))
             << '\n';
         return CommandLineStatus::Failed;
     }
     return CommandLineStatus::Done;
 }
-
-// Keeps the steps of an undo, and the marks of its begin and end, in the journal under the
-// pass they undo. Nothing else of the observer is ever called by an undo.
-class UndoJournalObserver final : public engine::PassObserver, public engine::ClashQuestion {
-public:
-    UndoJournalObserver(engine::Journal& journal, std::uint64_t pass)
-        : m_journal(journal), m_pass(pass) {}
-
-    void passStarted(engine::PassKind) override {}
-    void scanning(const std::string&) override {}
-    engine::ClashAnswer askClash(const engine::Clash&) override {
-        return engine::ClashAnswer::Closed;
-    }
-    void folderError(const engine::FolderError&) override {}
-    void passFinished(const engine::PassSummary&) override {}
-
-    void operationDone(const engine::Operation& operation) override {
-        m_journal.appendNow(operation, m_pass);
-    }
-    void undoMarked(engine::UndoMark mark) override { m_journal.appendUndoMark(m_pass, mark); }
-
-private:
-    engine::Journal& m_journal;
-    const std::uint64_t m_pass;
-};
 
 QString files(std::size_t n) {
     return n == 1 ? CommandLine::tr("1 file") : CommandLine::tr("%1 files").arg(n);
@@ -228,13 +203,9 @@ QString reasonOf(engine::UndoOutcome outcome, const std::error_code& error) {
 }
 
 // The undo's outcome as the lines a user reads: how many came back, then each file (and
-// each replaced file) left where it is, and why. True when nothing was left.
-bool printUndoReport(const engine::UndoReport& report,
+// each replaced file) left where it is, and why.
+void printUndoReport(const engine::UndoReport& report,
                      const std::vector<engine::Operation>& operations, QTextStream& out) {
-    if (report.noDropFolder) {
-        out << CommandLine::tr("The drop folder is not there, so nothing was put back.") << '\n';
-        return false;
-    }
     out << CommandLine::tr("Put back %1.").arg(files(report.putBack));
     if (report.restored > 0) {
         out << ' '
@@ -272,11 +243,10 @@ bool printUndoReport(const engine::UndoReport& report,
     if (report.stopped) {
         out << CommandLine::tr("The undo was stopped before it ended.") << '\n';
     }
-    return left == 0 && !report.stopped;
 }
 
-// The undo when no copy of the program runs (this start holds the lock): the same work the
-// running program's worker does for Undo Last Sort, over the same drop folder and journal.
+// The undo when no copy of the program runs (this start holds the lock): the app's own
+// undo, over the drop folder of the user's desktop and the journal.
 CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextStream& err) {
     const std::optional<QString> desktop = desktopFolder();
     if (!desktop) {
@@ -284,80 +254,63 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
             << CommandLine::tr("no desktop folder was found, so there is nothing to undo.") << '\n';
         return CommandLineStatus::Failed;
     }
-    const std::unique_ptr<platform::FileSystem> journalFs = platform::makeNativeFileSystem();
-    std::optional<std::string> folder;
-    std::optional<engine::SortToUndo> sort;
-    {
-        engine::JournalReader reader(*journalFs);
-        folder = openJournal(reader, program, err);
-        if (!folder) {
+    const std::optional<std::string> folder = journalFolder(program, err);
+    if (!folder) {
+        return CommandLineStatus::Failed;
+    }
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    const app::UndoResult result =
+        app::undoWithoutProgram(*fs, QDir::toNativeSeparators(*desktop).toStdString(), *folder);
+    switch (result.status) {
+        case app::UndoStatus::NothingToUndo:
+            out << CommandLine::tr("Nothing to undo.") << '\n';
+            return CommandLineStatus::Done;
+        case app::UndoStatus::JournalUnreadable:
+            sayUnreadable(*folder, program, err);
             return CommandLineStatus::Failed;
-        }
-        sort = reader.sortToUndo();
+        case app::UndoStatus::NoDropFolder:
+            err << program << ": "
+                << CommandLine::tr(
+                       "the drop folder %1 is not there (renamed, moved or removed?), so nothing "
+                       "was put back and nothing was made.")
+                       .arg(QString::fromStdString(result.dropFolder))
+                << '\n';
+            return CommandLineStatus::Failed;
+        case app::UndoStatus::SortsNotRecorded:
+            out << CommandLine::tr(
+                       "The latest sorts were not recorded, as the journal of moves could not be "
+                       "written, so nothing was put back. The next undo goes on with the sorts it "
+                       "recorded.")
+                << '\n';
+            return CommandLineStatus::Done;
+        case app::UndoStatus::Done:
+            break;
     }
-    if (!sort) {
-        out << CommandLine::tr("Nothing to undo.") << '\n';
-        return CommandLineStatus::Done;
-    }
-    const std::vector<engine::Operation>& operations = sort->operations;
-    engine::JournalLimits limits;
-    // Each step is written as soon as it is done, so an interrupted undo is still journaled
-    // up to its last step.
-    limits.flushInterval = std::chrono::milliseconds(0);
-    engine::Journal journal(*journalFs, limits);
-    if (!journal.open(*folder)) {
-        // The files still go back; only the record of it is lost, as in the running program.
-        err << program << ": "
-            << CommandLine::tr("the journal cannot be written (%1); the undo is not recorded.")
-                   .arg(QString::fromStdString(journal.failure().message))
-            << '\n';
-    }
-
-    if (sort->notRecorded) {
-        out << CommandLine::tr(
-                   "The latest sorts were not recorded, as the journal of moves could not be "
-                   "written, so nothing was put back. The next undo goes on with the sorts it "
-                   "recorded.")
-            << '\n';
-        // Told once: the next undo goes on to the sort before.
-        journal.appendUndoMark(sort->pass, engine::UndoMark::Ended);
-        journal.sync();
-        return CommandLineStatus::Done;
-    }
-    if (sort->resumed) {
+    if (result.report.resumed) {
         out << CommandLine::tr(
                    "The undo of the sort at %1 had been interrupted; this one takes up the "
                    "remaining %2.")
-                   .arg(QDateTime::fromSecsSinceEpoch(sort->time).toString(QStringLiteral("HH:mm")),
-                        files(sort->files))
+                   .arg(QDateTime::fromSecsSinceEpoch(result.report.resumed->passTime)
+                            .toString(QStringLiteral("HH:mm")),
+                        files(result.report.resumed->files))
             << '\n';
     }
-
-    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    UndoJournalObserver observer(journal, sort->pass);
-    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
-    engine::Engine engine(*fs, *services, observer, observer);
-    const engine::DropFolderStatus drop =
-        engine.setDropFolder(QDir::toNativeSeparators(*desktop).toStdString());
-    if (!drop.ready) {
+    if (!result.journalFailure.ok()) {
+        // The files still go back; only the record of it is lost, as in the running program.
         err << program << ": "
-            << CommandLine::tr("the drop folder %1 cannot be made: %2")
-                   .arg(QString::fromStdString(drop.path),
-                        QString::fromStdString(drop.error.message()))
+            << CommandLine::tr("the journal cannot be written (%1); the undo is not recorded.")
+                   .arg(QString::fromStdString(result.journalFailure.message))
             << '\n';
-        return CommandLineStatus::Failed;
     }
-    const engine::UndoReport report = engine.undo(operations);
-    journal.sync();
-    const bool allBack = printUndoReport(report, operations, out);
-    if (report.putBack > 0) {
+    printUndoReport(result.report, result.operations, out);
+    if (result.report.putBack > 0) {
         // A copy started later reads the journal and leaves them where they are.
         out << CommandLine::tr(
                    "When Sortwick starts, it leaves these files where they are until they "
                    "change or you choose Move.")
             << '\n';
     }
-    return allBack ? CommandLineStatus::Done : CommandLineStatus::Failed;
+    return app::leftSomething(result) ? CommandLineStatus::Failed : CommandLineStatus::Done;
 }
 
 CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream& err) {

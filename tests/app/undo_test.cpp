@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/undo_runner.h"
 #include "engine/journal.h"
 #include "faulty_file_system.h"
 #include "platform/file_system.h"
@@ -319,6 +320,103 @@ TEST_F(UndoTest, WithoutAJournalThereIsNothingToUndo) {
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(view.notices, std::vector<app::Notice>{app::notice::NothingToUndo{}});
     EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+}
+
+TEST_F(UndoTest, AnUndoAskedForWhileOneRunsUndoesNothingMore) {
+    put("a.txt", "a");
+    start(state.folder());
+    put("b.txt", "b");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"Misc/b.txt", "b"}}));
+
+    // Two requests before the first has ended (two `--undo-last` at once, a double click).
+    EXPECT_EQ(app.undoLastSort(), Application::UndoRequest::Taken);
+    EXPECT_EQ(app.undoLastSort(), Application::UndoRequest::AlreadyRunning);
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}, {"b.txt", "b"}}));  // the last sort only
+    EXPECT_EQ(putBack(view.notices.back()), 1u);
+
+    // Once it has ended, the next one takes the sort before.
+    EXPECT_EQ(app.undoLastSort(), Application::UndoRequest::Taken);
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+}
+
+TEST_F(UndoTest, AnUnreadableJournalIsSaidAsSuchNotAsNothingToUndo) {
+    put("a.txt", "a");
+    state.write("sortwick", "a file where the journal's folder should be");
+    start(state.folder() + "sortwick" + platform::kSeparator);
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    EXPECT_EQ(view.notices.back(),
+              app::Notice{app::notice::JournalUnreadable{state.folder() + "sortwick" +
+                                                         platform::kSeparator}});
+    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
+}
+
+TEST_F(UndoTest, RecentMovesAreReadWhileAPassWaitsForAnAnswer) {
+    put("a.txt", "a");
+    start(state.folder());
+    // A clash whose question stays open: the worker waits for the user.
+    put("a.txt", "another a");
+    app.sortNow();
+    ASSERT_TRUE(view.pumpUntil([this] { return !view.clashes.empty(); }));
+
+    std::optional<RecentMoves> read;
+    app.readRecentMoves([&read](RecentMoves moves) { read = std::move(moves); });
+    ASSERT_TRUE(view.pumpUntil([&read] { return read.has_value(); }));
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(read->row(0).name, "a.txt");
+    EXPECT_EQ(read->row(0).kind, OperationKind::Moved);
+    EXPECT_EQ(read->placeOf(0), desk.folder() + "Sortwick" + platform::kSeparator + "Misc" +
+                                    platform::kSeparator + "a.txt");
+    app.answerClash(engine::ClashAnswer::Closed);
+    ASSERT_TRUE(view.settle());
+}
+
+// The command line's undo, when no copy of the program runs.
+class UndoWithoutProgramTest : public ::testing::Test {
+protected:
+    void sortAndJournal() {
+        Application sorting{view, *fs, platform::makeNativeFileSystem()};
+        view.app = &sorting;
+        config.write("Settings.ini", "Timer,30\r\n");
+        sorting.start({desk.folder(), config.folder(), state.folder()});
+        ASSERT_TRUE(view.settle());
+        sorting.exit();
+    }
+
+    TempDir desk;
+    TempDir config;
+    TempDir state;
+    std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    ScriptedView view;
+};
+
+TEST_F(UndoWithoutProgramTest, PutsBackTheLastSortAndJournalsIt) {
+    desk.write("Sortwick/a.txt", "a");
+    sortAndJournal();
+    ASSERT_TRUE(desk.exists("Sortwick/Misc/a.txt"));
+    const UndoResult result = undoWithoutProgram(*fs, desk.folder(), state.folder());
+    EXPECT_EQ(result.status, UndoStatus::Done);
+    EXPECT_EQ(result.report.putBack, 1u);
+    EXPECT_FALSE(leftSomething(result));
+    EXPECT_EQ(desk.read("Sortwick/a.txt"), "a");
+    EXPECT_EQ(undoWithoutProgram(*fs, desk.folder(), state.folder()).status,
+              UndoStatus::NothingToUndo);
+}
+
+TEST_F(UndoWithoutProgramTest, AMissingDropFolderIsSaidAndNotMade) {
+    desk.write("Sortwick/a.txt", "a");
+    sortAndJournal();
+    std::filesystem::rename(desk.path() / "Sortwick", desk.path() / "Sorted by hand");
+    const UndoResult result = undoWithoutProgram(*fs, desk.folder(), state.folder());
+    EXPECT_EQ(result.status, UndoStatus::NoDropFolder);
+    EXPECT_TRUE(leftSomething(result));
+    EXPECT_EQ(result.dropFolder, desk.folder() + "Sortwick" + platform::kSeparator);
+    EXPECT_FALSE(desk.exists("Sortwick"));
+    EXPECT_EQ(desk.read("Sorted by hand/Misc/a.txt"), "a");
 }
 
 }  // namespace

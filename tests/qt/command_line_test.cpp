@@ -490,6 +490,22 @@ private slots:
         QCOMPARE(QDir(pathOf(dir, "state/sortwick")).entryList(QDir::Files), QStringList());
     }
 
+    void undoLastWithTheDropFolderRenamedMakesNothing() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        sortAndJournal(dir);
+        QVERIFY(QDir().rename(pathOf(dir, "home/Desktop/Sortwick"),
+                              pathOf(dir, "home/Desktop/Sorted")));
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
+        QVERIFY2(outcome.err.contains("the drop folder " + pathOf(dir, "home/Desktop/Sortwick/") +
+                                      " is not there"),
+                 qPrintable(outcome.err));
+        QVERIFY(!dir.exists("home/Desktop/Sortwick"));
+        QCOMPARE(dir.read("home/Desktop/Sorted/Texts/a.txt"), std::string("a"));
+    }
+
     void undoLastAsksTheRunningCopy() {
         TempDir dir;
         const ScopedUser user(dir);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/recent_moves.h"
+#include "app/undo_runner.h"
 #include "app/view.h"
 #include "common/groups.h"
 #include "engine/operation.h"
@@ -22,12 +24,12 @@ namespace sortwick::engine {
 class Engine;
 class Journal;
 class JournalReader;
-struct SortToUndo;
 }  // namespace sortwick::engine
 
 namespace sortwick::app {
 
 class SortWorker;
+class TaskThread;
 
 // Why the main window is asked to close.
 enum class CloseReason : std::uint8_t {
@@ -115,13 +117,24 @@ public:
     // put back too.
     void sortNow();
 
-    // "Undo Last Sort": puts back every file the last pass not undone yet moved (first the
-    // rest of one whose undo was interrupted), on the worker; then tells the user what came
-    // back and what could not. Nothing to undo, no journal, or one that cannot be read, is
-    // told as well.
-    void undoLastSort();
+    // What became of a request to undo.
+    enum class UndoRequest : std::uint8_t {
+        Taken,  // it runs on the worker in its turn and tells the user its outcome; nothing
+                // to undo, no journal or a program that is ending are told as well
+        AlreadyRunning,  // another undo runs or waits: nothing more is undone, nothing said
+    };
+
+    // "Undo Last Sort": puts back every file the last pass not undone yet moved, on the
+    // worker (UndoRunner); then tells the user what came back and what could not. One undo
+    // at a time: asked again before it has ended, nothing more is undone.
+    UndoRequest undoLastSort();
     // The same for the pass `pass` of the journal (Recent Moves).
-    void undoPass(std::uint64_t pass);
+    UndoRequest undoPass(std::uint64_t pass);
+
+    // Reads the journal (RecentMoves::read) on a thread of its own, never the worker's, so
+    // that a pass waiting for an answer does not hold it up, and hands the rows to `done` on
+    // the UI thread. `done` is not called when no journal is kept or the program ends first.
+    void readRecentMoves(std::function<void(RecentMoves)> done);
 
     // "Preview": looks at the drop folder on the worker, as the next normal pass would, making
     // and moving nothing, and hands what it found to View::showPreview. A pass asked for
@@ -184,10 +197,9 @@ private:
 
     void requestPass(engine::PassKind kind);
     void onPassDone(const engine::PassSummary& summary, std::size_t questions);
-    // Queues the undo of the pass that `choose` picks from the journal.
-    void requestUndo(
-        std::function<std::optional<engine::SortToUndo>(const engine::JournalReader&)> choose);
-    void onUndoDone(const Notice& outcome);
+    // Queues the undo of `pass` (the last sort when nothing).
+    UndoRequest requestUndo(std::optional<std::uint64_t> pass);
+    void onUndoDone(const UndoResult& result);
     void onPreviewDone(engine::Preview preview);
     void onClash(const engine::Clash& clash);
     // Shows the box of `error` unless the same failure's box is still open.
@@ -231,6 +243,10 @@ private:
     // Exiting without a desktop folder: the view quits with this status once the user has
     // closed the notice that says why.
     std::optional<int> m_quitOnMessageClosed;
+    // The undo on the worker, and the reading of the journal for Recent Moves on a thread
+    // of its own (made at the first reading).
+    std::unique_ptr<UndoRunner> m_undoRunner;      // worker thread (made at start)
+    std::unique_ptr<TaskThread> m_journalReading;  // UI thread (its own thread inside)
     // The news of the last pass that had any, which the tray tip tells.
     std::optional<PassNews> m_lastNews;
     // The folder too deep to enter that was told last: told once, not after every pass.
@@ -255,6 +271,7 @@ private:
     bool m_watching = false;
     bool m_watchLimitReached = false;
     bool m_settleTimerArmed = false;
+    bool m_undoOutstanding = false;  // an undo was taken and has not told its end yet
 };
 
 }  // namespace sortwick::app

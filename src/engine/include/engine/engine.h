@@ -124,11 +124,18 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // Whether setDropFolder creates what is missing of the drop folder.
+    enum class MakeMissing : bool { No, Yes };
+
     // Sets the drop folder to `desktopFolder` (an absolute path) + "Sortwick" + separator
     // and creates what is missing of it. When it cannot be made (a level cannot be created,
     // or a file or a link has the drop folder's name), the status says which level and why,
-    // and every later pass tries to make it again before it scans.
-    DropFolderStatus setDropFolder(const std::string& desktopFolder);
+    // and every later pass tries to make it again before it scans. With MakeMissing::No
+    // nothing is created: a drop folder that is not there is not ready (the error says
+    // no_such_file_or_directory), for work that only makes sense in the folder as it is (an
+    // undo).
+    DropFolderStatus setDropFolder(const std::string& desktopFolder,
+                                   MakeMissing make = MakeMissing::Yes);
 
     // The drop folder's path (ending in one separator); empty before setDropFolder.
     const std::string& dropFolder() const;

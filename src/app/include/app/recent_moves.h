@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/operation.h"
+
+namespace sortwick::engine {
+class JournalReader;
+}  // namespace sortwick::engine
+
+namespace sortwick::platform {
+class FileSystem;
+}  // namespace sortwick::platform
+
+namespace sortwick::app {
+
+// One row of Recent Moves, as data: each front end words the kind and the time itself.
+struct RecentMove {
+    engine::OperationKind kind = engine::OperationKind::Moved;
+    std::int64_t time = 0;   // seconds since 1970-01-01 UTC
+    std::uint64_t pass = 0;  // the pass it belongs to (Undo puts back that whole pass)
+    // The last level of where the file (or folder) is now: `to`, or `from` for a removed
+    // folder.
+    std::string name;
+    // As the journal keeps them: relative to the drop folder with "/" between levels (a path
+    // in the trash is absolute and native). `from` is empty for a folder made again, `to` for
+    // a removed folder.
+    std::string from;
+    std::string to;
+    std::string keptAt;  // Overwritten: where the replaced file went; empty when deleted
+};
+
+// How a journal was read.
+enum class JournalReadOutcome : std::uint8_t {
+    Read,        // every file of it, or there is no journal yet (no rows)
+    Partly,      // some of its files could not be read (skippedFiles): their rows are missing
+    Unreadable,  // its folder could not be listed: no rows
+};
+
+// The rows of Recent Moves: a snapshot of the journal, newest first, filtered by name. One
+// source for both windows and the command line. read() does the reading, which may take a
+// while for a large journal and so belongs off the UI thread; the snapshot can then be moved
+// to any thread. Rows are read from the snapshot when asked for, so 100,000 records cost no
+// copy. Not thread-safe itself: one thread at a time.
+class RecentMoves {
+public:
+    // No rows: nothing read yet.
+    RecentMoves();
+    ~RecentMoves();
+    RecentMoves(RecentMoves&&) noexcept;
+    RecentMoves& operator=(RecentMoves&&) noexcept;
+    RecentMoves(const RecentMoves&) = delete;
+    RecentMoves& operator=(const RecentMoves&) = delete;
+
+    // Reads the journal in `journalFolder` (a folder path) through `fileSystem`, which the
+    // snapshot keeps. `dropFolder` (ending in a separator; may be empty) is where the
+    // journal's relative paths lie. Reads only; creates nothing.
+    static RecentMoves read(std::unique_ptr<platform::FileSystem> fileSystem,
+                            const std::string& journalFolder, const std::string& dropFolder);
+
+    JournalReadOutcome outcome() const { return m_outcome; }
+    // Damaged records passed over (a torn last line is not counted), and files left out.
+    std::size_t skippedRecords() const { return m_skippedRecords; }
+    std::size_t skippedFiles() const { return m_skippedFiles; }
+    const std::string& journalFolder() const { return m_journalFolder; }
+    const std::string& dropFolder() const { return m_dropFolder; }
+
+    // Every record of the snapshot, filtered or not.
+    std::size_t total() const;
+    // The rows under the filter.
+    std::size_t size() const;
+    // The row `row` under the filter, newest first; `row` must be below size().
+    RecentMove row(std::size_t row) const;
+
+    // Keeps only the rows whose name holds `text`, ignoring letter case as the platform's
+    // Unicode case mapping does; every row when it is empty. The first filter reads every
+    // name once, so each later letter typed costs one look at each.
+    void setFilter(std::string_view text);
+    const std::string& filter() const { return m_filter; }
+
+    // Where the file (or folder) of `row` is now: the drop folder followed by the row's path
+    // with the platform's separator. Nothing when that path does not stay inside the drop
+    // folder (absolute, a drive, an empty, "." or ".." level, a character no name can
+    // hold), as a damaged or altered journal may say, or when no drop folder is known.
+    std::optional<std::string> placeOf(std::size_t row) const;
+
+private:
+    std::size_t recordOf(std::size_t row) const;
+
+    std::unique_ptr<platform::FileSystem> m_fileSystem;  // the reader's
+    std::unique_ptr<engine::JournalReader> m_reader;
+    JournalReadOutcome m_outcome = JournalReadOutcome::Read;
+    std::size_t m_skippedRecords = 0;
+    std::size_t m_skippedFiles = 0;
+    std::string m_journalFolder;
+    std::string m_dropFolder;
+    std::string m_filter;
+    // Each record's name in upper case, newest first, made at the first filter.
+    std::vector<std::string> m_names;
+    std::vector<std::size_t> m_matches;  // with a filter: the shown rows' records, newest first
+};
+
+// The name shown for `operation`: the last level of `to`, or of `from` when `to` is empty.
+std::string nameOf(const engine::Operation& operation);
+
+// True when `relative` (levels joined by "/") names a place below the folder it is relative
+// to: not empty, and no level empty, ".", ".." or refused by the file system.
+bool staysInside(std::string_view relative);
+
+}  // namespace sortwick::app

@@ -1,0 +1,155 @@
+#include "app/undo_runner.h"
+
+#include <chrono>
+
+#include "engine/journal.h"
+#include "platform/file_services.h"
+
+namespace sortwick::app {
+
+namespace {
+
+// What an undo of `pass` (the last sort when nothing) takes back.
+std::optional<engine::SortToUndo> chosen(const engine::JournalReader& reader,
+                                         std::optional<std::uint64_t> pass) {
+    return pass ? reader.passToUndo(*pass) : reader.sortToUndo();
+}
+
+// Keeps the steps of an undo, and the marks of its begin and end, in the journal under the
+// pass they undo. An undo tells the observer of nothing else.
+class UndoJournalObserver final : public engine::PassObserver, public engine::ClashQuestion {
+public:
+    explicit UndoJournalObserver(engine::Journal& journal) : m_journal(journal) {}
+
+    void undoStarts(std::uint64_t pass) { m_pass = pass; }
+
+    void passStarted(engine::PassKind) override {}
+    void scanning(const std::string&) override {}
+    engine::ClashAnswer askClash(const engine::Clash&) override {
+        return engine::ClashAnswer::Closed;
+    }
+    void folderError(const engine::FolderError&) override {}
+    void passFinished(const engine::PassSummary&) override {}
+    void operationDone(const engine::Operation& operation) override {
+        m_journal.appendNow(operation, m_pass);
+    }
+    void undoMarked(engine::UndoMark mark) override { m_journal.appendUndoMark(m_pass, mark); }
+
+private:
+    engine::Journal& m_journal;
+    std::uint64_t m_pass = 0;
+};
+
+}  // namespace
+
+bool leftSomething(const UndoResult& result) {
+    switch (result.status) {
+        case UndoStatus::NothingToUndo:
+            return false;
+        case UndoStatus::JournalUnreadable:
+        case UndoStatus::SortsNotRecorded:
+        case UndoStatus::NoDropFolder:
+            return true;
+        case UndoStatus::Done:
+            break;
+    }
+    const engine::UndoReport& report = result.report;
+    return report.noDropFolder || report.stopped ||
+           report.changed + report.missing + report.placeTaken + report.refused + report.failed > 0;
+}
+
+UndoRunner::UndoRunner(engine::Engine& engine, engine::Journal& journal, std::string journalFolder,
+                       platform::FileSystem& readerFs,
+                       std::function<void(std::uint64_t pass)> stepsOf)
+    : m_engine(engine),
+      m_journal(journal),
+      m_journalFolder(std::move(journalFolder)),
+      m_readerFs(readerFs),
+      m_stepsOf(std::move(stepsOf)) {}
+
+UndoResult UndoRunner::run(std::optional<std::uint64_t> pass) {
+    UndoResult result;
+    result.dropFolder = m_engine.dropFolder();
+    // The journal is read afresh: what the passes before wrote is in it.
+    m_journal.sync();
+    if (m_journal.unrecorded() > 0) {
+        // The newest moves are in no journal: an older sort is never taken for the last.
+        result.status = UndoStatus::SortsNotRecorded;
+        return result;
+    }
+    std::optional<engine::SortToUndo> sort;
+    {
+        engine::JournalReader reader(m_readerFs);
+        if (!reader.open(m_journalFolder) || reader.unreadableFiles() > 0) {
+            // Nothing is undone on a guess: which sort is the last one is not known.
+            result.status = UndoStatus::JournalUnreadable;
+            return result;
+        }
+        sort = chosen(reader, pass);
+    }
+    if (!sort) {
+        result.status = UndoStatus::NothingToUndo;
+        return result;
+    }
+    result.pass = sort->pass;
+    if (sort->notRecorded) {
+        result.status = UndoStatus::SortsNotRecorded;
+        // Told once: the next undo goes on to the sort before the gap.
+        m_journal.appendUndoMark(sort->pass, engine::UndoMark::Ended);
+        m_journal.sync();
+        return result;
+    }
+    result.operations = std::move(sort->operations);
+    m_stepsOf(result.pass);
+    result.report = m_engine.undo(result.operations);
+    m_journal.sync();
+    if (sort->resumed) {
+        result.report.resumed = engine::UndoReport::Resumed{sort->time, sort->files};
+    }
+    result.status = result.report.noDropFolder ? UndoStatus::NoDropFolder : UndoStatus::Done;
+    if (!m_journal.writable()) {
+        result.journalFailure = m_journal.failure();
+    }
+    return result;
+}
+
+UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, const std::string& desktopFolder,
+                              const std::string& journalFolder, std::optional<std::uint64_t> pass) {
+    engine::JournalLimits limits;
+    // Each step is written as soon as it is done, so an interrupted undo is still journaled
+    // up to its last step.
+    limits.flushInterval = std::chrono::milliseconds(0);
+    engine::Journal journal(fileSystem, limits);
+    UndoResult result;
+    {
+        // What there is to undo is known before anything is made or opened for writing, so
+        // nothing to undo touches nothing.
+        engine::JournalReader reader(fileSystem);
+        if (!reader.open(journalFolder) || reader.unreadableFiles() > 0) {
+            result.status = UndoStatus::JournalUnreadable;
+            return result;
+        }
+        if (!chosen(reader, pass)) {
+            result.status = UndoStatus::NothingToUndo;
+            return result;
+        }
+    }
+    UndoJournalObserver observer(journal);
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    engine::Engine engine(fileSystem, *services, observer, observer);
+    const engine::DropFolderStatus drop =
+        engine.setDropFolder(desktopFolder, engine::Engine::MakeMissing::No);
+    if (!drop.ready) {
+        result.status = UndoStatus::NoDropFolder;
+        result.dropFolder = drop.path;
+        return result;
+    }
+    // A journal that cannot be written does not keep the files from going back; only the
+    // record of it is lost, as in the running program (journalFailure tells).
+    (void)journal.open(journalFolder);
+    UndoRunner runner(engine, journal, journalFolder, fileSystem,
+                      [&observer](std::uint64_t undone) { observer.undoStarts(undone); });
+    return runner.run(pass);
+}
+
+}  // namespace sortwick::app
