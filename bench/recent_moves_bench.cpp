@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "app/recent_moves.h"
 #include "engine/journal.h"
 #include "journal_files.h"
 #include "platform/file_system.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         qt::RecentMovesWindow window;
-        window.reload(QString::fromStdString(path), QStringLiteral("/drop/"));
+        window.setMoves(app::RecentMoves::read(platform::makeNativeFileSystem(), path, "/drop/"));
         window.show();
         window.grab();  // lays out and paints the first frame, as showing it on screen does
         bestOpen = std::min(bestOpen, static_cast<double>(timer.nsecsElapsed()) / 1e6);

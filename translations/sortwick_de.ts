@@ -877,6 +877,18 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>%1 operations</source>
         <translation>%1 Vorgänge</translation>
     </message>
+    <message>
+        <source>Reading the journal…</source>
+        <translation>Das Protokoll wird gelesen…</translation>
+    </message>
+    <message>
+        <source>The journal in %1 cannot be read.</source>
+        <translation>Das Protokoll in %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>files of the journal that could not be read: %1</source>
+        <translation>Dateien des Protokolls, die nicht gelesen werden konnten: %1</translation>
+    </message>
 </context>
 <context>
     <name>sortwick::qt::TrayIcon</name>

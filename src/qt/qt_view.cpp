@@ -123,8 +123,7 @@ void QtView::showPreview(const engine::Preview& preview) {
 }
 
 void QtView::showRecentMoves() {
-    const std::optional<std::string> journal = m_app ? m_app->journalFolder() : std::nullopt;
-    if (!journal) {
+    if (!m_app || !m_app->journalFolder()) {
         return;
     }
     if (!m_recentMoves) {
@@ -133,10 +132,16 @@ void QtView::showRecentMoves() {
         connect(m_recentMoves, &RecentMovesWindow::undoRequested, this,
                 [this](std::uint64_t pass) { m_app->undoPass(pass); });
     }
-    m_recentMoves->reload(fromUtf8(*journal), fromUtf8(m_app->dropFolder()));
+    m_recentMoves->showReading();
     m_recentMoves->show();
     m_recentMoves->raise();
     m_recentMoves->activateWindow();
+    // Read afresh off the UI thread; the window may be closed before the rows come.
+    m_app->readRecentMoves([window = m_recentMoves](app::RecentMoves moves) {
+        if (window) {
+            window->setMoves(std::move(moves));
+        }
+    });
 }
 
 void QtView::post(std::function<void()> task) {

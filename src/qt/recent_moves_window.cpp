@@ -16,8 +16,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "platform/file_system.h"
-
 namespace sortwick::qt {
 
 namespace {
@@ -44,21 +42,14 @@ QString kindText(engine::OperationKind kind) {
     return {};
 }
 
-QString nameOf(const engine::Operation& operation) {
-    const std::string& path = operation.to.empty() ? operation.from : operation.to;
-    const std::size_t slash = path.find_last_of("/\\");
-    return QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace
 
 RecentMovesModel::RecentMovesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void RecentMovesModel::setReader(std::unique_ptr<engine::JournalReader> reader) {
+void RecentMovesModel::setMoves(app::RecentMoves moves) {
     beginResetModel();
-    m_reader = std::move(reader);
-    m_names.clear();
-    applyFilter();
+    m_moves = std::move(moves);
+    m_moves.setFilter(m_filter.toStdString());
     endResetModel();
 }
 
@@ -68,45 +59,24 @@ void RecentMovesModel::setNameFilter(const QString& text) {
     }
     beginResetModel();
     m_filter = text;
-    applyFilter();
+    m_moves.setFilter(text.toStdString());
     endResetModel();
 }
 
-void RecentMovesModel::applyFilter() {
-    m_matches.clear();
-    if (m_filter.isEmpty() || !m_reader) {
-        return;
-    }
-    const int total = totalCount();
-    if (m_names.empty()) {
-        m_names.reserve(static_cast<std::size_t>(total));
-        for (int row = 0; row < total; ++row) {
-            m_names.push_back(nameOf(m_reader->newest(static_cast<std::size_t>(row))).toLower());
-        }
-    }
-    const QString wanted = m_filter.toLower();
-    for (int row = 0; row < total; ++row) {
-        if (m_names[static_cast<std::size_t>(row)].contains(wanted)) {
-            m_matches.push_back(row);
-        }
-    }
-}
-
-engine::Operation RecentMovesModel::operationAt(int row) const {
-    const int record = m_filter.isEmpty() ? row : m_matches[static_cast<std::size_t>(row)];
-    return m_reader->newest(static_cast<std::size_t>(record));
+app::RecentMove RecentMovesModel::moveAt(int row) const {
+    return m_moves.row(static_cast<std::size_t>(row));
 }
 
 int RecentMovesModel::totalCount() const {
     // The view's rows are ints; a journal is bounded far below that.
-    return m_reader ? static_cast<int>(m_reader->size()) : 0;
+    return static_cast<int>(m_moves.total());
 }
 
 int RecentMovesModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) {
         return 0;
     }
-    return m_filter.isEmpty() ? totalCount() : static_cast<int>(m_matches.size());
+    return static_cast<int>(m_moves.size());
 }
 
 int RecentMovesModel::columnCount(const QModelIndex& parent) const {
@@ -114,19 +84,17 @@ int RecentMovesModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || !m_reader || index.row() >= rowCount()) {
+    if (!index.isValid() || index.row() >= rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
-    const engine::Operation operation = operationAt(index.row());
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
-        return {};
-    }
+    const app::RecentMove operation = moveAt(index.row());
     switch (index.column()) {
         case 0:
             return QLocale().toString(QDateTime::fromSecsSinceEpoch(operation.time),
                                       QLocale::ShortFormat);
         case 1:
-            return nameOf(operation);
+            return QString::fromStdString(operation.name);
         case 2:
             return QString::fromStdString(operation.from);
         case 3:
@@ -155,8 +123,7 @@ QVariant RecentMovesModel::headerData(int section, Qt::Orientation orientation, 
     }
 }
 
-RecentMovesWindow::RecentMovesWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), m_fileSystem(platform::makeNativeFileSystem()) {
+RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("recentMovesWindow"));
     setWindowTitle(tr("Recent Moves"));
     setWindowRole(QStringLiteral("recent-moves"));
@@ -197,8 +164,8 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent)
     m_countLabel = new QLabel(this);
     connect(m_showButton, &QPushButton::clicked, this, &RecentMovesWindow::showInFolder);
     connect(m_undoButton, &QPushButton::clicked, this, [this] {
-        if (const std::optional<engine::Operation> operation = selected()) {
-            emit undoRequested(operation->pass);
+        if (const std::optional<int> row = selectedRow()) {
+            emit undoRequested(m_model->moveAt(*row).pass);
         }
     });
 
@@ -213,42 +180,60 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent)
     resize(720, 420);
 }
 
-void RecentMovesWindow::reload(const QString& journalFolder, const QString& dropFolder) {
-    m_dropFolder = dropFolder;
-    auto reader = std::make_unique<engine::JournalReader>(*m_fileSystem);
-    // A journal that cannot be read shows no rows; sorting does not depend on it.
-    (void)reader->open(journalFolder.toStdString());
-    m_model->setReader(std::move(reader));
+void RecentMovesWindow::showReading() { m_countLabel->setText(tr("Reading the journal…")); }
+
+void RecentMovesWindow::setMoves(app::RecentMoves moves) {
+    m_model->setMoves(std::move(moves));
     showCount();
 }
 
 void RecentMovesWindow::showCount() {
+    const app::RecentMoves& moves = m_model->moves();
+    if (moves.outcome() == app::JournalReadOutcome::Unreadable) {
+        m_countLabel->setText(tr("The journal in %1 cannot be read.")
+                                  .arg(QString::fromStdString(moves.journalFolder())));
+        return;
+    }
     const int shown = m_model->rowCount();
     const int total = m_model->totalCount();
+    QString text;
     if (shown != total) {
-        m_countLabel->setText(tr("%1 of %2 operations").arg(shown).arg(total));
+        text = tr("%1 of %2 operations").arg(shown).arg(total);
     } else {
-        m_countLabel->setText(total == 1 ? tr("1 operation") : tr("%1 operations").arg(total));
+        text = total == 1 ? tr("1 operation") : tr("%1 operations").arg(total);
     }
+    if (moves.outcome() == app::JournalReadOutcome::Partly) {
+        text += QStringLiteral("; ") +
+                tr("files of the journal that could not be read: %1").arg(moves.skippedFiles());
+    }
+    m_countLabel->setText(text);
 }
 
-std::optional<engine::Operation> RecentMovesWindow::selected() const {
+std::optional<int> RecentMovesWindow::selectedRow() const {
     const QModelIndexList rows = m_table->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
         return std::nullopt;
     }
-    return m_model->operationAt(rows.first().row());
+    return rows.first().row();
 }
 
 void RecentMovesWindow::showInFolder() {
-    const std::optional<engine::Operation> operation = selected();
-    if (!operation) {
+    const std::optional<int> row = selectedRow();
+    if (!row) {
         return;
     }
-    // Where the file is now: the place it went to (or, for a removed folder, where it was).
-    const QString relative =
-        QString::fromStdString(operation->to.empty() ? operation->from : operation->to);
-    const QString path = m_dropFolder + relative;
+    const app::RecentMoves& moves = m_model->moves();
+    // Where the file is now (for a removed folder, where it was); a journal path that would
+    // leave the drop folder opens the drop folder itself.
+    const std::optional<std::string> place = moves.placeOf(static_cast<std::size_t>(*row));
+    if (!place) {
+        if (!moves.dropFolder().empty()) {
+            QDesktopServices::openUrl(
+                QUrl::fromLocalFile(QString::fromStdString(moves.dropFolder())));
+        }
+        return;
+    }
+    const QString path = QString::fromStdString(*place);
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!QFileInfo::exists(path) || !bus.isConnected()) {

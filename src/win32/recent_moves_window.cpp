@@ -74,36 +74,11 @@ const wchar_t* kindText(engine::OperationKind kind) {
     return L"";
 }
 
-// Where the record's file (or folder) is now, as the journal names it.
-const std::string& currentPath(const engine::Operation& operation) {
-    return operation.to.empty() ? operation.from : operation.to;
-}
-
 // A journal path with the system's separator: its levels are joined by "/".
 std::wstring nativePath(const std::string& path) {
     std::wstring wide = widen(path);
     std::replace(wide.begin(), wide.end(), L'/', L'\\');
     return wide;
-}
-
-std::wstring nameOf(const engine::Operation& operation) {
-    const std::wstring path = nativePath(currentPath(operation));
-    const std::size_t slash = path.find_last_of(L'\\');
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-// Lower case without regard to the user's language, for a filter that matches the same
-// names everywhere.
-std::wstring lowerCase(const std::wstring& text) {
-    if (text.empty() || text.size() > INT_MAX) {
-        return text;
-    }
-    std::wstring lower(text.size(), L'\0');
-    const int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, text.c_str(),
-                                     static_cast<int>(text.size()), lower.data(),
-                                     static_cast<int>(lower.size()), nullptr, nullptr, 0);
-    // Lower case keeps the length; a refusal leaves the text as it is.
-    return length == static_cast<int>(text.size()) ? lower : text;
 }
 
 // Seconds since 1970-01-01 UTC as the user's short date and time, in local time.
@@ -123,23 +98,6 @@ std::wstring operationsText(std::size_t count) {
     return std::to_wstring(count) + (count == 1 ? L" operation" : L" operations");
 }
 
-// True for a relative path that stays below the folder it is relative to: no drive, no
-// root, no "..", so a damaged or altered journal cannot point the shell elsewhere.
-bool staysInside(std::wstring_view path) {
-    if (path.empty() || path.front() == L'\\' || path.find(L':') != std::wstring_view::npos) {
-        return false;
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find(L'\\', start), path.size());
-        if (path.substr(start, end - start) == L"..") {
-            return false;
-        }
-        start = end + 1;
-    }
-    return true;
-}
-
 DWORD attributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
 
 struct IdListFreer {
@@ -150,7 +108,7 @@ using UniqueIdList = std::unique_ptr<std::remove_pointer_t<PIDLIST_ABSOLUTE>, Id
 }  // namespace
 
 RecentMovesWindow::RecentMovesWindow(HINSTANCE instance, HWND owner, UndoHandler onUndo)
-    : m_owner(owner), m_onUndo(std::move(onUndo)), m_fileSystem(platform::makeNativeFileSystem()) {
+    : m_owner(owner), m_onUndo(std::move(onUndo)) {
     registerClass(instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_SORTWICK)));
     if (!createWindow(instance, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                       WS_EX_CONTROLPARENT, owner)) {
@@ -226,15 +184,14 @@ void RecentMovesWindow::layout() {
     InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-void RecentMovesWindow::reload(const std::string& journalFolder, const std::string& dropFolder) {
-    m_dropFolder = dropFolder;
-    auto reader = std::make_unique<engine::JournalReader>(*m_fileSystem);
-    // A journal that cannot be read shows no rows; sorting does not depend on it.
-    (void)reader->open(journalFolder);
-    m_reader = std::move(reader);
-    m_names.clear();
-    m_cachedIndex.reset();
-    applyFilter();
+void RecentMovesWindow::setMoves(app::RecentMoves moves) {
+    m_moves = std::move(moves);
+    m_moves.setFilter(windowText(m_filterEdit));
+    refresh();
+}
+
+void RecentMovesWindow::showReading() {
+    SetWindowTextW(m_countLabel, L"Reading the journal\u2026");
 }
 
 void RecentMovesWindow::show() {
@@ -250,46 +207,37 @@ void RecentMovesWindow::show() {
     SetForegroundWindow(hwnd());
 }
 
-std::size_t RecentMovesWindow::rowCount() const {
-    if (!m_reader) {
-        return 0;
-    }
-    return m_filter.empty() ? m_reader->size() : m_matches.size();
-}
+std::size_t RecentMovesWindow::rowCount() const { return m_moves.size(); }
 
-const engine::Operation& RecentMovesWindow::operationAt(std::size_t row) {
-    const std::size_t index = m_filter.empty() ? row : m_matches[row];
-    if (m_cachedIndex != index) {
-        m_cached = m_reader->newest(index);
-        m_cachedIndex = index;
+const app::RecentMove& RecentMovesWindow::moveAt(std::size_t row) {
+    if (m_cachedRow != row) {
+        m_cached = m_moves.row(row);
+        m_cachedRow = row;
     }
     return m_cached;
 }
 
-void RecentMovesWindow::applyFilter() {
-    m_matches.clear();
-    const std::size_t total = m_reader ? m_reader->size() : 0;
-    if (!m_filter.empty() && total > 0) {
-        if (m_names.size() != total) {
-            m_names.clear();
-            m_names.reserve(total);
-            for (std::size_t i = 0; i < total; ++i) {
-                m_names.push_back(lowerCase(nameOf(m_reader->newest(i))));
-            }
-        }
-        for (std::size_t i = 0; i < total; ++i) {
-            if (m_names[i].find(m_filter) != std::wstring::npos) {
-                m_matches.push_back(i);
-            }
-        }
-    }
+void RecentMovesWindow::refresh() {
+    m_cachedRow.reset();
     const std::size_t shown = rowCount();
+    const std::size_t total = m_moves.total();
     ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(m_list, static_cast<int>(std::min<std::size_t>(shown, INT_MAX)), 0);
     InvalidateRect(m_list, nullptr, TRUE);
-    const std::wstring count = m_filter.empty()
-                                   ? operationsText(total)
-                                   : std::to_wstring(shown) + L" of " + operationsText(total);
+    std::wstring count = m_moves.filter().empty()
+                             ? operationsText(total)
+                             : std::to_wstring(shown) + L" of " + operationsText(total);
+    switch (m_moves.outcome()) {
+        case app::JournalReadOutcome::Read:
+            break;
+        case app::JournalReadOutcome::Partly:
+            count += L"; files of the journal that could not be read: " +
+                     std::to_wstring(m_moves.skippedFiles());
+            break;
+        case app::JournalReadOutcome::Unreadable:
+            count = L"The journal in " + widen(m_moves.journalFolder()) + L" cannot be read.";
+            break;
+    }
     SetWindowTextW(m_countLabel, count.c_str());
     updateButtons();
 }
@@ -300,30 +248,31 @@ void RecentMovesWindow::updateButtons() {
     EnableWindow(m_undoButton, chosen);
 }
 
-std::optional<engine::Operation> RecentMovesWindow::selected() {
+std::optional<std::size_t> RecentMovesWindow::selectedRow() const {
     const int row = ListView_GetNextItem(m_list, -1, LVNI_SELECTED);
     if (row < 0 || static_cast<std::size_t>(row) >= rowCount()) {
         return std::nullopt;
     }
-    return operationAt(static_cast<std::size_t>(row));
+    return static_cast<std::size_t>(row);
 }
 
 void RecentMovesWindow::showInFolder() {
-    const std::optional<engine::Operation> operation = selected();
-    if (!operation || m_dropFolder.empty()) {
+    const std::optional<std::size_t> row = selectedRow();
+    if (!row || m_moves.dropFolder().empty()) {
         return;
     }
-    std::wstring dropFolder = nativePath(m_dropFolder);
+    const bool removedFolder = moveAt(*row).kind == engine::OperationKind::FolderRemoved;
+    std::wstring dropFolder = widen(m_moves.dropFolder());
     while (dropFolder.size() > 3 && dropFolder.back() == L'\\') {
         dropFolder.pop_back();
     }
-    const std::wstring relative = nativePath(currentPath(*operation));
-    std::wstring path = staysInside(relative) ? dropFolder + L"\\" + relative : dropFolder;
+    // A journal path that would leave the drop folder opens the drop folder itself.
+    const std::optional<std::string> place = m_moves.placeOf(*row);
+    std::wstring path = place ? widen(*place) : dropFolder;
     // The file where it is now, selected in its folder; when it is gone (or was a folder
     // that was removed), the nearest folder on its way that is still there.
     const DWORD attributes = attributesOf(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        operation->kind != engine::OperationKind::FolderRemoved) {
+    if (attributes != INVALID_FILE_ATTRIBUTES && !removedFolder) {
         if (const UniqueIdList item{ILCreateFromPathW(path.c_str())}) {
             // The shell opens the folder itself, or says nothing: nothing to tell the user
             // that the missing window does not show.
@@ -362,15 +311,14 @@ LRESULT RecentMovesWindow::onNotify(const NMHDR& header, LPARAM lParam) {
                 static_cast<std::size_t>(info->item.iItem) >= rowCount()) {
                 return 0;
             }
-            const engine::Operation& operation =
-                operationAt(static_cast<std::size_t>(info->item.iItem));
+            const app::RecentMove& operation = moveAt(static_cast<std::size_t>(info->item.iItem));
             std::wstring text;
             switch (info->item.iSubItem) {
                 case 0:
                     text = timeText(operation.time);
                     break;
                 case 1:
-                    text = nameOf(operation);
+                    text = widen(operation.name);
                     break;
                 case 2:
                     text = nativePath(operation.from);
@@ -400,17 +348,16 @@ LRESULT RecentMovesWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPa
             switch (LOWORD(wParam)) {
                 case kFilterEditId:
                     if (HIWORD(wParam) == EN_CHANGE) {
-                        m_filter = lowerCase(widen(windowText(m_filterEdit)));
-                        applyFilter();
+                        m_moves.setFilter(windowText(m_filterEdit));
+                        refresh();
                     }
                     break;
                 case kShowButtonId:
                     showInFolder();
                     break;
                 case kUndoButtonId:
-                    if (const std::optional<engine::Operation> operation = selected();
-                        operation && m_onUndo) {
-                        m_onUndo(operation->pass);
+                    if (const std::optional<std::size_t> row = selectedRow(); row && m_onUndo) {
+                        m_onUndo(moveAt(*row).pass);
                     }
                     break;
                 case IDCANCEL:

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/journal.h"
+#include "app/recent_moves.h"
 #include "handles.h"
-#include "platform/file_system.h"
 #include "window_base.h"
 
 namespace sortwick::win32 {
@@ -27,10 +26,11 @@ public:
     RecentMovesWindow(HINSTANCE instance, HWND owner, UndoHandler onUndo);
     ~RecentMovesWindow() override;
 
-    // Reads the journal in `journalFolder` afresh (a journal that cannot be read shows no
-    // rows); `dropFolder` (ending in a separator) is where its relative paths lie. The
-    // filter is kept and applied to the new rows.
-    void reload(const std::string& journalFolder, const std::string& dropFolder);
+    // Shows `moves` (read by the application off the UI thread); the filter typed is kept
+    // and applied to the new rows.
+    void setMoves(app::RecentMoves moves);
+    // The journal is being read: the rows shown so far stay until setMoves.
+    void showReading();
 
     // Shows the window in front (centred on the owner's monitor the first time).
     void show();
@@ -41,12 +41,13 @@ protected:
 
 private:
     void layout();
-    void applyFilter();
+    // Shows the rows under the filter again, with their count.
+    void refresh();
     void updateButtons();
     std::size_t rowCount() const;
-    // The record shown in `row` (which must be below rowCount()).
-    const engine::Operation& operationAt(std::size_t row);
-    std::optional<engine::Operation> selected();
+    // The row `row` (which must be below rowCount()).
+    const app::RecentMove& moveAt(std::size_t row);
+    std::optional<std::size_t> selectedRow() const;
     void showInFolder();
     LRESULT onNotify(const NMHDR& header, LPARAM lParam);
 
@@ -59,20 +60,10 @@ private:
     HWND m_undoButton = nullptr;
     bool m_placed = false;
 
-    // Its own, as the worker's and the settings' file systems belong to other threads.
-    std::unique_ptr<platform::FileSystem> m_fileSystem;
-    std::unique_ptr<engine::JournalReader> m_reader;
-    std::string m_dropFolder;
-    // The filter in lower case; empty shows every record.
-    std::wstring m_filter;
-    // With a filter: the newest-first indexes of the matching records, in order.
-    std::vector<std::size_t> m_matches;
-    // Every record's name in lower case (newest first), made at the first filtering after
-    // a reload so that later keystrokes only compare.
-    std::vector<std::wstring> m_names;
-    // The list asks for a row's columns one by one: the last record read is kept.
-    std::optional<std::size_t> m_cachedIndex;
-    engine::Operation m_cached;
+    app::RecentMoves m_moves;
+    // The list asks for a row's columns one by one: the last row read is kept.
+    std::optional<std::size_t> m_cachedRow;
+    app::RecentMove m_cached;
     ComScope m_com;
 };
 

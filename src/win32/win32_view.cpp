@@ -463,8 +463,7 @@ void Win32View::toggleAutostart() {
 }
 
 void Win32View::showRecentMoves() {
-    const std::optional<std::string> journal = m_app->journalFolder();
-    if (!journal) {
+    if (!m_app->journalFolder()) {
         return;
     }
     if (!m_recentMoves) {
@@ -475,8 +474,15 @@ void Win32View::showRecentMoves() {
                                                                 }
                                                             });
     }
-    m_recentMoves->reload(*journal, m_app->dropFolder());
+    m_recentMoves->showReading();
     m_recentMoves->show();
+    // Read afresh off the UI thread; the rows come through the application's posted task,
+    // which runs only while the application (and so this view) is there.
+    m_app->readRecentMoves([this](app::RecentMoves moves) {
+        if (m_recentMoves && !m_quitting) {
+            m_recentMoves->setMoves(std::move(moves));
+        }
+    });
 }
 
 }  // namespace sortwick::win32

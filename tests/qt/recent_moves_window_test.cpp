@@ -1,5 +1,6 @@
 #include "recent_moves_window.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/recent_moves.h"
 #include "engine/journal.h"
 #include "platform/file_system.h"
 
@@ -43,6 +45,17 @@ QStringList namesShown(const QTableView& table) {
 
 }  // namespace
 
+// Takes the place of the file manager: the folders Show in Folder asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
 class RecentMovesWindowTest : public QObject {
     Q_OBJECT
 
@@ -66,7 +79,7 @@ private slots:
 
     void listsNewestFirstWithWhereEachWent() {
         RecentMovesWindow window;
-        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        load(window);
         QCOMPARE(namesShown(window.table()),
                  (QStringList{"notes.txt", "img_2(1).JPG", "report.pdf", "IMG_1.jpg"}));
         const QAbstractItemModel& model = *window.table().model();
@@ -90,7 +103,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, shown);
         RecentMovesWindow window;
-        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        load(window);
         auto* edit = window.findChild<QLineEdit*>(QStringLiteral("filterEdit"));
         QVERIFY(edit);
         QTest::keyClicks(edit, "x");  // a filter before, so the names are read already
@@ -106,7 +119,7 @@ private slots:
 
     void undoAsksForThePassOfTheRowSelectedUnderTheFilter() {
         RecentMovesWindow window;
-        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        load(window);
         QSignalSpy undo(&window, &RecentMovesWindow::undoRequested);
         auto* button = window.findChild<QPushButton*>(QStringLiteral("undoButton"));
         QVERIFY(button);
@@ -128,7 +141,7 @@ private slots:
 
     void reloadReadsRecordsWrittenSince() {
         RecentMovesWindow window;
-        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        load(window);
         window.findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText("new");
         QCOMPARE(window.table().model()->rowCount(), 0);
         {
@@ -138,12 +151,47 @@ private slots:
             journal.append(moved(journal.nextPassId(), "new.txt", "Misc/new.txt"));
             journal.sync();
         }
-        window.reload(journalFolder(), QStringLiteral("/drop/"));
+        load(window);
         QCOMPARE(namesShown(window.table()), QStringList{"new.txt"});
+    }
+
+    // A damaged or forged journal cannot point Show in Folder outside the drop folder.
+    void showInFolderStaysInsideTheDropFolder_data() {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("its folder") << "Docs/a.pdf"
+                                    << "/drop/Docs";
+        QTest::newRow("up and out") << "../../etc/passwd"
+                                    << "/drop/";
+        QTest::newRow("absolute") << "/etc/passwd"
+                                  << "/drop/";
+    }
+    void showInFolderStaysInsideTheDropFolder() {
+        QFETCH(QString, to);
+        QFETCH(QString, opened);
+        {
+            auto fileSystem = sortwick::platform::makeNativeFileSystem();
+            Journal journal(*fileSystem);
+            QVERIFY(journal.open(journalFolder().toStdString()));
+            journal.append(moved(journal.nextPassId(), "a.pdf", to.toStdString()));
+            journal.sync();
+        }
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        RecentMovesWindow window;
+        load(window);
+        window.table().selectRow(0);
+        window.findChild<QPushButton*>(QStringLiteral("showInFolderButton"))->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, QStringList{opened});
     }
 
 private:
     QString journalFolder() const { return m_folder->path() + "/"; }
+    void load(RecentMovesWindow& window) const {
+        window.setMoves(sortwick::app::RecentMoves::read(sortwick::platform::makeNativeFileSystem(),
+                                                         journalFolder().toStdString(), "/drop/"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::uint64_t m_firstPass = 0;
