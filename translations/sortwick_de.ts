@@ -208,6 +208,14 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>the drop folder %1 is not there (renamed, moved or removed?), so nothing was put back and nothing was made.</source>
         <translation>der Ablageordner %1 ist nicht vorhanden (umbenannt, verschoben oder gelöscht?), daher wurde nichts zurückgelegt und nichts angelegt.</translation>
     </message>
+    <message>
+        <source>another &apos;sortwick --undo-last&apos; is undoing the last sort now; nothing more was undone.</source>
+        <translation>ein anderes „sortwick --undo-last“ macht gerade die letzte Sortierung rückgängig; es wurde nichts weiter rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>the running Sortwick is undoing a sort already; nothing more was undone.</source>
+        <translation>das laufende Sortwick macht bereits eine Sortierung rückgängig; es wurde nichts weiter rückgängig gemacht.</translation>
+    </message>
 </context>
 <context>
     <name>NoticeTexts</name>

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
@@ -315,22 +316,46 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
 
 CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream& err) {
     SingleInstance instance;
+    // Held for as long as this undo runs, and taken before anything else, so that a second
+    // `--undo-last` at the same time learns of this one instead of undoing a sort more.
+    QDir().mkpath(QFileInfo(instance.lockPath()).path());
+    QLockFile undoLock(undoLockPathFor(instance.lockPath()));
+    undoLock.setStaleLockTime(0);
+    if (!undoLock.tryLock(0) && undoLock.error() == QLockFile::LockFailedError) {
+        err << program << ": "
+            << CommandLine::tr(
+                   "another 'sortwick --undo-last' is undoing the last sort now; "
+                   "nothing more was undone.")
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    // A lock that cannot be made at all (an unwritable cache folder) stops nothing: the
+    // instance lock still keeps a running copy from sorting under this undo.
     if (instance.tryAcquire()) {
         // Held until the undo is done, so a copy started meanwhile does not sort under it.
         return undoLastHere(program, out, err);
     }
-    if (!InstanceMessenger::requestUndoLast(InstanceMessenger::socketPathFor(instance.lockPath()),
-                                            kAnswerTimeoutMs)) {
-        err << program << ": "
-            << CommandLine::tr(
-                   "Sortwick runs, but did not answer the request to undo its last sort.")
-            << '\n';
-        return CommandLineStatus::Failed;
+    switch (InstanceMessenger::requestUndoLast(
+        InstanceMessenger::socketPathFor(instance.lockPath()), kAnswerTimeoutMs)) {
+        case InstanceMessenger::UndoAnswer::Started:
+            out << CommandLine::tr(
+                       "Asked the running Sortwick to undo its last sort; it shows what it put "
+                       "back.")
+                << '\n';
+            return CommandLineStatus::Done;
+        case InstanceMessenger::UndoAnswer::Busy:
+            err << program << ": "
+                << CommandLine::tr(
+                       "the running Sortwick is undoing a sort already; nothing more was undone.")
+                << '\n';
+            return CommandLineStatus::Failed;
+        case InstanceMessenger::UndoAnswer::NoAnswer:
+            break;
     }
-    out << CommandLine::tr(
-               "Asked the running Sortwick to undo its last sort; it shows what it put back.")
+    err << program << ": "
+        << CommandLine::tr("Sortwick runs, but did not answer the request to undo its last sort.")
         << '\n';
-    return CommandLineStatus::Done;
+    return CommandLineStatus::Failed;
 }
 
 CommandLineStatus usageError(const QString& program, const QString& message, QTextStream& err) {
@@ -340,6 +365,10 @@ CommandLineStatus usageError(const QString& program, const QString& message, QTe
 }
 
 }  // namespace
+
+QString undoLockPathFor(const QString& lockPath) {
+    return QFileInfo(lockPath).path() + QStringLiteral("/undo.lock");
+}
 
 std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, QTextStream& out,
                                                  QTextStream& err) {

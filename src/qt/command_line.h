@@ -28,19 +28,24 @@ constexpr int kRecentDefaultCount = 20;
 //   folder, newest first, one a line (local time, kind, paths inside the drop folder); no
 //   journal prints nothing. Done, or Failed when the journal or one of its files cannot be
 //   read (what could be read is printed all the same). Reads only.
-// - --undo-last: when a copy of the program runs, asks it to undo its last sort (that copy
-//   shows the outcome) and returns Done once it took the request up, Failed when it did not
-//   answer. When none runs, takes the single-instance lock for the time of the undo, puts
-//   back the files of the last pass of the journal that is not undone yet (in the drop
-//   folder of the user's desktop, moving only files unchanged since, to names that are
-//   free), keeps the undo's steps in the journal, prints what came back and what could not
-//   and why; Done when nothing was left behind (or there was nothing to undo), Failed
-//   otherwise.
+// - --undo-last: one at a time: while another --undo-last runs (it holds the lock at
+//   undoLockPathFor), or the running copy undoes a sort already, says so and returns Failed,
+//   undoing nothing more. When a copy of the program runs, asks it to undo its last sort
+//   (that copy shows the outcome) and returns Done once it took the request up, Failed when
+//   it did not answer. When none runs, takes the single-instance lock for the time of the undo,
+//   puts back the files of the last pass of the journal that is not undone yet (in the drop folder
+//   of the user's desktop, moving only files unchanged since, to names that are free), keeps the
+//   undo's steps in the journal, prints what came back and what could not and why; Done when
+//   nothing was left behind (or there was nothing to undo), Failed otherwise. A drop folder that is
+//   not there is said and not made (Failed).
 // - UsageError for an unknown option, an argument other than --recent's number, a number
 //   that is not a whole number above 0, or --recent together with --undo-last.
 // Qt's own window options (-style, -platform, -display...) are accepted and left for
 // QApplication. Needs a QCoreApplication for the program's name and version.
 std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, QTextStream& out,
                                                  QTextStream& err);
+
+// The lock a `--undo-last` holds while it runs, beside the single-instance lock `lockPath`.
+QString undoLockPathFor(const QString& lockPath);
 
 }  // namespace sortwick::qt

@@ -14,6 +14,7 @@ const QByteArray kShow = QByteArrayLiteral("show\n");
 const QByteArray kShown = QByteArrayLiteral("ok\n");
 const QByteArray kUndoLast = QByteArrayLiteral("undo-last\n");
 const QByteArray kUndoStarted = QByteArrayLiteral("started\n");
+const QByteArray kUndoBusy = QByteArrayLiteral("busy\n");
 // Longer than any request: a peer that sends more without a line end is not ours.
 constexpr qint64 kMaxLine = 64;
 
@@ -65,9 +66,9 @@ void InstanceMessenger::onNewConnection() {
                 peer->flush();
                 emit showRequested();
             } else if (line == kUndoLast) {
-                peer->write(kUndoStarted);
+                const bool started = m_undoHandler && m_undoHandler();
+                peer->write(started ? kUndoStarted : kUndoBusy);
                 peer->flush();
-                emit undoRequested();
             }
             peer->disconnectFromServer();
         });
@@ -75,15 +76,20 @@ void InstanceMessenger::onNewConnection() {
 }
 
 bool InstanceMessenger::requestShow(const QString& socketPath, int timeoutMs) {
-    return request(socketPath, kShow, kShown, timeoutMs);
+    return request(socketPath, kShow, timeoutMs) == kShown;
 }
 
-bool InstanceMessenger::requestUndoLast(const QString& socketPath, int timeoutMs) {
-    return request(socketPath, kUndoLast, kUndoStarted, timeoutMs);
+InstanceMessenger::UndoAnswer InstanceMessenger::requestUndoLast(const QString& socketPath,
+                                                                 int timeoutMs) {
+    const std::optional<QByteArray> answer = request(socketPath, kUndoLast, timeoutMs);
+    if (answer == kUndoStarted) {
+        return UndoAnswer::Started;
+    }
+    return answer == kUndoBusy ? UndoAnswer::Busy : UndoAnswer::NoAnswer;
 }
 
-bool InstanceMessenger::request(const QString& socketPath, const QByteArray& sent,
-                                const QByteArray& answer, int timeoutMs) {
+std::optional<QByteArray> InstanceMessenger::request(const QString& socketPath,
+                                                     const QByteArray& sent, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
         QLocalSocket socket;
@@ -97,11 +103,14 @@ bool InstanceMessenger::request(const QString& socketPath, const QByteArray& sen
             while (!socket.canReadLine() &&
                    socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
             }
-            return socket.canReadLine() && socket.readLine(kMaxLine) == answer;
+            if (!socket.canReadLine()) {
+                return std::nullopt;
+            }
+            return socket.readLine(kMaxLine);
         }
         // The copy that runs may not listen yet if it has only just taken the lock.
         if (deadline.hasExpired()) {
-            return false;
+            return std::nullopt;
         }
         QThread::msleep(100);
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
 
 class QLocalServer;
 
@@ -13,12 +17,24 @@ namespace sortwick::qt {
 // runs; the socket is only the messenger, so a lost message never starts a second copy.
 //
 // The protocol is one line each way: "show" is answered "ok", "undo-last" is answered
-// "started" (the undo then runs in that copy, which shows its outcome itself). Anything
-// else is hung up on without an answer.
+// "started" (the undo then runs in that copy, which shows its outcome itself) or "busy" (an
+// undo runs there already, and nothing more is undone). Anything else is hung up on without
+// an answer.
 class InstanceMessenger : public QObject {
     Q_OBJECT
 
 public:
+    // What the copy that runs answered a request to undo its last sort.
+    enum class UndoAnswer : std::uint8_t {
+        Started,   // it took the request up
+        Busy,      // an undo runs there already: it undoes nothing more
+        NoAnswer,  // nothing, or nothing it would say, came back in time
+    };
+
+    // Decides a second start's request to undo: true when the undo was taken up, false when
+    // one runs already. Without a handler the request is answered Busy.
+    using UndoHandler = std::function<bool()>;
+
     // Listens, once listen() is called, at `socketPath`.
     explicit InstanceMessenger(QString socketPath, QObject* parent = nullptr);
     ~InstanceMessenger() override;
@@ -36,23 +52,26 @@ public:
     // and not yet listening). True when it confirmed. Touches nothing on disk.
     static bool requestShow(const QString& socketPath, int timeoutMs);
 
-    // As requestShow, but asks the copy to undo its last sort. True when it confirmed that
-    // it took the request up; the undo's outcome is not waited for.
-    static bool requestUndoLast(const QString& socketPath, int timeoutMs);
+    // As requestShow, but asks the copy to undo its last sort, and tells what it answered;
+    // the undo's outcome is not waited for.
+    static UndoAnswer requestUndoLast(const QString& socketPath, int timeoutMs);
+
+    // What a second start's request to undo is handed to, on this object's thread.
+    void setUndoHandler(UndoHandler handler) { m_undoHandler = std::move(handler); }
 
 signals:
     // A second start asked for the window.
     void showRequested();
-    // A second start asked to undo the last sort.
-    void undoRequested();
 
 private:
     void onNewConnection();
-    // Sends `sent` and waits for `answer`, retrying the connection until `timeoutMs`.
-    static bool request(const QString& socketPath, const QByteArray& sent, const QByteArray& answer,
-                        int timeoutMs);
+    // Sends `sent` and gives the line that came back, retrying the connection until
+    // `timeoutMs`; nothing when no whole line came back in time.
+    static std::optional<QByteArray> request(const QString& socketPath, const QByteArray& sent,
+                                             int timeoutMs);
 
     QString m_socketPath;
+    UndoHandler m_undoHandler;
     QLocalServer* m_server = nullptr;
 };
 

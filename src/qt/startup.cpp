@@ -165,8 +165,9 @@ int runProgram(QApplication& qtApp) {
                      [&application] { application.restoreFromTray(); });
     // `sortwick --undo-last` while this copy runs: the undo goes through this copy's worker,
     // which owns the drop folder, and its outcome is shown here as for Undo Last Sort.
-    QObject::connect(&messenger, &InstanceMessenger::undoRequested, &view,
-                     [&application] { application.undoLastSort(); });
+    messenger.setUndoHandler([&application] {
+        return application.undoLastSort() == app::Application::UndoRequest::Taken;
+    });
     if (!messenger.listen()) {
         qWarning("Sortwick cannot listen for later starts; they will not show this window");
     }

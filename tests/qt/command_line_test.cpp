@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextStream>
@@ -506,7 +507,25 @@ private slots:
         QCOMPARE(dir.read("home/Desktop/Sorted/Texts/a.txt"), std::string("a"));
     }
 
+    void undoLastAsksTheRunningCopy_data() {
+        QTest::addColumn<bool>("taken");  // the running copy takes the undo up
+        QTest::addColumn<std::optional<CommandLineStatus>>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("taken up") << true << std::optional(CommandLineStatus::Done)
+                                  << "Asked the running Sortwick to undo its last sort; it shows "
+                                     "what it put back.\n"
+                                  << "";
+        QTest::newRow("an undo runs there already")
+            << false << std::optional(CommandLineStatus::Failed) << ""
+            << "sortwick: the running Sortwick is undoing a sort already; nothing more was "
+               "undone.\n";
+    }
     void undoLastAsksTheRunningCopy() {
+        QFETCH(bool, taken);
+        QFETCH(std::optional<CommandLineStatus>, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
         TempDir dir;
         const ScopedUser user(dir);
         dir.write("home/Desktop/Sortwick/a.txt", "a");
@@ -516,7 +535,11 @@ private slots:
         QVERIFY(running.tryAcquire());
         sortwick::qt::InstanceMessenger messenger(
             sortwick::qt::InstanceMessenger::socketPathFor(running.lockPath()));
-        QSignalSpy undo(&messenger, &sortwick::qt::InstanceMessenger::undoRequested);
+        int undo = 0;
+        messenger.setUndoHandler([&undo, taken] {
+            ++undo;
+            return taken;
+        });
         QSignalSpy show(&messenger, &sortwick::qt::InstanceMessenger::showRequested);
         QVERIFY(messenger.listen());
         std::future<Outcome> second = std::async(std::launch::async, [] {
@@ -528,13 +551,36 @@ private slots:
             },
             10000));
         const Outcome outcome = second.get();
-        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
-        QCOMPARE(outcome.out, QString("Asked the running Sortwick to undo its last sort; it "
-                                      "shows what it put back.\n"));
-        QTRY_COMPARE(undo.size(), 1);
+        QCOMPARE(outcome.status, status);
+        QCOMPARE(outcome.out, out);
+        QCOMPARE(outcome.err, err);
+        QCOMPARE(undo, 1);
         QCOMPARE(show.size(), 0);
         // The second start itself moved nothing: the running copy does the undo.
         QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+    }
+
+    // A `--undo-last` that runs without a copy of the program holds the instance lock and
+    // the undo lock; a second one meanwhile says so and undoes nothing.
+    void undoLastWhileAnotherRunsUndoesNothingMore() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        sortAndJournal(dir);
+        std::optional<sortwick::qt::SingleInstance> first(std::in_place);
+        QVERIFY(first->tryAcquire());
+        QLockFile firstUndo(sortwick::qt::undoLockPathFor(first->lockPath()));
+        QVERIFY(firstUndo.tryLock(0));
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
+        QCOMPARE(outcome.err, QString("sortwick: another 'sortwick --undo-last' is undoing the "
+                                      "last sort now; nothing more was undone.\n"));
+        QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+        // Once it has ended, the next one undoes.
+        firstUndo.unlock();
+        first.reset();
+        QCOMPARE(run({"sortwick", "--undo-last"}).status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("a"));
     }
 
     void undoLastFailsWhenTheRunningCopyDoesNotAnswer() {

@@ -12,6 +12,8 @@
 using sortwick::qt::InstanceMessenger;
 using sortwick::test::TempDir;
 
+Q_DECLARE_METATYPE(sortwick::qt::InstanceMessenger::UndoAnswer)
+
 namespace {
 
 // Long enough for a request to a copy that listens; the wait ends as soon as it answers.
@@ -65,28 +67,46 @@ private slots:
         QTRY_COMPARE(shown.size(), 2);
     }
 
+    void aSecondStartsUndoRequestReachesTheRunningCopy_data() {
+        QTest::addColumn<bool>("taken");  // what the running copy's handler says
+        QTest::addColumn<InstanceMessenger::UndoAnswer>("answer");
+        QTest::newRow("taken up") << true << InstanceMessenger::UndoAnswer::Started;
+        QTest::newRow("an undo runs there already") << false << InstanceMessenger::UndoAnswer::Busy;
+    }
     void aSecondStartsUndoRequestReachesTheRunningCopy() {
+        QFETCH(bool, taken);
+        QFETCH(InstanceMessenger::UndoAnswer, answer);
         TempDir dir;
         InstanceMessenger messenger(socketIn(dir));
-        QSignalSpy undo(&messenger, &InstanceMessenger::undoRequested);
+        int undo = 0;
+        messenger.setUndoHandler([&undo, taken] {
+            ++undo;
+            return taken;
+        });
         QSignalSpy shown(&messenger, &InstanceMessenger::showRequested);
         QVERIFY(messenger.listen());
-        std::future<bool> request = std::async(std::launch::async, [&dir] {
+        std::future<InstanceMessenger::UndoAnswer> request = std::async(std::launch::async, [&dir] {
             return InstanceMessenger::requestUndoLast(socketIn(dir), kAnswerTimeoutMs);
         });
-        QVERIFY(answerOf(request));
-        QTRY_COMPARE(undo.size(), 1);
+        QVERIFY(QTest::qWaitFor(
+            [&request] {
+                return request.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            },
+            kAnswerTimeoutMs + 1000));
+        QCOMPARE(request.get(), answer);
+        QCOMPARE(undo, 1);
         QCOMPARE(shown.size(), 0);
         // A request to show is still told apart.
-        request = requestShowAside(socketIn(dir), kAnswerTimeoutMs);
-        QVERIFY(answerOf(request));
+        std::future<bool> show = requestShowAside(socketIn(dir), kAnswerTimeoutMs);
+        QVERIFY(answerOf(show));
         QTRY_COMPARE(shown.size(), 1);
-        QCOMPARE(undo.size(), 1);
+        QCOMPARE(undo, 1);
     }
 
     void withoutAListenerTheUndoRequestFails() {
         TempDir dir;
-        QVERIFY(!InstanceMessenger::requestUndoLast(socketIn(dir), 200));
+        QCOMPARE(InstanceMessenger::requestUndoLast(socketIn(dir), 200),
+                 InstanceMessenger::UndoAnswer::NoAnswer);
         QVERIFY(dir.files().empty());
     }
 
@@ -148,7 +168,11 @@ private slots:
         TempDir dir;
         InstanceMessenger messenger(socketIn(dir));
         QSignalSpy shown(&messenger, &InstanceMessenger::showRequested);
-        QSignalSpy undo(&messenger, &InstanceMessenger::undoRequested);
+        int undo = 0;
+        messenger.setUndoHandler([&undo] {
+            ++undo;
+            return true;
+        });
         QVERIFY(messenger.listen());
         QLocalSocket peer;
         QSignalSpy disconnected(&peer, &QLocalSocket::disconnected);
@@ -159,7 +183,7 @@ private slots:
         QVERIFY(disconnected.wait(kAnswerTimeoutMs));
         QCOMPARE(peer.readAll(), QByteArray());
         QCOMPARE(shown.size(), 0);
-        QCOMPARE(undo.size(), 0);
+        QCOMPARE(undo, 0);
         // And still answers the next start.
         std::future<bool> request = requestShowAside(socketIn(dir), kAnswerTimeoutMs);
         QVERIFY(answerOf(request));
