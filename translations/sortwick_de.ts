@@ -73,10 +73,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation> (die ersetzte Datei liegt in %1)</translation>
     </message>
     <message>
-        <source>cannot find or make the journal&apos;s folder.</source>
-        <translation>der Ordner des Protokolls kann weder gefunden noch angelegt werden.</translation>
-    </message>
-    <message>
         <source>cannot read the journal in %1.</source>
         <translation>das Protokoll in %1 kann nicht gelesen werden.</translation>
     </message>
@@ -215,6 +211,65 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>the running Sortwick is undoing a sort already; nothing more was undone.</source>
         <translation>das laufende Sortwick macht bereits eine Sortierung rückgängig; es wurde nichts weiter rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>Copyright (c) 2026 The Sortwick developers</source>
+        <translation>Copyright (c) 2026 The Sortwick developers</translation>
+    </message>
+    <message>
+        <source>License: MIT &lt;https://opensource.org/licenses/MIT&gt;. This is free software: you may change and share it. There is NO WARRANTY.</source>
+        <translation>Lizenz: MIT &lt;https://opensource.org/licenses/MIT&gt;. Dies ist freie Software: Sie dürfen sie ändern und weitergeben. Es gibt KEINE GARANTIE.</translation>
+    </message>
+    <message>
+        <source>cannot find the journal&apos;s folder.</source>
+        <translation>der Ordner des Protokolls kann nicht gefunden werden.</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Zeigt die Hilfe zu den Befehlszeilenoptionen.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Zeigt die Hilfe einschließlich der Qt-eigenen Optionen.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt die Versionsangaben.</translation>
+    </message>
+    <message>
+        <source>Usage: %1</source>
+        <translation>Aufruf: %1</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[Optionen]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumente:</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unbekannte Option „%1“.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>Unbekannte Optionen: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Fehlender Wert nach „%1“.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>Unerwarteter Wert nach „%1“.</translation>
     </message>
 </context>
 <context>

@@ -105,7 +105,7 @@ std::optional<FileInfo> regularFileInfo(const std::string& path) {
                     static_cast<std::int64_t>(info.st_mtime)};
 }
 
-std::optional<std::string> defaultJournalFolder() {
+std::optional<std::string> defaultJournalFolder(MakeFolder make) {
     std::string base;
     const char* stateHome = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
@@ -122,7 +122,9 @@ std::optional<std::string> defaultJournalFolder() {
     const std::string folder = base + "/sortwick";
     // A folder that cannot be made (a file in its place, no rights) is still the journal's
     // place: the journal's own open then tells the user why it cannot be written.
-    (void)makeLevels(folder);
+    if (make == MakeFolder::Yes) {
+        (void)makeLevels(folder);
+    }
     return folder + "/";
 }
 

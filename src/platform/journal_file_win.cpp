@@ -120,7 +120,7 @@ std::optional<FileInfo> regularFileInfo(const std::string& path) {
     return FileInfo{size, modified};
 }
 
-std::optional<std::string> defaultJournalFolder() {
+std::optional<std::string> defaultJournalFolder(MakeFolder make) {
     std::optional<std::string> base = localAppData();
     if (!base) {
         return std::nullopt;
@@ -132,7 +132,9 @@ std::optional<std::string> defaultJournalFolder() {
     folder += "Sortwick\\";
     // A folder that cannot be made (a file in its place, no rights) is still the journal's
     // place: the journal's own open then tells the user why it cannot be written.
-    (void)CreateDirectoryW(fileCallPath(folder).c_str(), nullptr);
+    if (make == MakeFolder::Yes) {
+        (void)CreateDirectoryW(fileCallPath(folder).c_str(), nullptr);
+    }
     return folder;
 }
 

@@ -52,6 +52,74 @@ void addQtOptions(QCommandLineParser& parser) {
     }
 }
 
+// The texts QCommandLineParser shows itself, so that the program's own translation words
+// them where Qt's translations are not installed. Only listed here for the translation.
+[[maybe_unused]] constexpr const char* kParserTexts[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help on commandline options."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help including Qt specific options."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays version information."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "[options]"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Options:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Arguments:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
+
+// The arguments with --recent's number taken out where QCommandLineParser would not see it
+// as one: "--recent=5" (an option without a value refuses "=5") and "--recent -1" (read as
+// the option "-1"). The number, when one was taken, is given apart.
+struct RecentNumber {
+    QStringList arguments;
+    std::optional<QString> number;
+};
+
+RecentNumber takeRecentNumber(const QStringList& arguments) {
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    RecentNumber taken;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i > 0 && argument == QStringLiteral("--")) {
+            // Everything after it is an argument, never an option.
+            taken.arguments.append(arguments.mid(i));
+            break;
+        }
+        const bool recent =
+            argument == QStringLiteral("--recent") || argument == QStringLiteral("-recent");
+        if (i > 0 && !taken.number &&
+            (argument.startsWith(QStringLiteral("--recent=")) ||
+             argument.startsWith(QStringLiteral("-recent=")))) {
+            taken.arguments.append(QStringLiteral("--recent"));
+            taken.number = argument.mid(argument.indexOf(QLatin1Char('=')) + 1);
+            continue;
+        }
+        taken.arguments.append(argument);
+        if (i > 0 && recent && !taken.number && i + 1 < arguments.size() &&
+            negative.match(arguments.at(i + 1)).hasMatch()) {
+            taken.number = arguments.at(++i);
+        }
+    }
+    return taken;
+}
+
+// The help text with the program named by its file name on the usage line, as in the other
+// messages, rather than by the path it was started with.
+QString helpTextOf(const QCommandLineParser& parser, const QStringList& arguments,
+                   const QString& program) {
+    QString text = parser.helpText();
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    const QString started = arguments.isEmpty() ? QString() : arguments.first();
+    if (!started.isEmpty() && started != program && lineEnd > 0) {
+        const qsizetype at = text.left(lineEnd).indexOf(started);
+        if (at >= 0) {
+            text.replace(at, started.size(), program);
+        }
+    }
+    return text;
+}
+
 // How long a second start waits for the copy that runs to answer.
 constexpr int kAnswerTimeoutMs = 3000;
 
@@ -127,12 +195,13 @@ QString describeOperation(const app::RecentMove& operation) {
            QStringLiteral(" ") + paths;
 }
 
-// The journal's folder; nothing, said on `err`, when it cannot be found or made.
+// The journal's folder, whether it is there or not: nothing is made for it, as a journal
+// that is not there holds nothing to list or undo. Nothing, said on `err`, when the
+// environment names no such folder.
 std::optional<std::string> journalFolder(const QString& program, QTextStream& err) {
-    std::optional<std::string> folder = platform::defaultJournalFolder();
+    std::optional<std::string> folder = platform::defaultJournalFolder(platform::MakeFolder::No);
     if (!folder) {
-        err << program << ": " << CommandLine::tr("cannot find or make the journal's folder.")
-            << '\n';
+        err << program << ": " << CommandLine::tr("cannot find the journal's folder.") << '\n';
     }
     return folder;
 }
@@ -407,19 +476,30 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
 
     const QString program =
         arguments.isEmpty() ? QStringLiteral("sortwick") : QFileInfo(arguments.first()).fileName();
-    if (!parser.parse(arguments)) {
+    const RecentNumber recentNumber = takeRecentNumber(arguments);
+    if (!parser.parse(recentNumber.arguments)) {
         return usageError(program, parser.errorText(), err);
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
+        // QCommandLineParser names the program by what started this process, which a test
+        // or a wrapper may not be.
+        out << helpTextOf(parser, QCoreApplication::arguments(), program);
         return CommandLineStatus::Done;
     }
     if (parser.isSet(QStringLiteral("version"))) {
         out << QCoreApplication::applicationName() << ' ' << QCoreApplication::applicationVersion()
+            << '\n'
+            << CommandLine::tr("Copyright (c) 2026 The Sortwick developers") << '\n'
+            << CommandLine::tr(
+                   "License: MIT <https://opensource.org/licenses/MIT>. This is free "
+                   "software: you may change and share it. There is NO WARRANTY.")
             << '\n';
         return CommandLineStatus::Done;
     }
-    const QStringList positional = parser.positionalArguments();
+    QStringList positional = parser.positionalArguments();
+    if (recentNumber.number) {
+        positional.prepend(*recentNumber.number);
+    }
     const bool recent = parser.isSet(recentOption);
     if (recent && parser.isSet(undoLastOption)) {
         return usageError(

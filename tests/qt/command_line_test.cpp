@@ -1,10 +1,12 @@
 #include "command_line.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTextStream>
+#include <QTranslator>
 #include <QtTest>
 #include <chrono>
 #include <filesystem>
@@ -149,7 +151,12 @@ private slots:
         QTest::newRow("-h") << QStringList{"sortwick", "-h"} << done << "Usage: "
                             << "";
         QTest::newRow("--version")
-            << QStringList{"sortwick", "--version"} << done << "Sortwick 1.2.3\n"
+            << QStringList{"sortwick", "--version"} << done
+            << "Sortwick 1.2.3\nCopyright (c) 2026 The Sortwick developers\nLicense: MIT "
+            << "";
+        QTest::newRow("--help names the program, not its path")
+            << QStringList{"/usr/bin/sortwick", "--help"} << done
+            << "Usage: sortwick [options] [N]\n"
             << "";
         QTest::newRow("-v") << QStringList{"sortwick", "-v"} << done << "Sortwick 1.2.3\n"
                             << "";
@@ -177,8 +184,20 @@ private slots:
         QTest::newRow("--recent with a word")
             << QStringList{"sortwick", "--recent", "ten"} << usage << ""
             << "sortwick: --recent wants a whole number above 0, not 'ten'.\n" + hint;
-        QTest::newRow("--recent -3") << QStringList{"sortwick", "--recent", "-3"} << usage << ""
-                                     << "sortwick: Unknown option";
+        QTest::newRow("--recent -1")
+            << QStringList{"sortwick", "--recent", "-1"} << usage << ""
+            << "sortwick: --recent wants a whole number above 0, not '-1'.\n" + hint;
+        QTest::newRow("--recent=0")
+            << QStringList{"sortwick", "--recent=0"} << usage << ""
+            << "sortwick: --recent wants a whole number above 0, not '0'.\n" + hint;
+        QTest::newRow("--recent=-1")
+            << QStringList{"sortwick", "--recent=-1"} << usage << ""
+            << "sortwick: --recent wants a whole number above 0, not '-1'.\n" + hint;
+        QTest::newRow("--recent= and a number")
+            << QStringList{"sortwick", "--recent=2", "3"} << usage << ""
+            << "sortwick: unexpected argument '3'.\n" + hint;
+        QTest::newRow("-1 without --recent") << QStringList{"sortwick", "-1"} << usage << ""
+                                             << "sortwick: Unknown option '1'.\n" + hint;
         QTest::newRow("--recent +3") << QStringList{"sortwick", "--recent", "+3"} << usage << ""
                                      << "sortwick: --recent wants a whole number above 0";
         QTest::newRow("--recent past any number")
@@ -233,6 +252,72 @@ private slots:
                  qPrintable(outText));
     }
 
+    // The command line in German: Qt's own texts of the parser too, which the program's
+    // translation words where Qt's translations are not installed.
+    void germanHelpAndErrorsAreGerman_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("shown");       // a German text shown
+        QTest::addColumn<QStringList>("absent");  // English texts that must not show
+        const QStringList parser{"Usage:", "Options:", "Arguments:", "Displays", "[options]"};
+        QTest::newRow("--help") << QStringList{"sortwick", "--help"}
+                                << "Aufruf: sortwick [Optionen] [N]\n"
+                                << parser;
+        QTest::newRow("unknown option")
+            << QStringList{"sortwick", "--bogus"} << "Unbekannte Option „bogus“."
+            << QStringList{"Unknown option", "Try "};
+        QTest::newRow("missing value")
+            << QStringList{"sortwick", "-style"} << "Fehlender Wert nach „-style“."
+            << QStringList{"Missing value"};
+        QTest::newRow("--version") << QStringList{"sortwick", "--version"} << "Lizenz: MIT"
+                                   << QStringList{"License", "free software"};
+        QTest::newRow("--recent -1")
+            << QStringList{"sortwick", "--recent", "-1"} << "--recent erwartet eine ganze Zahl"
+            << QStringList{"wants", "Unknown"};
+    }
+    void germanHelpAndErrorsAreGerman() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, absent);
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/i18n/sortwick_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const Outcome outcome = run(arguments);
+        QCoreApplication::removeTranslator(&german);
+        const QString all = outcome.out + outcome.err;
+        QVERIFY2(all.contains(shown), qPrintable(all));
+        for (const QString& english : absent) {
+            QVERIFY2(!all.contains(english), qPrintable(english + " in: " + all));
+        }
+    }
+
+    // --help, --version, --recent and a wrong option only read: they make no folder or file.
+    void readOnlyCommandsCreateNothing_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--help") << QStringList{"sortwick", "--help"};
+        QTest::newRow("--version") << QStringList{"sortwick", "--version"};
+        QTest::newRow("--recent") << QStringList{"sortwick", "--recent"};
+        QTest::newRow("--recent 3") << QStringList{"sortwick", "--recent", "3"};
+        QTest::newRow("a wrong option") << QStringList{"sortwick", "--bogus"};
+    }
+    void readOnlyCommandsCreateNothing() {
+        QFETCH(QStringList, arguments);
+        TempDir dir;
+        const ScopedUser user(dir);
+        const auto everything = [&dir] {
+            QStringList found;
+            QDirIterator it(pathOf(dir), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                found << it.next();
+            }
+            found.sort();
+            return found;
+        };
+        const QStringList before = everything();
+        (void)run(arguments);
+        QCOMPARE(everything(), before);
+    }
+
     void recentPrintsTheNewestFirst_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("lines");
@@ -241,6 +326,7 @@ private slots:
         QTest::newRow("20 unless told") << QStringList{"sortwick", "--recent"} << 20 << 25 << 6;
         QTest::newRow("--recent 3") << QStringList{"sortwick", "--recent", "3"} << 3 << 25 << 23;
         QTest::newRow("--recent 1") << QStringList{"sortwick", "--recent", "1"} << 1 << 25 << 25;
+        QTest::newRow("--recent=3") << QStringList{"sortwick", "--recent=3"} << 3 << 25 << 23;
         QTest::newRow("more than there are")
             << QStringList{"sortwick", "--recent", "100"} << 25 << 25 << 1;
         QTest::newRow("with Qt's options")

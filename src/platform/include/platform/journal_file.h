@@ -60,12 +60,17 @@ inline AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
 // nothing when no regular file is there or it cannot be looked at.
 std::optional<FileInfo> regularFileInfo(const std::string& path);
 
+// Whether defaultJournalFolder creates the folder.
+enum class MakeFolder : bool { No, Yes };
+
 // The folder for the journal of file operations, ending in one separator, created when
 // missing (POSIX: with every missing level, mode 0700). POSIX: "$XDG_STATE_HOME/sortwick/",
 // or "$HOME/.local/state/sortwick/" when XDG_STATE_HOME is unset, empty or not absolute;
 // Windows: "Sortwick\" in the user's local application data (FOLDERID_LocalAppData).
 // Nothing when the environment names no such folder; a folder that cannot be created (a file
 // in its place, no rights) is still returned, for the journal to tell why it cannot be written.
-std::optional<std::string> defaultJournalFolder();
+// With MakeFolder::No nothing is created, for a reader: the folder is given whether it is
+// there or not.
+std::optional<std::string> defaultJournalFolder(MakeFolder make = MakeFolder::Yes);
 
 }  // namespace sortwick::platform
