@@ -85,14 +85,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>%1 Dateien des Protokolls in %2 konnten nicht gelesen werden; ihre Vorgänge fehlen in der Liste.</translation>
     </message>
     <message>
-        <source>1 file</source>
-        <translation>1 Datei</translation>
-    </message>
-    <message>
-        <source>%1 files</source>
-        <translation>%1 Dateien</translation>
-    </message>
-    <message>
         <source>changed since the sort</source>
         <translation>seit dem Sortieren geändert</translation>
     </message>
@@ -115,22 +107,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>the system refused</source>
         <translation>das System hat abgelehnt</translation>
-    </message>
-    <message>
-        <source>Put back %1.</source>
-        <translation>%1 zurückgelegt.</translation>
-    </message>
-    <message>
-        <source>%1 that had been replaced came back from the trash.</source>
-        <translation>%1, die ersetzt worden waren, kamen aus dem Papierkorb zurück.</translation>
-    </message>
-    <message>
-        <source>1 file could not be put back and stays where it is:</source>
-        <translation>1 Datei konnte nicht zurückgelegt werden und bleibt, wo sie ist:</translation>
-    </message>
-    <message>
-        <source>%1 files could not be put back and stay where they are:</source>
-        <translation>%1 Dateien konnten nicht zurückgelegt werden und bleiben, wo sie sind:</translation>
     </message>
     <message>
         <source>folder %1</source>
@@ -223,6 +199,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>cannot find the journal&apos;s folder.</source>
         <translation>der Ordner des Protokolls kann nicht gefunden werden.</translation>
+    </message>
+    <message>
+        <source>Left where they are:</source>
+        <translation>Liegen geblieben:</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include "app/undo_runner.h"
 #include "desktop_folder.h"
 #include "instance_messenger.h"
+#include "notice_texts.h"
 #include "platform/file_system.h"
 #include "platform/journal_file.h"
 #include "single_instance.h"
@@ -247,10 +248,6 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
     return CommandLineStatus::Done;
 }
 
-QString files(std::size_t n) {
-    return n == 1 ? CommandLine::tr("1 file") : CommandLine::tr("%1 files").arg(n);
-}
-
 QString reasonOf(engine::UndoOutcome outcome, const std::error_code& error) {
     switch (outcome) {
         case engine::UndoOutcome::PutBack:
@@ -276,21 +273,13 @@ QString reasonOf(engine::UndoOutcome outcome, const std::error_code& error) {
 // each replaced file) left where it is, and why.
 void printUndoReport(const engine::UndoReport& report,
                      const std::vector<engine::Operation>& operations, QTextStream& out) {
-    out << CommandLine::tr("Put back %1.").arg(files(report.putBack));
-    if (report.restored > 0) {
-        out << ' '
-            << CommandLine::tr("%1 that had been replaced came back from the trash.")
-                   .arg(files(report.restored));
-    }
-    out << '\n';
+    // The counts as the window words them, then each file left, which only a terminal has
+    // room for.
+    out << undoReportText(report) << '\n';
     const std::size_t left =
         report.changed + report.missing + report.placeTaken + report.refused + report.failed;
     if (left > 0) {
-        out << (left == 1
-                    ? CommandLine::tr("1 file could not be put back and stays where it is:")
-                    : CommandLine::tr("%1 files could not be put back and stay where they are:")
-                          .arg(left))
-            << '\n';
+        out << '\n' << CommandLine::tr("Left where they are:") << '\n';
     }
     for (const engine::UndoStep& step : report.steps) {
         const engine::Operation& operation = operations.at(step.operation);

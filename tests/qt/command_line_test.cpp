@@ -462,11 +462,13 @@ private slots:
             << "";
         QTest::newRow("a file changed since")
             << "edit" << std::optional(CommandLineStatus::Failed)
-            << "Put back 2 files.\n1 file could not be put back and stays where it is:\n"
+            << "Put back 2 files.\n\n1 could not be put back and stay where they are:\n- 1 "
+               "changed since the sort\n\nLeft where they are:\n"
             << "  Texts/a.txt \u2192 a.txt: changed since the sort\n";
         QTest::newRow("its old place is taken")
             << "take" << std::optional(CommandLineStatus::Failed)
-            << "Put back 2 files.\n1 file could not be put back and stays where it is:\n"
+            << "Put back 2 files.\n\n1 could not be put back and stay where they are:\n- 1 "
+               "their old place is taken by another file\n\nLeft where they are:\n"
             << "  Texts/a.txt \u2192 a.txt: its old place is taken by another file\n";
     }
     void undoLastWithoutARunningCopy() {
