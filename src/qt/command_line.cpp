@@ -345,15 +345,6 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
         case app::UndoStatus::Done:
             break;
     }
-    if (result.report.resumed) {
-        out << CommandLine::tr(
-                   "The undo of the sort at %1 had been interrupted; this one takes up the "
-                   "remaining %2.")
-                   .arg(QDateTime::fromSecsSinceEpoch(result.report.resumed->passTime)
-                            .toString(QStringLiteral("HH:mm")),
-                        files(result.report.resumed->files))
-            << '\n';
-    }
     if (!result.journalFailure.ok()) {
         // The files still go back; only the record of it is lost, as in the running program.
         err << program << ": "

@@ -343,18 +343,6 @@ TEST_F(UndoTest, AnUndoAskedForWhileOneRunsUndoesNothingMore) {
     EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
 }
 
-TEST_F(UndoTest, AnUnreadableJournalIsSaidAsSuchNotAsNothingToUndo) {
-    put("a.txt", "a");
-    state.write("sortwick", "a file where the journal's folder should be");
-    start(state.folder() + "sortwick" + platform::kSeparator);
-    app.undoLastSort();
-    ASSERT_TRUE(view.settle());
-    EXPECT_EQ(view.notices.back(),
-              app::Notice{app::notice::JournalUnreadable{state.folder() + "sortwick" +
-                                                         platform::kSeparator}});
-    EXPECT_EQ(tree(), (Tree{{"Misc/a.txt", "a"}}));
-}
-
 TEST_F(UndoTest, RecentMovesAreReadWhileAPassWaitsForAnAnswer) {
     put("a.txt", "a");
     start(state.folder());

@@ -561,8 +561,9 @@ private slots:
         const Outcome outcome = run({"sortwick", "--undo-last"});
         QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
         QVERIFY2(outcome.out.startsWith("The undo of the sort at "), qPrintable(outcome.out));
-        QVERIFY2(outcome.out.contains("had been interrupted; this one takes up the remaining 1 "
-                                      "file.\nPut back 1 file.\n"),
+        // In the words the window uses for the same undo.
+        QVERIFY2(outcome.out.contains("had been interrupted; this one took up the remaining 1 "
+                                      "file.\n\nPut back 1 file.\n"),
                  qPrintable(outcome.out));
         QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("a"));
         QCOMPARE(dir.read("home/Desktop/Sortwick/b.txt"), std::string("b"));

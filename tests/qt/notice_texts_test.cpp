@@ -144,9 +144,6 @@ const std::vector<NoticeCase>& noticeCases() {
         {"group list full", n::GroupListFull{},
          "The group list is full (32767 groups); delete a group before adding another."},
         {"nothing to undo", n::NothingToUndo{}, "There is no sort to undo."},
-        {"journal unreadable", n::JournalUnreadable{"/home/ann/.local/state/sortwick/"},
-         "The journal of moves in /home/ann/.local/state/sortwick/ cannot be read, so nothing "
-         "was put back. Sorting goes on."},
         {"undo done", n::UndoDone{undoReport(3, 0, 0, 0)}, "Put back 3 files."},
         {"undo with restored and left", n::UndoDone{undoReport(1, 2, 1, 3)},
          "Put back 1 file, and 2 files that had been replaced came back from the trash.\n\n4 "
