@@ -133,10 +133,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Die letzten Sortierungen wurden nicht aufgezeichnet, da das Protokoll der Verschiebungen nicht geschrieben werden konnte. Daher wurde nichts zurückgelegt. Das nächste Rückgängigmachen macht mit den aufgezeichneten Sortierungen weiter.</translation>
     </message>
     <message>
-        <source>The undo of the sort at %1 had been interrupted; this one takes up the remaining %2.</source>
-        <translation>Das Rückgängigmachen des Sortierens von %1 war unterbrochen worden; dieses übernimmt die verbleibenden %2.</translation>
-    </message>
-    <message>
         <source>the journal cannot be written (%1); the undo is not recorded.</source>
         <translation>das Protokoll kann nicht geschrieben werden (%1); das Rückgängigmachen wird nicht festgehalten.</translation>
     </message>
@@ -203,53 +199,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>Left where they are:</source>
         <translation>Liegen geblieben:</translation>
-    </message>
-</context>
-<context>
-    <name>QCommandLineParser</name>
-    <message>
-        <source>Displays help on commandline options.</source>
-        <translation>Zeigt die Hilfe zu den Befehlszeilenoptionen.</translation>
-    </message>
-    <message>
-        <source>Displays help including Qt specific options.</source>
-        <translation>Zeigt die Hilfe einschließlich der Qt-eigenen Optionen.</translation>
-    </message>
-    <message>
-        <source>Displays version information.</source>
-        <translation>Zeigt die Versionsangaben.</translation>
-    </message>
-    <message>
-        <source>Usage: %1</source>
-        <translation>Aufruf: %1</translation>
-    </message>
-    <message>
-        <source>[options]</source>
-        <translation>[Optionen]</translation>
-    </message>
-    <message>
-        <source>Options:</source>
-        <translation>Optionen:</translation>
-    </message>
-    <message>
-        <source>Arguments:</source>
-        <translation>Argumente:</translation>
-    </message>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Unbekannte Option „%1“.</translation>
-    </message>
-    <message>
-        <source>Unknown options: %1.</source>
-        <translation>Unbekannte Optionen: %1.</translation>
-    </message>
-    <message>
-        <source>Missing value after &apos;%1&apos;.</source>
-        <translation>Fehlender Wert nach „%1“.</translation>
-    </message>
-    <message>
-        <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation>Unerwarteter Wert nach „%1“.</translation>
     </message>
 </context>
 <context>
@@ -567,6 +516,53 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>the date of %1 files could not be read: they went to their group&apos;s folder without the date</source>
         <translation>das Datum von %1 Dateien konnte nicht gelesen werden: Sie kamen in den Ordner ihrer Gruppe ohne das Datum</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Zeigt die Hilfe zu den Befehlszeilenoptionen.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Zeigt die Hilfe einschließlich der Qt-eigenen Optionen.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Zeigt die Versionsangaben.</translation>
+    </message>
+    <message>
+        <source>Usage: %1</source>
+        <translation>Aufruf: %1</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[Optionen]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Optionen:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumente:</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unbekannte Option „%1“.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>Unbekannte Optionen: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Fehlender Wert nach „%1“.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>Unerwarteter Wert nach „%1“.</translation>
     </message>
 </context>
 <context>
