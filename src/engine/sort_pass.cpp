@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "engine/journal.h"
 #include "group_index.h"
 #include "platform/text_case.h"
 #include "sorter.h"
@@ -17,15 +18,24 @@ namespace {
 // so a group list of thousands of folders cannot run out of descriptors.
 constexpr std::size_t kMaxHeldFolders = 256;
 
-FileFacts factsOf(platform::FileSystem& fs, const platform::Folder& folder,
-                  const std::string& name) {
+// A waiting file that changes while every question about it is answered is left for a
+// later pass after this many questions, so a file being written cannot hold the pass.
+constexpr int kMaxAsksPerClash = 3;
+
+FileFacts factsOf(const platform::Folder& folder, const std::string& name,
+                  const std::optional<platform::FileInfo>& info) {
     FileFacts facts;
     facts.path = folder.path() + name;
-    if (const std::optional<platform::FileInfo> info = fs.fileInfo(folder, name)) {
+    if (info) {
         facts.size = info->size;
         facts.modified = info->modified;
     }
     return facts;
+}
+
+FileFacts factsOf(platform::FileSystem& fs, const platform::Folder& folder,
+                  const std::string& name) {
+    return factsOf(folder, name, fs.fileInfo(folder, name));
 }
 
 }  // namespace
@@ -208,16 +218,25 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     ++summary.clashes;
     const std::size_t later =
         laterClashes(files, static_cast<std::size_t>(&file - files.files.data()));
-    if (stopRequested()) {
-        return false;
+    // What the question shows of the waiting file is what an Overwrite may replace: a
+    // waiting file that changes before the answer is acted on is asked about again.
+    std::optional<platform::FileInfo> shown = m_fs.fileInfo(*to, file.name);
+    for (int asked = 1; shown; ++asked) {
+        if (stopRequested()) {
+            return false;
+        }
+        const ClashAnswer answer = m_clashes.askClash(
+            Clash{factsOf(m_fs, *from, file.name), factsOf(*to, file.name, shown), later});
+        if (stopRequested()) {
+            return false;
+        }
+        if (!resolveClash(files.folders[file.folder], *from, file, *to, answer, *shown, summary) ||
+            asked == kMaxAsksPerClash) {
+            return true;
+        }
+        shown = m_fs.fileInfo(*to, file.name);
     }
-    const ClashAnswer answer = m_clashes.askClash(
-        Clash{factsOf(m_fs, *from, file.name), factsOf(m_fs, *to, file.name), later});
-    if (stopRequested()) {
-        return false;
-    }
-    resolveClash(files.folders[file.folder], *from, file, *to, answer, summary);
-    return true;
+    return true;  // the waiting file has gone: the next pass moves the file without a question
 }
 
 std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
@@ -284,28 +303,42 @@ std::size_t Sorter::laterClashes(const FileList& files, std::size_t index) {
                                     std::upper_bound(known.begin(), known.end(), index));
 }
 
-void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
+bool Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
                           const FoundFile& file, const platform::Folder& to, ClashAnswer answer,
-                          PassSummary& summary) {
+                          const platform::FileInfo& shown, PassSummary& summary) {
     if (m_services.inUse(from, file.name, file.id)) {
-        return;  // opened while the question was open: asked again on a later pass
+        return false;  // opened while the question was open: asked again on a later pass
     }
     switch (answer) {
         case ClashAnswer::Overwrite: {
-            if (m_services.inUse(to, file.name, 0)) {
-                return;  // an open file cannot be replaced on Windows either; asked next pass
+            if (m_fs.fileInfo(to, file.name) != shown) {
+                return true;  // replaced or written to while the question was open
             }
+            if (m_services.inUse(to, file.name, 0)) {
+                return false;  // an open file cannot be replaced on Windows either; next pass
+            }
+            // Only the very file the question showed is replaced, and it is kept where an
+            // undo finds it, for as long as the journal keeps the record of its replace.
             // Anything but a replace of the listed file by the listed file leaves both as
             // they are; the next pass asks again.
+            const JournalLimits journalLimits;
+            platform::ReplaceCheck check;
+            check.waiting = shown;
+            check.recoveryIn = heldDropFolder();
+            check.keepSeconds = journalLimits.maxAge.count();
+            check.keepBytes = journalLimits.totalBytes;
             platform::ReplaceResult replaced =
-                m_services.replace(from, file.name, file.id, to, file.name);
+                m_services.replaceChecked(from, file.name, file.id, to, file.name, check);
+            if (replaced.outcome == platform::ReplaceOutcome::WaitingChanged) {
+                return true;
+            }
             if (replaced.outcome == platform::ReplaceOutcome::Replaced) {
                 ++summary.overwritten;
                 summary.replaced.push_back(ReplacedFile{to.path() + file.name, replaced.keptAt});
                 reportMove(OperationKind::Overwritten, scanned, file, to, file.name,
                            replaced.incoming, std::move(replaced.keptAt));
             }
-            return;
+            return false;
         }
         case ClashAnswer::Rename: {
             const std::string name = numberedName(to, file.name);
@@ -315,12 +348,12 @@ void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& 
                 ++summary.renamed;
                 reportMove(OperationKind::Renamed, scanned, file, to, name, moved.file);
             }
-            return;
+            return false;
         }
         case ClashAnswer::MoveToErr: {
             const platform::Folder* err = destinationFolder(file.name, true);
             if (err == nullptr) {
-                return;
+                return false;
             }
             const platform::MoveCheck check{file.id, {}};
             std::string name = file.name;
@@ -335,12 +368,12 @@ void Sorter::resolveClash(const ScannedFolder& scanned, const platform::Folder& 
                 ++summary.movedToErr;
                 reportMove(OperationKind::MovedToErr, scanned, file, *err, name, moved.file);
             }
-            return;
+            return false;
         }
         case ClashAnswer::Closed:
-            return;  // the user chose nothing: nothing is deleted, asked again next pass
+            return false;  // the user chose nothing: nothing is deleted, asked again next pass
     }
-    // Any other value is no answer either.
+    return false;  // any other value is no answer either
 }
 
 }  // namespace sortwick::engine

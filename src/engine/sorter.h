@@ -191,10 +191,12 @@ private:
     std::string_view folderOf(const GroupRule* rule, std::optional<std::int64_t> modified,
                               bool* undated);
     // Acts on the answer to a clash of `file` (in `from`, the held folder of `scanned`) with
-    // the file of its name in `to`.
-    void resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
+    // the file of its name in `to`, which the question showed as `shown`. True when the
+    // answer was Overwrite and the waiting file is no longer the one shown: nothing changed,
+    // and the question is to be put again with what the waiting file is now.
+    bool resolveClash(const ScannedFolder& scanned, const platform::Folder& from,
                       const FoundFile& file, const platform::Folder& to, ClashAnswer answer,
-                      PassSummary& summary);
+                      const platform::FileInfo& shown, PassSummary& summary);
     // The scan below its start: `folder` is held, `levels` its levels below the drop folder.
     void collectFolder(const platform::Folder& folder, std::vector<std::string>& levels,
                        FileList& files, int depth);

@@ -20,6 +20,7 @@
 #include "open_files_posix.h"
 #include "platform/file_services.h"
 #include "platform/file_system.h"
+#include "recovery_posix.h"
 #include "trash_posix.h"
 #include "write_temporary.h"
 
@@ -249,8 +250,9 @@ public:
         return result;
     }
 
-    ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
-                          const Folder& to, std::string_view waitingName) override {
+    ReplaceResult replaceChecked(const Folder& from, std::string_view name, std::uint64_t id,
+                                 const Folder& to, std::string_view waitingName,
+                                 const ReplaceCheck& check) override {
         ReplaceResult result;
         if (!isValidName(name) || !isValidName(waitingName)) {
             result.error = errnoCode(EINVAL);
@@ -270,18 +272,33 @@ public:
             result.outcome = ReplaceOutcome::WaitingGone;
             return result;
         }
+        if (check.waiting && infoOf(old) != *check.waiting) {
+            result.outcome = ReplaceOutcome::WaitingChanged;
+            return result;
+        }
         // rename() between two names of one file succeeds without doing anything.
         if (sameIdentity(incoming, old)) {
             result.outcome = ReplaceOutcome::SameFile;
             return result;
         }
         // The exchange is atomic: the waiting name always has a file. What each name holds
-        // afterwards is checked, since either may have been swapped after the looks above;
-        // anything but the listed file at the waiting name is exchanged back.
+        // afterwards is checked, since either may have been swapped or written to after the
+        // looks above; anything but the listed files is exchanged back.
         if (renameAt(fdOf(from), source.c_str(), fdOf(to), waiting.c_str(), RENAME_EXCHANGE) != 0) {
             result.error = errnoCode(errno);
             return result;
         }
+        const auto exchangeBack = [&](ReplaceOutcome outcome, int error) {
+            result.outcome = outcome;
+            result.error = error == 0 ? std::error_code{} : errnoCode(error);
+            if (renameAt(fdOf(from), source.c_str(), fdOf(to), waiting.c_str(), RENAME_EXCHANGE) !=
+                0) {
+                // Both entries are still there, each under the other's name.
+                result.outcome = ReplaceOutcome::Failed;
+                result.error = errnoCode(errno);
+            }
+            return result;
+        };
         struct stat arrived {};
         struct stat left {};
         const bool asListed =
@@ -290,30 +307,31 @@ public:
             ::fstatat(fdOf(from), source.c_str(), &left, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(left.st_mode);
         if (!asListed) {
-            if (renameAt(fdOf(from), source.c_str(), fdOf(to), waiting.c_str(), RENAME_EXCHANGE) !=
-                0) {
-                result.error = errnoCode(errno);
-                return result;  // both entries are still there, each under the other's name
+            return exchangeBack(ReplaceOutcome::SourceChanged, 0);
+        }
+        if (check.waiting && infoOf(left) != *check.waiting) {
+            return exchangeBack(ReplaceOutcome::WaitingChanged, 0);
+        }
+        // The replaced file now has the incoming file's old name; it goes to the trash, else
+        // to the recovery folder. Where neither takes it, nothing is replaced: the user asked
+        // for a replace an undo can take back.
+        const std::string originalPath = to.path() + waiting;
+        const posix::TrashResult trashed =
+            posix::moveToTrash(fdOf(from), source, left.st_dev, originalPath);
+        if (trashed.outcome == posix::TrashResult::Trashed) {
+            result.keptAt = trashed.path;
+        } else {
+            const Folder& root = check.recoveryIn != nullptr ? *check.recoveryIn : to;
+            int error = 0;
+            std::optional<std::string> kept = posix::keepInRecovery(
+                fdOf(from), source, left.st_dev, fdOf(root), root.path(), waiting, check, error);
+            if (!kept) {
+                return exchangeBack(ReplaceOutcome::Failed, error);
             }
-            result.outcome = ReplaceOutcome::SourceChanged;
-            return result;
+            result.keptAt = std::move(*kept);
         }
         result.outcome = ReplaceOutcome::Replaced;
         result.incoming = infoOf(incoming);
-        // The replaced file now has the incoming file's old name; it goes to the trash, or,
-        // only where no trash on its volume takes it, it is deleted as the user asked. An
-        // entry that is no longer that file (moved or swapped meanwhile) is left alone.
-        const posix::TrashResult trashed =
-            posix::moveToTrash(fdOf(from), source, left.st_dev, to.path() + waiting);
-        if (trashed.outcome == posix::TrashResult::Trashed) {
-            result.keptAt = trashed.path;
-        } else if (trashed.outcome == posix::TrashResult::NoTrash) {
-            struct stat still {};
-            if (::fstatat(fdOf(from), source.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
-                sameIdentity(still, left)) {
-                ::unlinkat(fdOf(from), source.c_str(), 0);
-            }
-        }
         return result;
     }
 
@@ -349,6 +367,9 @@ public:
             return RestoreResult{RestoreOutcome::Failed, errnoCode(EINVAL), {}};
         }
         const std::string exact(name);
+        if (posix::isRecoveryPath(keptAt)) {
+            return posix::restoreFromRecovery(keptAt, fdOf(to), exact, to.path());
+        }
         return posix::restoreFromTrash(keptAt, fdOf(to), exact, to.path() + exact);
     }
 

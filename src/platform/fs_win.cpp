@@ -1,11 +1,11 @@
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,6 +232,52 @@ DWORD renameByHandle(HANDLE file, const Folder& to, std::string_view name, bool 
     return setRenameInfo(file, nullptr, full, replace);
 }
 
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The time a recovery time folder's name ("<seconds>-<process>-<counter>") begins with;
+// nothing for any other name, which the cleaning leaves alone.
+std::optional<std::int64_t> timeOfFolder(std::string_view name) {
+    const std::size_t first = name.find('-');
+    const std::size_t second = first == std::string_view::npos ? first : name.find('-', first + 1);
+    if (second == std::string_view::npos || first > 18 || !isDigits(name.substr(0, first)) ||
+        !isDigits(name.substr(first + 1, second - first - 1)) ||
+        !isDigits(name.substr(second + 1))) {
+        return std::nullopt;
+    }
+    return std::stoll(std::string(name.substr(0, first)));
+}
+
+struct RecoveryPath {
+    std::string base;  // the folder holding the recovery folder, ending in a separator
+    std::string timeFolder;
+    std::string name;
+};
+
+// A path replace() gave for a file it kept in a recovery folder, taken apart.
+std::optional<RecoveryPath> splitRecoveryPath(const std::string& keptAt) {
+    const std::string marker = '\\' + std::string(kRecoveryFolderName) + '\\';
+    const std::size_t at = keptAt.rfind(marker);
+    if (at == std::string::npos || !isAbsolutePath(keptAt)) {
+        return std::nullopt;
+    }
+    const std::string rest = keptAt.substr(at + marker.size());
+    const std::size_t separator = rest.find('\\');
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    RecoveryPath path{keptAt.substr(0, at + 1), rest.substr(0, separator),
+                      rest.substr(separator + 1)};
+    if (!timeOfFolder(path.timeFolder) || !isValidName(path.name) ||
+        path.base.find("\\..\\") != std::string::npos ||
+        path.base.find("\\.\\") != std::string::npos || path.base.find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    return path;
+}
+
 // One class serves both roles, which share its case folding; each factory makes its own.
 class WinFileSystem final : public FileSystem, public FileServices {
 public:
@@ -333,8 +379,9 @@ public:
         return result;
     }
 
-    ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
-                          const Folder& to, std::string_view waitingName) override {
+    ReplaceResult replaceChecked(const Folder& from, std::string_view name, std::uint64_t id,
+                                 const Folder& to, std::string_view waitingName,
+                                 const ReplaceCheck& check) override {
         ReplaceResult result;
         if (!isValidName(name) || !isValidName(waitingName)) {
             result.error = winCode(ERROR_INVALID_NAME);
@@ -364,38 +411,56 @@ public:
             result.outcome = ReplaceOutcome::WaitingGone;
             return result;
         }
-        waiting.close();
+        if (check.waiting && infoOf(old) != *check.waiting) {
+            result.outcome = ReplaceOutcome::WaitingChanged;
+            return result;
+        }
         // Between two names of one file the system would drop one name, which is no move.
         if (sameFileInfo(incoming, old)) {
             result.outcome = ReplaceOutcome::SameFile;
             return result;
         }
-        // A second name for the waiting file keeps it while the incoming file takes its
-        // place in one atomic rename; that name then goes to the Recycle Bin.
-        const std::string keeper = keeperFolder(to);
-        const std::string kept = keeper + std::string(waitingName);
-        const bool keeping =
-            !keeper.empty() && CreateHardLinkW(fileCallPath(kept).c_str(),
-                                               fileCallPath(waitingPath).c_str(), nullptr) != 0;
-        const DWORD error = renameByHandle(source.get(), to, waitingName, true);
-        if (error != ERROR_SUCCESS) {
-            if (keeping) {
-                DeleteFileW(fileCallPath(kept).c_str());
+        // A second name for the waiting file in the recovery folder keeps it while the
+        // incoming file takes its place in one atomic rename. Nothing takes a file back out
+        // of the Recycle Bin, so the recovery folder is where an undo finds it. Without that
+        // second name nothing is replaced.
+        const Folder& root = check.recoveryIn != nullptr ? *check.recoveryIn : to;
+        const std::string timeFolder = recoveryTimeFolder(root);
+        if (timeFolder.empty()) {
+            result.error = winCode(GetLastError());
+            return result;
+        }
+        const std::string kept = timeFolder + std::string(waitingName);
+        if (CreateHardLinkW(fileCallPath(kept).c_str(), fileCallPath(waitingPath).c_str(),
+                            nullptr) == 0) {
+            result.error = winCode(GetLastError());
+            RemoveDirectoryW(fileCallPath(timeFolder).c_str());
+            return result;
+        }
+        waiting.close();
+        DWORD error = renameByHandle(source.get(), to, waitingName, true);
+        if (error == ERROR_ACCESS_DENIED && (old.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            // A read-only file is replaced as the user asked: its copy in the recovery
+            // folder keeps the attribute.
+            SetFileAttributesW(fileCallPath(waitingPath).c_str(),
+                               old.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+            error = renameByHandle(source.get(), to, waitingName, true);
+            if (error != ERROR_SUCCESS) {
+                SetFileAttributesW(fileCallPath(waitingPath).c_str(), old.dwFileAttributes);
+            } else {
+                SetFileAttributesW(fileCallPath(kept).c_str(), old.dwFileAttributes);
             }
-            RemoveDirectoryW(fileCallPath(keeper).c_str());
+        }
+        if (error != ERROR_SUCCESS) {
+            removeKeptName(kept, old.dwFileAttributes, waitingPath);
+            RemoveDirectoryW(fileCallPath(timeFolder).c_str());
             result.error = winCode(error);
             return result;
         }
         result.outcome = ReplaceOutcome::Replaced;
         result.incoming = infoOf(incoming);
-        if (keeping) {
-            if (recycle(kept)) {
-                result.keptAt = kept;
-            } else {
-                DeleteFileW(fileCallPath(kept).c_str());  // no bin here: deleted as asked
-            }
-        }
-        RemoveDirectoryW(fileCallPath(keeper).c_str());
+        result.keptAt = kept;
+        cleanRecovery(root, timeFolder, check);
         return result;
     }
 
@@ -430,11 +495,56 @@ public:
         }
     }
 
-    // The Recycle Bin keeps its files under names of its own, reached only through the
-    // shell's item interfaces; nothing here takes a file back out of it, so an Overwrite's
-    // replaced file is restored by the user from the bin.
-    RestoreResult restoreFromTrash(const std::string&, const Folder&, std::string_view) override {
-        return RestoreResult{RestoreOutcome::Refused, winCode(ERROR_NOT_SUPPORTED), {}};
+    RestoreResult restoreFromTrash(const std::string& keptAt, const Folder& to,
+                                   std::string_view name) override {
+        const std::optional<RecoveryPath> path = splitRecoveryPath(keptAt);
+        // Only the recovery folder of the folder itself or of one above it: a record pointing
+        // anywhere else brings nothing in.
+        if (!isValidName(name) || !path || path->name != name ||
+            !to.path().starts_with(path->base)) {
+            return RestoreResult{RestoreOutcome::Refused, winCode(ERROR_NOT_SUPPORTED), {}};
+        }
+        // The recovery folder and its time folder must be real folders, not junctions.
+        for (const std::string& level :
+             {path->base + std::string(kRecoveryFolderName),
+              path->base + std::string(kRecoveryFolderName) + '\\' + path->timeFolder}) {
+            const DWORD attributes = attributesOf(level);
+            if (attributes == INVALID_FILE_ATTRIBUTES) {
+                const DWORD error = GetLastError();
+                return RestoreResult{
+                    isNotFound(error) ? RestoreOutcome::Missing : RestoreOutcome::Failed,
+                    winCode(error),
+                    {}};
+            }
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+                return RestoreResult{RestoreOutcome::Refused, winCode(ERROR_DIRECTORY), {}};
+            }
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        Handle file = openEntry(keptAt, DELETE | FILE_READ_ATTRIBUTES, kShareAll, info);
+        if (!file.valid()) {
+            const DWORD error = GetLastError();
+            return RestoreResult{
+                isNotFound(error) ? RestoreOutcome::Missing : RestoreOutcome::Failed,
+                winCode(error),
+                {}};
+        }
+        if (!isRegularInfo(info)) {
+            return RestoreResult{RestoreOutcome::Refused, winCode(ERROR_DIRECTORY), {}};
+        }
+        const DWORD error = renameByHandle(file.get(), to, name, false);
+        if (error != ERROR_SUCCESS) {
+            const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+            return RestoreResult{
+                taken ? RestoreOutcome::PlaceTaken : RestoreOutcome::Failed, winCode(error), {}};
+        }
+        file.close();
+        // The emptied time folder goes; one still holding something stays, harmlessly.
+        RemoveDirectoryW(
+            fileCallPath(path->base + std::string(kRecoveryFolderName) + '\\' + path->timeFolder)
+                .c_str());
+        return RestoreResult{RestoreOutcome::Restored, {}, infoOf(info)};
     }
 
     // A file that another program holds open cannot be moved on Windows: its move fails
@@ -653,16 +763,27 @@ private:
         return {};
     }
 
-    // A fresh hidden folder in `to` for the second name of a replaced file (ending in a
-    // separator); empty when none can be made.
-    static std::string keeperFolder(const Folder& to) {
+    // A fresh time folder in the recovery folder of `root` (made hidden where missing),
+    // ending in a separator; empty when none can be made, with the error in GetLastError.
+    static std::string recoveryTimeFolder(const Folder& root) {
         static std::atomic<unsigned> counter{0};
+        const std::string recovery = root.path() + std::string(kRecoveryFolderName);
+        if (CreateDirectoryW(fileCallPath(recovery).c_str(), nullptr) != 0) {
+            SetFileAttributesW(fileCallPath(recovery).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            return {};
+        }
+        const DWORD attributes = attributesOf(recovery);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            SetLastError(ERROR_DIRECTORY);
+            return {};
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string folder = to.path() + ".sortwick-replaced-" +
+            const std::string folder = recovery + '\\' + std::to_string(std::time(nullptr)) + "-" +
                                        std::to_string(GetCurrentProcessId()) + "-" +
                                        std::to_string(counter++);
             if (CreateDirectoryW(fileCallPath(folder).c_str(), nullptr) != 0) {
-                SetFileAttributesW(fileCallPath(folder).c_str(), FILE_ATTRIBUTE_HIDDEN);
                 return folder + '\\';
             }
             if (GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -672,22 +793,86 @@ private:
         return {};
     }
 
-    // Sends the file at `path` to the Recycle Bin; false when the bin did not take it.
-    static bool recycle(const std::string& path) {
-        // The shell's call takes no "\\?\" paths, so this works for paths of ordinary
-        // length only; a longer one is deleted as asked.
-        std::wstring from = win::widen(path);
-        std::replace(from.begin(), from.end(), L'/', L'\\');
-        if (from.size() >= MAX_PATH) {
-            return false;
+    // Removes the second name `kept` of the file at `waitingPath` after a failed replace; a
+    // read-only file's name is removed with the attribute cleared for the moment.
+    static void removeKeptName(const std::string& kept, DWORD attributes,
+                               const std::string& waitingPath) {
+        if (DeleteFileW(fileCallPath(kept).c_str()) != 0 ||
+            (attributes & FILE_ATTRIBUTE_READONLY) == 0) {
+            return;
         }
-        from.push_back(L'\0');  // the list ends in two NULs
-        SHFILEOPSTRUCTW operation{};
-        operation.wFunc = FO_DELETE;
-        operation.pFrom = from.c_str();
-        operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-        return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted &&
-               GetFileAttributesW(fileCallPath(path).c_str()) == INVALID_FILE_ATTRIBUTES;
+        SetFileAttributesW(fileCallPath(kept).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        DeleteFileW(fileCallPath(kept).c_str());
+        SetFileAttributesW(fileCallPath(waitingPath).c_str(), attributes);
+    }
+
+    // Removes what the recovery folder of `root` keeps beyond `check`'s limits, except the
+    // time folder `newest` (ending in a separator).
+    static void cleanRecovery(const Folder& root, const std::string& newest,
+                              const ReplaceCheck& check) {
+        const std::string recovery = root.path() + std::string(kRecoveryFolderName) + '\\';
+        std::vector<Entry> entries;
+        listPath(recovery, entries);
+        struct Kept {
+            std::string name;
+            std::int64_t time;
+            std::uint64_t bytes;
+        };
+        std::vector<Kept> kept;
+        const auto now = static_cast<std::int64_t>(std::time(nullptr));
+        for (const Entry& entry : entries) {
+            const std::optional<std::int64_t> time = timeOfFolder(entry.name);
+            if (entry.kind != EntryKind::Folder || !time ||
+                recovery + entry.name + '\\' == newest) {
+                continue;
+            }
+            if (now - *time > check.keepSeconds) {
+                removeKept(recovery + entry.name + '\\');
+                continue;
+            }
+            Kept folder{entry.name, *time, 0};
+            std::vector<Entry> files;
+            listPath(recovery + entry.name + '\\', files);
+            for (const Entry& file : files) {
+                WIN32_FILE_ATTRIBUTE_DATA data{};
+                if (GetFileAttributesExW(
+                        fileCallPath(recovery + entry.name + '\\' + file.name).c_str(),
+                        GetFileExInfoStandard, &data) != 0) {
+                    folder.bytes +=
+                        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                }
+            }
+            kept.push_back(std::move(folder));
+        }
+        std::sort(kept.begin(), kept.end(),
+                  [](const Kept& a, const Kept& b) { return a.time < b.time; });
+        std::uint64_t total = 0;
+        for (const Kept& folder : kept) {
+            total += folder.bytes;
+        }
+        for (const Kept& folder : kept) {
+            if (total <= check.keepBytes) {
+                break;
+            }
+            removeKept(recovery + folder.name + '\\');
+            total -= folder.bytes;
+        }
+    }
+
+    // Removes the time folder `folder` (ending in a separator) with its files.
+    static void removeKept(const std::string& folder) {
+        std::vector<Entry> files;
+        listPath(folder, files);
+        for (const Entry& file : files) {
+            if (file.kind == EntryKind::Folder) {
+                continue;  // none of ours: it keeps the folder
+            }
+            const std::wstring path = fileCallPath(folder + file.name);
+            // Kept read-only files go too: they were the user's to replace.
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileW(path.c_str());
+        }
+        RemoveDirectoryW(fileCallPath(folder).c_str());
     }
 
     // Beside the target, so that the final move stays on one volume.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,13 +32,22 @@ using Contents = std::map<std::string, std::string>;
 
 class EnginePass : public test::DropFolderTest {
 protected:
-    // Every regular file of the drop folder with its content.
+    // Every regular file of the drop folder with its content, but for the recovery folder
+    // (the program's own, like the trash).
     Contents contents() const {
         Contents found;
+        const std::string recovery = "Sortwick/" + std::string(platform::kRecoveryFolderName) + "/";
         for (const std::string& file : desk.files()) {
-            found[file.substr(std::string("Sortwick/").size())] = desk.read(file);
+            if (!file.starts_with(recovery)) {
+                found[file.substr(std::string("Sortwick/").size())] = desk.read(file);
+            }
         }
         return found;
+    }
+    // The content of the file an Overwrite kept at `keptAt`.
+    static std::string keptContent(const std::string& keptAt) {
+        std::ifstream in(std::filesystem::u8path(keptAt), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
@@ -144,6 +156,74 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {{"Misc/report.txt", "old"}, {"X/report.txt", "new"}},
                   1}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// The waiting file changes while the question about it is open: the answer is not acted on
+// for a file the question did not show; it is asked about again with what it is now.
+struct ChangedWaitingCase {
+    const char* name;
+    std::function<void(const TempDir& desk)> change;  // done while the first question is open
+    ClashAnswer secondAnswer;
+    std::uint64_t secondSize;  // the waiting file's size the second question shows
+    Contents after;
+    const char* kept;  // what the kept replaced file holds; empty when nothing was replaced
+};
+
+void PrintTo(const ChangedWaitingCase& c, std::ostream* out) { *out << c.name; }
+
+class ChangedWaiting : public EnginePass,
+                       public ::testing::WithParamInterface<ChangedWaitingCase> {};
+
+TEST_P(ChangedWaiting, IsAskedAboutAgainWithWhatItIsNow) {
+    const ChangedWaitingCase& c = GetParam();
+    put("X/report.txt", "new");
+    put("Misc/report.txt", "old");
+    observer.answers = {ClashAnswer::Overwrite, c.secondAnswer};
+    observer.onAsk = [&] {
+        if (observer.clashes.size() == 1) {
+            c.change(desk);
+        }
+    };
+    const PassSummary summary = sort();
+
+    ASSERT_EQ(observer.clashes.size(), 2u);
+    EXPECT_EQ(observer.clashes[0].waiting.size, 3u);
+    EXPECT_EQ(observer.clashes[1].waiting.path, at("Misc/report.txt"));
+    EXPECT_EQ(observer.clashes[1].waiting.size, c.secondSize);
+    EXPECT_EQ(contents(), c.after);
+    ASSERT_EQ(summary.replaced.size(), std::string_view(c.kept).empty() ? 0u : 1u);
+    if (!summary.replaced.empty()) {
+        EXPECT_EQ(keptContent(summary.replaced[0].keptAt), c.kept);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedWaiting,
+    ::testing::Values(
+        ChangedWaitingCase{"AppendedToThenOverwritten",
+                           [](const TempDir& desk) {
+                               std::ofstream(desk.path() / "Sortwick/Misc/report.txt",
+                                             std::ios::app | std::ios::binary)
+                                   << " and more";
+                           },
+                           ClashAnswer::Overwrite, 12, Contents{{"Misc/report.txt", "new"}},
+                           "old and more"},
+        ChangedWaitingCase{"ReplacedBySameSizedFileThenOverwritten",
+                           [](const TempDir& desk) {
+                               desk.write("Sortwick/Misc/other", "odd");
+                               std::filesystem::rename(desk.path() / "Sortwick/Misc/other",
+                                                       desk.path() / "Sortwick/Misc/report.txt");
+                           },
+                           ClashAnswer::Overwrite, 3, Contents{{"Misc/report.txt", "new"}}, "odd"},
+        ChangedWaitingCase{
+            "AppendedToThenRenamed",
+            [](const TempDir& desk) {
+                std::ofstream(desk.path() / "Sortwick/Misc/report.txt",
+                              std::ios::app | std::ios::binary)
+                    << " and more";
+            },
+            ClashAnswer::Rename, 12,
+            Contents{{"Misc/report.txt", "old and more"}, {"Misc/report(1).txt", "new"}}, ""}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(EnginePass, RenamesInOnePassNumberOnwards) {

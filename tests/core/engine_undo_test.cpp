@@ -74,7 +74,9 @@ protected:
              entry != fs::recursive_directory_iterator(); ++entry) {
             const std::u8string relative = fs::relative(entry->path(), root).generic_u8string();
             std::string name(relative.begin(), relative.end());
-            if (entry->is_symlink()) {
+            if (name == platform::kRecoveryFolderName) {
+                entry.disable_recursion_pending();  // the program's own, like the trash
+            } else if (entry->is_symlink()) {
                 found[name + "@"] = "";
                 entry.disable_recursion_pending();
             } else if (entry->is_directory()) {
@@ -315,6 +317,38 @@ INSTANTIATE_TEST_SUITE_P(
             UndoOutcome::PlaceTaken,
             {{"Misc/a.txt", "pass"}, {"X/a.txt/", ""}}}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// Where no trash takes a replaced file (Windows always: nothing takes a file back out of its
+// Recycle Bin; POSIX here: the home trash is a plain file), it goes to the recovery folder of
+// the drop folder, its place is what the operation records, and the undo takes it back.
+TEST_F(EngineUndo, OverwriteWithoutATrashIsTakenBackFromTheRecoveryFolder) {
+    trashHome.write("Trash", "no trash can be made here");
+    put("report.txt", "new");
+    put("Misc/report.txt", "old");
+    const Tree before = tree();
+    observer.answers = {ClashAnswer::Overwrite};
+    const std::vector<Operation> pass = sortRecorded();
+    ASSERT_EQ(pass.size(), 1u);
+    ASSERT_EQ(pass[0].kind, OperationKind::Overwritten);
+    const std::string recovery = drop + std::string(platform::kRecoveryFolderName);
+    ASSERT_TRUE(pass[0].keptAt.starts_with(recovery + platform::kSeparator)) << pass[0].keptAt;
+    EXPECT_TRUE(pass[0].keptAt.ends_with(platform::kSeparator + std::string("report.txt")));
+    EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "new");
+    const fs::path kept = fs::u8path(pass[0].keptAt);
+    EXPECT_EQ(desk.read(fs::relative(kept, desk.path()).generic_string()), "old");
+    // Hidden, so no pass sorts what it keeps.
+    sort();
+    EXPECT_TRUE(fs::exists(kept));
+
+    const UndoReport report = undo(pass);
+    ASSERT_EQ(report.steps.size(), 1u);
+    EXPECT_EQ(report.steps[0].outcome, UndoOutcome::PutBack);
+    EXPECT_EQ(report.steps[0].replaced, UndoOutcome::PutBack);
+    EXPECT_EQ(report.restored, 1u);
+    EXPECT_EQ(tree(), before);
+    // Its time folder goes with it.
+    EXPECT_TRUE(fs::is_empty(fs::u8path(recovery)));
+}
 
 TEST_F(EngineUndo, StrayFolderGoneAndTheFileChangedMakesNoFolder) {
     put("X/a.txt", "pass");

@@ -1,5 +1,5 @@
 // The undo of an Overwrite on Windows: the incoming file goes back, and the file it replaced
-// stays in the Recycle Bin, from which only the user takes it back.
+// comes back out of the recovery folder, where the Overwrite kept it.
 #include <gtest/gtest.h>
 
 #include "drop_folder_fixture.h"
@@ -11,7 +11,7 @@ namespace {
 
 class EngineUndoWin : public test::DropFolderTest {};
 
-TEST_F(EngineUndoWin, OverwriteGoesBackAndTheReplacedFileIsLeftToTheRecycleBin) {
+TEST_F(EngineUndoWin, OverwriteGoesBackAndTheReplacedFileComesBackFromTheRecoveryFolder) {
     put("X/report.txt", "new");
     put("Misc/report.txt", "old");
     // A download under way keeps X through the pass, so that the undo is of the file alone.
@@ -25,12 +25,10 @@ TEST_F(EngineUndoWin, OverwriteGoesBackAndTheReplacedFileIsLeftToTheRecycleBin) 
     const UndoReport report = engine.undo({overwritten});
     ASSERT_EQ(report.steps.size(), 1u);
     EXPECT_EQ(report.steps[0].outcome, UndoOutcome::PutBack);
-    // Where no bin took it, the Overwrite deleted it as asked.
-    EXPECT_EQ(report.steps[0].replaced,
-              overwritten.keptAt.empty() ? UndoOutcome::Missing : UndoOutcome::Refused);
-    EXPECT_EQ(report.restored, 0u);
+    EXPECT_EQ(report.steps[0].replaced, UndoOutcome::PutBack);
+    EXPECT_EQ(report.restored, 1u);
     EXPECT_EQ(desk.read("Sortwick/X/report.txt"), "new");
-    EXPECT_FALSE(has("Misc/report.txt"));
+    EXPECT_EQ(desk.read("Sortwick/Misc/report.txt"), "old");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -180,8 +183,16 @@ TEST_F(PlatformFs, ReplaceTakesThePlaceOfTheWaitingFile) {
     const Folder docs = held("Docs");
     const ReplaceResult result = m_services->replace(m_root, "a.txt", 0, docs, "b.txt");
     ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced) << result.error.message();
-    EXPECT_EQ(m_dir.files(), std::vector<std::string>{"Docs/b.txt"});
+    // The replaced file is kept where it can be taken back from: the trash, or (Windows) the
+    // recovery folder of the destination.
+    std::vector<std::string> files = m_dir.files();
+    std::erase_if(files, [](const std::string& file) {
+        return file.starts_with("Docs/" + std::string(kRecoveryFolderName) + "/");
+    });
+    EXPECT_EQ(files, std::vector<std::string>{"Docs/b.txt"});
     EXPECT_EQ(m_dir.read("Docs/b.txt"), "source");
+    std::ifstream kept(std::filesystem::u8path(result.keptAt), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "waiting") << result.keptAt;
 }
 
 TEST_F(PlatformFs, ReplaceBetweenTwoNamesOfOneFileKeepsBoth) {
@@ -192,6 +203,89 @@ TEST_F(PlatformFs, ReplaceBetweenTwoNamesOfOneFileKeepsBoth) {
     EXPECT_EQ(m_services->replace(m_root, "a.txt", 0, m_root, "gone.txt").outcome,
               ReplaceOutcome::WaitingGone);
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "link.txt"}));
+}
+
+// Where no trash takes the replaced file (here the home trash is a plain file; Windows never
+// uses its Recycle Bin), it is kept in the recovery folder, which replace() cleans by age and
+// size, never of the file it has just kept nor of anything not its own.
+TEST_F(PlatformFs, ReplaceKeepsTheReplacedFileInTheRecoveryFolderWithinItsLimits) {
+    m_trashHome.write("Trash", "no trash can be made here");
+    const std::string recovery = std::string(kRecoveryFolderName) + "/";
+    const std::string recent = std::to_string(std::time(nullptr) - 60) + "-1-1";
+    m_dir.write(recovery + "1000-1-1/ancient.txt", "kept too long");
+    m_dir.write(recovery + recent + "/recent.txt", "kept a minute ago");
+    m_dir.write(recovery + "notes/mine.txt", "not kept by a replace");
+    m_dir.write("a.txt", "source");
+    m_dir.write("Docs/b.txt", "waiting");
+    const Folder docs = held("Docs");
+    ReplaceCheck check;
+    check.recoveryIn = &m_root;
+    const ReplaceResult result =
+        m_services->replaceChecked(m_root, "a.txt", 0, docs, "b.txt", check);
+    ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced) << result.error.message();
+    EXPECT_EQ(m_dir.read("Docs/b.txt"), "source");
+    ASSERT_TRUE(result.keptAt.starts_with(at(recovery))) << result.keptAt;
+    const std::string kept = result.keptAt.substr(m_dir.folder().size());
+    EXPECT_EQ(m_dir.read(kept), "waiting");
+    EXPECT_FALSE(m_dir.exists(recovery + "1000-1-1"));
+    EXPECT_EQ(m_dir.read(recovery + recent + "/recent.txt"), "kept a minute ago");
+
+    // Over its size, the oldest go first; the file just kept stays whatever its size.
+    m_dir.write("c.txt", "another source");
+    check.keepBytes = 0;
+    const ReplaceResult again =
+        m_services->replaceChecked(m_root, "c.txt", 0, docs, "b.txt", check);
+    ASSERT_EQ(again.outcome, ReplaceOutcome::Replaced) << again.error.message();
+    EXPECT_EQ(m_dir.read(again.keptAt.substr(m_dir.folder().size())), "source");
+    EXPECT_FALSE(m_dir.exists(recovery + recent));
+    EXPECT_FALSE(m_dir.exists(kept));
+    EXPECT_EQ(m_dir.read(recovery + "notes/mine.txt"), "not kept by a replace");
+}
+
+TEST_F(PlatformFs, ReplaceOfAWaitingFileOtherThanTheExpectedOneChangesNothing) {
+    m_dir.write("a.txt", "source");
+    m_dir.write("b.txt", "waiting");
+    const std::optional<FileInfo> seen = m_fs->fileInfo(m_root, "b.txt");
+    ASSERT_TRUE(seen.has_value());
+    ReplaceCheck check;
+    check.waiting = *seen;
+    check.waiting->size += 1;
+    EXPECT_EQ(m_services->replaceChecked(m_root, "a.txt", 0, m_root, "b.txt", check).outcome,
+              ReplaceOutcome::WaitingChanged);
+    EXPECT_EQ(m_dir.read("a.txt"), "source");
+    EXPECT_EQ(m_dir.read("b.txt"), "waiting");
+    check.waiting = *seen;
+    EXPECT_EQ(m_services->replaceChecked(m_root, "a.txt", 0, m_root, "b.txt", check).outcome,
+              ReplaceOutcome::Replaced);
+}
+
+TEST_F(PlatformFs, RestoreFromARecoveryFolderTakesOnlyItsOwnFiles) {
+    m_trashHome.write("Trash", "no trash can be made here");
+    m_dir.write("Docs/a.txt", "source");
+    m_dir.write("Docs/b.txt", "waiting");
+    m_dir.write("Other/" + std::string(kRecoveryFolderName) + "/1-1-1/b.txt", "elsewhere");
+    m_dir.write(std::string(kRecoveryFolderName) + "/notes/b.txt", "no time folder");
+    const Folder docs = held("Docs");
+    ReplaceCheck check;
+    check.recoveryIn = &m_root;
+    const ReplaceResult result = m_services->replaceChecked(docs, "a.txt", 0, docs, "b.txt", check);
+    ASSERT_EQ(result.outcome, ReplaceOutcome::Replaced) << result.error.message();
+    const std::string recovery = at(std::string(kRecoveryFolderName)) + kSeparator;
+    for (const std::string& forged :
+         {at(native("Other/" + std::string(kRecoveryFolderName) + "/1-1-1/b.txt")),
+          recovery + native("notes/b.txt"), result.keptAt + "x"}) {
+        EXPECT_EQ(m_services->restoreFromTrash(forged, docs, "b.txt").outcome,
+                  RestoreOutcome::Refused)
+            << forged;
+    }
+    EXPECT_EQ(m_services->restoreFromTrash(result.keptAt, docs, "b.txt").outcome,
+              RestoreOutcome::PlaceTaken);
+    std::filesystem::rename(m_dir.path() / "Docs/b.txt", m_dir.path() / "Docs/a.txt");
+    const RestoreResult restored = m_services->restoreFromTrash(result.keptAt, docs, "b.txt");
+    ASSERT_EQ(restored.outcome, RestoreOutcome::Restored) << restored.error.message();
+    EXPECT_EQ(m_dir.read("Docs/b.txt"), "waiting");
+    EXPECT_EQ(m_services->restoreFromTrash(result.keptAt, docs, "b.txt").outcome,
+              RestoreOutcome::Missing);
 }
 
 // A file another program holds open is either reported in use or refuses to move, as a

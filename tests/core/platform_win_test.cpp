@@ -291,11 +291,41 @@ TEST_F(WinFs, ReplaceTellsNamesOfOneFileApartFromTwoFiles) {
     EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "b.txt", "link.txt"}));
     const ReplaceResult replaced = m_services->replace(m_root, "b.txt", 0, m_root, "link.txt");
     ASSERT_EQ(replaced.outcome, ReplaceOutcome::Replaced);
-    // Whether or not a Recycle Bin took the old name, no trace is left beside the file.
-    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{"a.txt", "link.txt"}));
+    // The replaced name is kept in the hidden recovery folder, and nowhere else.
+    const std::string kept = replaced.keptAt.substr(m_dir.folder().size());
+    std::string keptSlashed = kept;
+    std::replace(keptSlashed.begin(), keptSlashed.end(), '\\', '/');
+    EXPECT_TRUE(keptSlashed.starts_with(std::string(kRecoveryFolderName) + "/")) << kept;
+    EXPECT_EQ(m_dir.files(), (std::vector<std::string>{keptSlashed, "a.txt", "link.txt"}));
     EXPECT_EQ(m_dir.read("link.txt"), "b");
     EXPECT_EQ(m_dir.read("a.txt"), "a");
-    EXPECT_EQ(listed(m_root).size(), 2u);
+    EXPECT_EQ(m_dir.read(keptSlashed), "a");
+    const std::vector<Entry> entries = listed(m_root);
+    ASSERT_EQ(entries.size(), 3u);
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(entry.hidden, entry.name == kRecoveryFolderName) << entry.name;
+    }
+}
+
+// A read-only waiting file is replaced as asked, and kept, read-only still, where the undo
+// finds it.
+TEST_F(WinFs, ReadOnlyWaitingFileIsKeptInTheRecoveryFolder) {
+    m_dir.write("a.txt", "new");
+    m_dir.write("b.txt", "old");
+    ASSERT_NE(SetFileAttributesW(win::fileCallPath(at("b.txt")).c_str(), FILE_ATTRIBUTE_READONLY),
+              0);
+    const ReplaceResult replaced = m_services->replace(m_root, "a.txt", 0, m_root, "b.txt");
+    ASSERT_EQ(replaced.outcome, ReplaceOutcome::Replaced) << replaced.error.message();
+    EXPECT_EQ(m_dir.read("b.txt"), "new");
+    const DWORD attributes = GetFileAttributesW(win::fileCallPath(replaced.keptAt).c_str());
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u);
+    ASSERT_NE(SetFileAttributesW(win::fileCallPath(at("b.txt")).c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+    ASSERT_NE(DeleteFileW(win::fileCallPath(at("b.txt")).c_str()), 0);
+    const RestoreResult restored = m_services->restoreFromTrash(replaced.keptAt, m_root, "b.txt");
+    ASSERT_EQ(restored.outcome, RestoreOutcome::Restored) << restored.error.message();
+    EXPECT_EQ(m_dir.read("b.txt"), "old");
+    SetFileAttributesW(win::fileCallPath(at("b.txt")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 struct FolderNameCase {

@@ -149,15 +149,16 @@ public:
     // Answers for `inUse`, replacing the real ones.
     std::function<std::optional<bool>(const std::string& path)> onInUse;
 
-    platform::ReplaceResult replace(const platform::Folder& from, std::string_view name,
-                                    std::uint64_t id, const platform::Folder& to,
-                                    std::string_view waitingName) override {
+    platform::ReplaceResult replaceChecked(const platform::Folder& from, std::string_view name,
+                                           std::uint64_t id, const platform::Folder& to,
+                                           std::string_view waitingName,
+                                           const platform::ReplaceCheck& check) override {
         if (auto status = onReplace ? onReplace(from.path() + std::string(name)) : std::nullopt) {
             platform::ReplaceResult failed;
             failed.error = status->error();
             return failed;
         }
-        return m_real.replace(from, name, id, to, waitingName);
+        return m_real.replaceChecked(from, name, id, to, waitingName, check);
     }
     platform::RestoreResult restoreFromTrash(const std::string& keptAt, const platform::Folder& to,
                                              std::string_view name) override {

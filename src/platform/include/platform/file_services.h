@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,14 +16,37 @@ enum class ReplaceOutcome : std::uint8_t {
     SameFile,       // both names are one file: nothing changed
     SourceChanged,  // the source is no longer the listed regular file: nothing changed
     WaitingGone,    // no regular file has the waiting name any more: nothing changed
-    Failed,         // any other failure: nothing changed
+    // The waiting file is no longer the one the check expected (replaced, written to):
+    // nothing changed.
+    WaitingChanged,
+    Failed,  // any other failure: nothing changed
+};
+
+// The name of the folder in which replace() keeps a replaced file that no trash takes:
+// hidden, so no scan enters it (POSIX: by its leading "."; Windows: by its attribute too).
+inline constexpr std::string_view kRecoveryFolderName = ".sortwick-recovery";
+
+// What replace() checks before it replaces, and where it keeps the replaced file.
+struct ReplaceCheck {
+    // When set, the waiting file must be exactly this one: the same volume, identity, size
+    // and modification time.
+    std::optional<FileInfo> waiting;
+    // The folder whose recovery folder (kRecoveryFolderName) takes the replaced file where
+    // the desktop's trash cannot; null: the destination folder's own.
+    const Folder* recoveryIn = nullptr;
+    // What the recovery folder keeps: each replace removes the files kept there longer than
+    // `keepSeconds`, then the oldest while all together are over `keepBytes` (never the
+    // file just kept).
+    std::int64_t keepSeconds = 30LL * 24 * 60 * 60;
+    std::uint64_t keepBytes = 100ULL * 1024 * 1024;
 };
 
 struct ReplaceResult {
     ReplaceOutcome outcome = ReplaceOutcome::Failed;
     std::error_code error;
-    // Where the replaced file went: its path in the desktop's trash, or empty when no trash
-    // on its volume could take it and it was deleted as asked.
+    // Where the replaced file went: its path in the desktop's trash or in the recovery
+    // folder (ReplaceCheck), whichever took it. Where neither can take it, nothing is
+    // replaced (Failed).
     std::string keptAt;
     // Replaced: the incoming file as the look before the replace saw it; it keeps that
     // identity, size and time under the waiting file's name.
@@ -56,18 +80,30 @@ public:
 
     // Moves the regular file `name` of `from` (identity `id`, 0: any) over the regular file
     // `waitingName` of `to` in one atomic step: at no moment has `waitingName` no file. The
-    // replaced file goes to the desktop's trash (POSIX: the freedesktop.org trash on its
-    // volume; Windows: the Recycle Bin); where none can take it, it is deleted as asked.
-    virtual ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
-                                  const Folder& to, std::string_view waitingName) = 0;
+    // replaced file is never deleted: it goes where an undo can take it back from
+    // (restoreFromTrash). POSIX: the freedesktop.org trash on its volume, else the recovery
+    // folder; Windows: the recovery folder, since nothing takes a file back out of the
+    // Recycle Bin. The recovery folder is `check.recoveryIn`'s sub-folder
+    // kRecoveryFolderName, each file in a folder of its own named by the time it came
+    // ("<seconds since 1970>-<process>-<counter>"), made where missing.
+    ReplaceResult replace(const Folder& from, std::string_view name, std::uint64_t id,
+                          const Folder& to, std::string_view waitingName) {
+        return replaceChecked(from, name, id, to, waitingName, ReplaceCheck{});
+    }
+    virtual ReplaceResult replaceChecked(const Folder& from, std::string_view name,
+                                         std::uint64_t id, const Folder& to,
+                                         std::string_view waitingName,
+                                         const ReplaceCheck& check) = 0;
 
-    // Takes the file that replace() sent to the trash at `keptAt` (the path it reported)
-    // back to the name `name` in `to`, never replacing an entry there, and removes the
-    // trash's record of it. Only a file the trash records as deleted from exactly that place
-    // (`to`'s path followed by `name`) is taken; nothing but that file moves, and never
-    // across volumes. POSIX: the freedesktop.org trash, its ".trashinfo" removed after the
-    // move (a record that cannot be removed is left: it lists a file that is no longer
-    // there, which trash tools skip). Windows: always Refused.
+    // Takes the file that replace() kept at `keptAt` (the path it reported) back to the name
+    // `name` in `to`, never replacing an entry there. From the trash: only a file the trash
+    // records as deleted from exactly that place (`to`'s path followed by `name`) is taken,
+    // and the trash's record of it is removed (POSIX: the freedesktop.org trash; a record
+    // that cannot be removed is left: it lists a file that is no longer there, which trash
+    // tools skip). From a recovery folder: only a regular file named `name` in a time
+    // folder of the recovery folder of `to` or of a folder above it is taken, and its
+    // emptied time folder is removed. Nothing but that file moves, never across volumes;
+    // any other path is Refused.
     virtual RestoreResult restoreFromTrash(const std::string& keptAt, const Folder& to,
                                            std::string_view name) = 0;
 
