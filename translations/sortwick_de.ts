@@ -566,6 +566,25 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Sortwick does not use %1 for its lock, because it is not a folder. Remove it, then start Sortwick again.</source>
+        <translation>Sortwick verwendet %1 nicht für seine Sperre, weil es kein Ordner ist. Entfernen Sie es und starten Sie Sortwick dann erneut.</translation>
+    </message>
+    <message>
+        <source>Sortwick does not use the folder %1 for its lock, because it belongs to another user. Have it removed, or set XDG_RUNTIME_DIR to a folder of your own, then start Sortwick again.</source>
+        <translation>Sortwick verwendet den Ordner %1 nicht für seine Sperre, weil er einem anderen Benutzer gehört. Lassen Sie ihn entfernen oder setzen Sie XDG_RUNTIME_DIR auf einen eigenen Ordner und starten Sie Sortwick dann erneut.</translation>
+    </message>
+    <message>
+        <source>Sortwick does not use the folder %1 for its lock, because other users may open it. Make it yours alone (chmod 700) or remove it, then start Sortwick again.</source>
+        <translation>Sortwick verwendet den Ordner %1 nicht für seine Sperre, weil andere Benutzer ihn öffnen dürfen. Machen Sie ihn allein zu Ihrem (chmod 700) oder entfernen Sie ihn und starten Sie Sortwick dann erneut.</translation>
+    </message>
+    <message>
+        <source>Sortwick cannot make the folder %1 for its lock. Check that you may write to the folder above it, then start Sortwick again.</source>
+        <translation>Sortwick kann den Ordner %1 für seine Sperre nicht anlegen. Prüfen Sie, ob Sie in den Ordner darüber schreiben dürfen, und starten Sie Sortwick dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>Startup</name>
     <message>
         <source>%1: there is no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Start Sortwick in a desktop session, or try it on a virtual display: xvfb-run -a %1</source>

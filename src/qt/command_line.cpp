@@ -365,9 +365,17 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
 
 CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream& err) {
     SingleInstance instance;
-    // Held for as long as this undo runs, and taken before anything else, so that a second
+    // The lock's folder is checked before anything is made in it or a socket there is asked:
+    // another user could have made it.
+    QDir().mkpath(QFileInfo(instance.lockFolder()).path());
+    if (const LockFolderRefusal refusal = SingleInstance::checkFolder(instance.lockFolder());
+        refusal != LockFolderRefusal::None) {
+        err << program << ": " << SingleInstance::refusalText(refusal, instance.lockFolder())
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    // Held for as long as this undo runs, and taken before the instance lock, so that a second
     // `--undo-last` at the same time learns of this one instead of undoing a sort more.
-    QDir().mkpath(QFileInfo(instance.lockPath()).path());
     QLockFile undoLock(undoLockPathFor(instance.lockPath()));
     undoLock.setStaleLockTime(0);
     if (!undoLock.tryLock(0) && undoLock.error() == QLockFile::LockFailedError) {
@@ -380,7 +388,14 @@ CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream
     }
     // A lock that cannot be made at all (an unwritable cache folder) stops nothing: the
     // instance lock still keeps a running copy from sorting under this undo.
-    if (instance.tryAcquire()) {
+    const bool first = instance.tryAcquire();
+    if (instance.refusal() != LockFolderRefusal::None) {
+        // Neither undone here (a copy may run) nor asked of a socket another user may own.
+        err << program << ": "
+            << SingleInstance::refusalText(instance.refusal(), instance.lockFolder()) << '\n';
+        return CommandLineStatus::Failed;
+    }
+    if (first) {
         // Held until the undo is done, so a copy started meanwhile does not sort under it.
         return undoLastHere(program, out, err);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QSessionManager>
 #include <QTimer>
 #include <cstdio>
@@ -132,7 +133,20 @@ DisplayOpening::~DisplayOpening() {
 int runProgram(QApplication& qtApp) {
     SingleInstance instance;
     const QString socketPath = InstanceMessenger::socketPathFor(instance.lockPath());
-    if (!instance.tryAcquire()) {
+    const bool first = instance.tryAcquire();
+    if (instance.refusal() != LockFolderRefusal::None) {
+        // Another user's folder could hold another user's socket and lock: without a folder
+        // of its own the program cannot tell whether it runs already, and does not start.
+        const QString text = SingleInstance::refusalText(instance.refusal(), instance.lockFolder());
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Sortwick"), text,
+                                    QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(box, &QMessageBox::finished, &qtApp, [] { QCoreApplication::exit(1); });
+        box->open();
+        return QApplication::exec();
+    }
+    if (!first) {
         // Another copy runs: its window comes up, and this start ends having touched
         // nothing else. Without an answer from that copy there is nothing better to do.
         if (!InstanceMessenger::requestShow(socketPath, 3000)) {

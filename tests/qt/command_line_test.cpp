@@ -47,6 +47,7 @@ public:
         : m_home("HOME", pathOf(dir, "home")),
           m_config("XDG_CONFIG_HOME", std::nullopt),
           m_cache("XDG_CACHE_HOME", pathOf(dir, "cache")),
+          m_runtime("XDG_RUNTIME_DIR", std::nullopt),
           m_state("XDG_STATE_HOME", pathOf(dir, "state")) {
         dir.mkdir("home/Desktop");
         dir.mkdir("state");
@@ -56,6 +57,7 @@ private:
     ScopedEnv m_home;
     ScopedEnv m_config;
     ScopedEnv m_cache;
+    ScopedEnv m_runtime;
     ScopedEnv m_state;
 };
 
@@ -683,6 +685,24 @@ private slots:
         QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
         QVERIFY2(outcome.err.contains("did not answer"), qPrintable(outcome.err));
         QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+    }
+
+    // A lock folder another user could have made (here: open to others) is neither used to
+    // ask a copy that may not be ours, nor passed over to undo here beside a copy that runs.
+    void undoLastRefusesALockFolderOthersCouldHaveMade() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/Desktop/Sortwick/a.txt", "a");
+        sortAndJournal(dir);
+        dir.mkdir("runtime/sortwick");
+        QVERIFY(QFile::setPermissions(pathOf(dir, "runtime/sortwick"), QFile::Permissions(0x7777)));
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", pathOf(dir, "runtime"));
+        const Outcome outcome = run({"sortwick", "--undo-last"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
+        QCOMPARE(outcome.out, QString());
+        QVERIFY2(outcome.err.contains(pathOf(dir, "runtime/sortwick")), qPrintable(outcome.err));
+        QVERIFY(dir.exists("home/Desktop/Sortwick/Texts/a.txt"));
+        QVERIFY(!dir.exists("runtime/sortwick/instance.lock"));
     }
 
     void theStatusesAreTheUsualExitCodes() {

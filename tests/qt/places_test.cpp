@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +23,7 @@
 #include "temp_dir.h"
 
 using sortwick::qt::InstanceMessenger;
+using sortwick::qt::LockFolderRefusal;
 using sortwick::qt::SingleInstance;
 using sortwick::test::ScopedEnv;
 using sortwick::test::TempDir;
@@ -123,25 +127,86 @@ private slots:
         QVERIFY(!another.tryAcquire());
     }
 
-    void lockLivesInTheCacheFolderNotTheRuntimeFolder() {
+    void lockFolderIsTheRuntimeFolderThenTheCacheThenTheTemporaryFolder_data() {
+        QTest::addColumn<bool>("runtime");
+        QTest::addColumn<bool>("cache");
+        QTest::addColumn<QString>("expected");  // below the test's folder; "tmp" for TMPDIR
+        QTest::newRow("runtime folder set") << true << true << "/runtime/sortwick";
+        QTest::newRow("cache folder without a runtime folder")
+            << false << true << "/cache/sortwick";
+        QTest::newRow("neither: a folder of this user's in the temporary folder")
+            << false << false << "/tmp/sortwick-" + QString::number(::getuid());
+    }
+    void lockFolderIsTheRuntimeFolderThenTheCacheThenTheTemporaryFolder() {
+        QFETCH(bool, runtime);
+        QFETCH(bool, cache);
+        QFETCH(QString, expected);
         TempDir dir;
-        const ScopedEnv cache("XDG_CACHE_HOME", pathOf(dir) + "/cache");
-        QString withRuntime;
-        {
-            const ScopedEnv runtime("XDG_RUNTIME_DIR", pathOf(dir) + "/runtime");
-            withRuntime = SingleInstance::defaultLockPath();
-        }
-        const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
-        QCOMPARE(SingleInstance::defaultLockPath(), withRuntime);
-        QCOMPARE(withRuntime, pathOf(dir) + "/cache/sortwick/instance.lock");
-        QCOMPARE(SingleInstance().lockPath(), withRuntime);
+        dir.mkdir("tmp");
+        const ScopedEnv runtimeVariable(
+            "XDG_RUNTIME_DIR",
+            runtime ? std::optional<QString>(pathOf(dir) + "/runtime") : std::nullopt);
+        const ScopedEnv cacheVariable(
+            "XDG_CACHE_HOME",
+            cache ? std::optional<QString>(pathOf(dir) + "/cache") : std::nullopt);
+        const ScopedEnv home("HOME", QString("/"));
+        const ScopedEnv tmp("TMPDIR", pathOf(dir) + "/tmp");
+        QCOMPARE(SingleInstance::defaultLockPath(), pathOf(dir) + expected + "/instance.lock");
+        SingleInstance instance;
+        QVERIFY(instance.tryAcquire());
+        QCOMPARE(instance.refusal(), sortwick::qt::LockFolderRefusal::None);
+        const QFileInfo folder(pathOf(dir) + expected);
+        QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner),
+                 QFile::Permissions());
     }
 
-    void lockWithoutAUsableHomeGoesToTheTemporaryFolder() {
+    // A folder for the lock that someone else could have made first is never used: no lock is
+    // taken in it and no socket asked there.
+    void aLockFolderOthersCouldHaveMadeIsRefused_data() {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("another user's") << "foreign" << int(LockFolderRefusal::NotOwned);
+        QTest::newRow("mode 0755") << "0755" << int(LockFolderRefusal::OpenToOthers);
+        QTest::newRow("mode 0777") << "0777" << int(LockFolderRefusal::OpenToOthers);
+        QTest::newRow("a link to a folder") << "link" << int(LockFolderRefusal::NotAFolder);
+        QTest::newRow("a file") << "file" << int(LockFolderRefusal::NotAFolder);
+    }
+    void aLockFolderOthersCouldHaveMadeIsRefused() {
+        QFETCH(QString, made);
+        QFETCH(int, refusal);
+        TempDir dir;
+        dir.mkdir("tmp");
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
         const ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
         const ScopedEnv home("HOME", QString("/"));
-        QCOMPARE(SingleInstance::defaultLockPath(),
-                 QDir::cleanPath(QDir::tempPath()) + "/sortwick/instance.lock");
+        const ScopedEnv tmp("TMPDIR", pathOf(dir) + "/tmp");
+        const QString folder = pathOf(dir) + "/tmp/sortwick-" + QString::number(::getuid());
+        const QByteArray native = QFile::encodeName(folder);
+        if (made == "file") {
+            dir.write("tmp/sortwick-" + std::to_string(::getuid()), "x");
+        } else if (made == "link") {
+            dir.mkdir("elsewhere");
+            QVERIFY(QFile::link(pathOf(dir) + "/elsewhere", folder));
+        } else {
+            QCOMPARE(::mkdir(native.constData(), 0700), 0);
+            if (made == "foreign") {
+                if (::getuid() != 0) {
+                    QSKIP("another user's folder can only be made by root");
+                }
+                QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+            } else {
+                QCOMPARE(::chmod(native.constData(), made.toUInt(nullptr, 8)), 0);
+            }
+        }
+        const std::vector<std::string> before = dir.files();
+        SingleInstance instance;
+        QVERIFY(!instance.tryAcquire());
+        QCOMPARE(int(instance.refusal()), refusal);
+        QCOMPARE(instance.lockFolder(), folder);
+        QVERIFY(SingleInstance::refusalText(instance.refusal(), folder).contains(folder));
+        QCOMPARE(dir.files(), before);
+        QVERIFY(!QFileInfo::exists(pathOf(dir) + "/elsewhere/instance.lock"));
     }
 
     void settingsFolderIsThePerUserConfigFolder() {
@@ -160,6 +225,7 @@ private slots:
         dir.mkdir("home");
         const ScopedEnv home("HOME", pathOf(dir) + "/home");
         const ScopedEnv cache("XDG_CACHE_HOME", pathOf(dir) + "/cache");
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
         const ScopedEnv config("XDG_CONFIG_HOME", pathOf(dir) + "/config");
         SingleInstance running;
         QVERIFY(running.tryAcquire());
@@ -180,6 +246,7 @@ private slots:
         dir.mkdir("home");
         const ScopedEnv home("HOME", pathOf(dir) + "/home");
         const ScopedEnv cache("XDG_CACHE_HOME", pathOf(dir) + "/cache");
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
         const ScopedEnv config("XDG_CONFIG_HOME", pathOf(dir) + "/config");
         SingleInstance running;
         QVERIFY(running.tryAcquire());
