@@ -12,22 +12,6 @@ std::string nameOf(const engine::Operation& operation) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool staysInside(std::string_view relative) {
-    if (relative.empty()) {
-        return false;
-    }
-    for (std::size_t start = 0;;) {
-        const std::size_t end = relative.find('/', start);
-        if (!platform::isValidName(relative.substr(start, end - start))) {
-            return false;
-        }
-        if (end == std::string_view::npos) {
-            return true;
-        }
-        start = end + 1;
-    }
-}
-
 RecentMoves::RecentMoves() = default;
 RecentMoves::~RecentMoves() = default;
 RecentMoves::RecentMoves(RecentMoves&&) noexcept = default;
@@ -104,7 +88,7 @@ std::optional<std::string> RecentMoves::placeOf(std::size_t row) const {
     }
     const engine::Operation operation = m_reader->newest(recordOf(row));
     const std::string& relative = operation.to.empty() ? operation.from : operation.to;
-    if (!staysInside(relative)) {
+    if (!engine::isBelowDropFolder(relative)) {
         return std::nullopt;
     }
     std::string place = m_dropFolder;

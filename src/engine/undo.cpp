@@ -30,25 +30,6 @@ SplitPath split(std::string_view path) {
     return SplitPath{path.substr(0, last), path.substr(last + 1)};
 }
 
-// True when `relative` names an entry below the drop folder: one or more levels joined by
-// "/", none of them empty, "." or "..", or refused by the file system. A journal is read from
-// disk, so its paths are checked as any outside input before they lead anywhere.
-bool isBelowDrop(std::string_view relative) {
-    if (relative.empty()) {
-        return false;
-    }
-    for (std::size_t start = 0;;) {
-        const std::size_t end = relative.find('/', start);
-        if (!platform::isValidName(relative.substr(start, end - start))) {
-            return false;
-        }
-        if (end == std::string_view::npos) {
-            return true;
-        }
-        start = end + 1;
-    }
-}
-
 void count(UndoOutcome outcome, UndoReport& report) {
     switch (outcome) {
         case UndoOutcome::PutBack:
@@ -88,6 +69,22 @@ UndoOutcome outcomeOf(platform::RestoreOutcome outcome) {
 }
 
 }  // namespace
+
+bool isBelowDropFolder(std::string_view relative) {
+    if (relative.empty()) {
+        return false;
+    }
+    for (std::size_t start = 0;;) {
+        const std::size_t end = relative.find('/', start);
+        if (!platform::isValidName(relative.substr(start, end - start))) {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
 
 UndoReport Sorter::undo(const std::vector<Operation>& operations) {
     UndoReport report;
@@ -212,7 +209,7 @@ void Sorter::undoOne(const Operation& operation, UndoStep& step, UndoReport& rep
 }
 
 void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& report) {
-    if (!isBelowDrop(operation.from) || !isBelowDrop(operation.to)) {
+    if (!isBelowDropFolder(operation.from) || !isBelowDropFolder(operation.to)) {
         step.outcome = UndoOutcome::Refused;
         return;
     }
@@ -294,7 +291,7 @@ void Sorter::undoFile(const Operation& operation, UndoStep& step, UndoReport& re
 }
 
 void Sorter::undoFolderRemoved(const Operation& operation, UndoStep& step, UndoReport& report) {
-    if (!isBelowDrop(operation.from)) {
+    if (!isBelowDropFolder(operation.from)) {
         step.outcome = UndoOutcome::Refused;
         return;
     }

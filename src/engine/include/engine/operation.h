@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sortwick::engine {
 
@@ -42,5 +43,11 @@ struct Operation {
 
     friend bool operator==(const Operation&, const Operation&) = default;
 };
+
+// True when `relative`, a path of an operation, names an entry below the drop folder: one or
+// more levels joined by "/", none of them empty, "." or "..", or refused by the file system.
+// A journal is read from disk, so its paths are checked as any outside input before they lead
+// anywhere.
+bool isBelowDropFolder(std::string_view relative);
 
 }  // namespace sortwick::engine
