@@ -31,6 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
+// Swaps a race must have seen for its outcome to count.
+constexpr std::size_t kEnoughSwaps = 1000;
+
 double raceSeconds() {
     const char* text = std::getenv("SORTWICK_RACE_SECONDS");
     const double seconds = text != nullptr ? std::atof(text) : 0.0;
@@ -190,7 +193,7 @@ private:
 
     fs::path m_drop;
     fs::path m_outside;
-    std::size_t m_swaps = 0;
+    std::atomic<std::size_t> m_swaps{0};
 };
 
 TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
@@ -227,10 +230,18 @@ TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
     std::mutex quiet;
     Hostile hostile(drop, outside.path());
     std::thread swapper([&] { hostile.run(stop, quiet); });
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(raceSeconds());
+    // The race runs for its time, and on a busy or small machine on until it has seen enough
+    // swaps and an Overwrite to mean something; the limit only ends a run that would hang.
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::duration<double>(raceSeconds());
+    const auto limit = start + std::chrono::minutes(3);
+    const auto raceGoesOn = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < deadline ||
+               (now < limit && (hostile.swaps() <= kEnoughSwaps || observer.overwritten == 0));
+    };
     std::size_t passes = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (raceGoesOn()) {
         std::unique_lock lock(quiet);
         std::error_code ignored;
         fs::create_directories(drop / "X" / "Sub", ignored);
@@ -255,7 +266,7 @@ TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
 
     std::printf("race: %zu passes, %zu swaps, %zu questions, %zu moved, %zu overwritten\n", passes,
                 hostile.swaps(), observer.questions, observer.moved, observer.overwritten);
-    EXPECT_GT(hostile.swaps(), 1000u);
+    EXPECT_GT(hostile.swaps(), kEnoughSwaps);
     EXPECT_GT(observer.overwritten, 0u);
     EXPECT_EQ(snapshotOf(outside), before);
     EXPECT_TRUE(observer.errors.empty()) << observer.errors.front();
