@@ -143,7 +143,7 @@ public:
     void showTrayTip(const app::TrayTip&) override {}
     void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
     void watchHandle(std::intptr_t) override {}
-    void askClash(const engine::Clash&) override {}
+    void askClash(const app::ClashQuestion&) override {}
     void closeClash() override {}
     void showError(const app::ErrorReport&) override {}
     void showNotice(const app::Notice& notice) override {

@@ -804,7 +804,7 @@ void Application::onClash(const engine::Clash& clash) {
         return;  // the worker has been told already: the question counts as closed
     }
     m_clashOpen = true;
-    m_view.askClash(clash);
+    m_view.askClash(clashQuestion(clash));
     m_view.showTrayTip(TrayTip{true, m_lastNews});
 }
 

@@ -21,13 +21,27 @@ namespace sortwick::qt {
 
 namespace {
 
-constexpr engine::ClashAnswer kAnswers[3] = {
-    engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
-constexpr const char* kCaptions[3] = {
-    QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "&Overwrite"),
-    QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "&Rename"),
-    QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "Move To &Err")};
-constexpr const char* kNames[3] = {"overwriteButton", "renameButton", "moveToErrButton"};
+// An answer's button: its caption and its object's name.
+struct AnswerButton {
+    const char* caption;
+    const char* name;
+};
+
+AnswerButton buttonOf(engine::ClashAnswer answer) {
+    switch (answer) {
+        case engine::ClashAnswer::Overwrite:
+            return {QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "&Overwrite"),
+                    "overwriteButton"};
+        case engine::ClashAnswer::Rename:
+            return {QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "&Rename"), "renameButton"};
+        case engine::ClashAnswer::MoveToErr:
+            return {QT_TRANSLATE_NOOP("sortwick::qt::ClashDialog", "Move To &Err"),
+                    "moveToErrButton"};
+        case engine::ClashAnswer::Closed:
+            break;
+    }
+    return {"", ""};
+}
 
 // At 96 dpi: wide enough for a path of some depth, the buttons in the proportions of the
 // original question (97 by 33 pixels).
@@ -36,7 +50,7 @@ constexpr int kButtonWidth = 97;
 constexpr int kButtonHeight = 33;
 
 // The size and the time of a file, as far as they are known.
-QString factsLine(const engine::FileFacts& facts) {
+QString factsLine(const app::ClashFile& facts) {
     QStringList details;
     if (facts.size) {
         details << QLocale().formattedDataSize(static_cast<qint64>(*facts.size));
@@ -51,19 +65,20 @@ QString factsLine(const engine::FileFacts& facts) {
 
 }  // namespace
 
-QString ClashDialog::questionText(const engine::Clash& clash) {
+QString ClashDialog::questionText(const app::ClashQuestion& question) {
     QString text =
-        tr("%1 already exists, do you want to?").arg(QString::fromStdString(clash.waiting.path));
-    if (clash.laterClashes == 1) {
+        tr("%1 already exists, do you want to?").arg(QString::fromStdString(question.waiting.path));
+    if (question.laterClashes == 1) {
         text += QStringLiteral("\n\n") + tr("1 more file of this pass clashes");
-    } else if (clash.laterClashes > 1) {
-        text +=
-            QStringLiteral("\n\n") + tr("%1 more files of this pass clash").arg(clash.laterClashes);
+    } else if (question.laterClashes > 1) {
+        text += QStringLiteral("\n\n") +
+                tr("%1 more files of this pass clash").arg(question.laterClashes);
     }
     return text;
 }
 
-ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock clock, QWidget* parent)
+ClashDialog::ClashDialog(const app::ClashQuestion& question, app::InputGuard::Clock clock,
+                         QWidget* parent)
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_guard(std::move(clock)) {
@@ -73,7 +88,7 @@ ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock cloc
     setWindowRole(QStringLiteral("clash"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_question = new WrappingLabel(questionText(clash), this);
+    m_question = new WrappingLabel(questionText(question), this);
     m_question->setObjectName(QStringLiteral("questionLabel"));
     m_question->setAccessibleName(m_question->text());
 
@@ -83,20 +98,19 @@ ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock cloc
     auto* files = new QGridLayout;
     files->setColumnStretch(1, 1);
     files->setVerticalSpacing(0);
-    const engine::FileFacts* facts[2] = {&clash.incoming, &clash.waiting};
+    const app::ClashFile* facts[2] = {&question.incoming, &question.waiting};
     const QString captions[2] = {tr("Incoming"), tr("Waiting")};
     const char* roles[2] = {"incoming", "waiting"};
     for (int i = 0; i < 2; ++i) {
         const QString path = QString::fromStdString(facts[i]->path);
-        const qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
         const QString role = QString::fromLatin1(roles[i]);
         auto* caption = new QLabel(captions[i] + QLatin1Char(':'), this);
         caption->setObjectName(role + QStringLiteral("Caption"));
         caption->setTextFormat(Qt::PlainText);
         auto* folder = new ElidedLabel(this);
         folder->setObjectName(role + QStringLiteral("Folder"));
-        folder->setFullText(path.left(cut));
-        auto* name = new WrappingLabel(path.mid(cut), this);
+        folder->setFullText(QString::fromStdString(facts[i]->folder));
+        auto* name = new WrappingLabel(QString::fromStdString(facts[i]->name), this);
         name->setObjectName(role + QStringLiteral("Name"));
         auto* details = new QLabel(factsLine(*facts[i]), this);
         details->setObjectName(role + QStringLiteral("Facts"));
@@ -116,21 +130,27 @@ ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock cloc
     }
 
     auto* buttons = new QHBoxLayout;
-    for (std::size_t i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(tr(kCaptions[i]), this);
-        button->setObjectName(QString::fromLatin1(kNames[i]));
+    QPushButton* firstFocus = nullptr;
+    for (std::size_t i = 0; i < question.answers.size(); ++i) {
+        const engine::ClashAnswer answer = question.answers.at(i);
+        const AnswerButton shown = buttonOf(answer);
+        auto* button = new QPushButton(tr(shown.caption), this);
+        button->setObjectName(QString::fromLatin1(shown.name));
         button->setMinimumSize(kButtonWidth, kButtonHeight);
         button->setAutoDefault(false);
-        const engine::ClashAnswer answer = kAnswers[i];
+        button->setDefault(answer == question.defaultAnswer);
         connect(button, &QPushButton::clicked, this, [this, answer] { onButton(answer); });
         button->installEventFilter(this);
         buttons->addWidget(button);
         m_buttons.at(i) = button;
+        m_answers.at(i) = answer;
+        if (answer == question.firstFocus) {
+            firstFocus = button;
+        }
     }
     m_forEveryClash = new QCheckBox(tr("&Do this for every clash in this pass"), this);
     m_forEveryClash->setObjectName(QStringLiteral("forEveryClashBox"));
     m_forEveryClash->installEventFilter(this);
-    m_buttons[2]->setDefault(true);
     setTabOrder(m_buttons[0], m_buttons[1]);
     setTabOrder(m_buttons[1], m_buttons[2]);
     setTabOrder(m_buttons[2], m_forEveryClash);
@@ -142,7 +162,7 @@ ClashDialog::ClashDialog(const engine::Clash& clash, app::InputGuard::Clock cloc
     layout->addLayout(buttons);
     layout->addWidget(m_forEveryClash);
     fitToScreen();
-    m_buttons[0]->setFocus();
+    (firstFocus ? firstFocus : m_buttons[0])->setFocus();
 }
 
 void ClashDialog::fitToScreen() {
@@ -161,8 +181,8 @@ void ClashDialog::fitToScreen() {
 }
 
 QPushButton* ClashDialog::button(engine::ClashAnswer answer) const {
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (kAnswers[i] == answer) {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        if (m_answers.at(i) == answer) {
             return m_buttons.at(i);
         }
     }

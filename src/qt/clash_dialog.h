@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <array>
 
+#include "app/clash_question.h"
 #include "app/input_guard.h"
 #include "engine/pass_observer.h"
 
@@ -12,10 +13,10 @@ class QPushButton;
 
 namespace sortwick::qt {
 
-// The question about a name clash: which file waits, which comes, and three answers,
-// "Overwrite", "Rename" and "Move To Err", with a box to give the answer for every clash of
-// the pass. A small tool window without a taskbar entry, centred on the screen, shown without
-// a nested event loop; its answer comes as `answered`. Closing it without a button answers
+// The question about a name clash (app::ClashQuestion): which file waits, which comes, and
+// its answers, "Overwrite", "Rename" and "Move To Err", with a box to give the answer for every
+// clash of the pass. A small tool window without a taskbar entry, centred on the screen, shown
+// without a nested event loop; its answer comes as `answered`. Closing it without a button answers
 // Closed. Esc chooses nothing.
 class ClashDialog : public QDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     // The buttons ignore clicks and keys for app::InputGuard::kDuration after the question is
     // shown, timed by `clock` (the steady clock when empty), so a key meant for another
     // program cannot answer it.
-    explicit ClashDialog(const engine::Clash& clash, app::InputGuard::Clock clock = {},
+    explicit ClashDialog(const app::ClashQuestion& question, app::InputGuard::Clock clock = {},
                          QWidget* parent = nullptr);
 
     QPushButton* button(engine::ClashAnswer answer) const;
@@ -32,7 +33,7 @@ public:
 
     // The question's sentence (which file waits, and how many more clash); the files'
     // names, folders, sizes and times have labels of their own.
-    static QString questionText(const engine::Clash& clash);
+    static QString questionText(const app::ClashQuestion& question);
 
 signals:
     // Exactly once, when the user answers or closes the question; `forEveryClash` when the
@@ -55,6 +56,7 @@ private:
 
     QLabel* m_question = nullptr;
     std::array<QPushButton*, 3> m_buttons{};
+    std::array<engine::ClashAnswer, 3> m_answers{};  // of the buttons
     QCheckBox* m_forEveryClash = nullptr;
     app::InputGuard m_guard;
     bool m_answered = false;

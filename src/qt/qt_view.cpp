@@ -195,11 +195,11 @@ void QtView::watchHandle(std::intptr_t handle) {
     });
 }
 
-void QtView::askClash(const engine::Clash& clash) {
+void QtView::askClash(const app::ClashQuestion& question) {
     closeClash();
     // Without a parent, so the question shows while the window is hidden; a tool window
     // has no taskbar entry of its own.
-    auto* dialog = new ClashDialog(clash, m_clashClock);
+    auto* dialog = new ClashDialog(question, m_clashClock);
     m_clash = dialog;
     connect(dialog, &ClashDialog::answered, this,
             [this](engine::ClashAnswer answer, bool forEveryClash) {

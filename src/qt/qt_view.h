@@ -63,7 +63,7 @@ public:
     void passFinished(const app::PassReport& report) override;
     void showTrayTip(const app::TrayTip& tip) override;
     void showPreview(const engine::Preview& preview) override;
-    void askClash(const engine::Clash& clash) override;
+    void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
     void showNotice(const app::Notice& notice) override;

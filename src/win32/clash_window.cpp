@@ -18,7 +18,6 @@ constexpr wchar_t kClassName[] = L"Sortwick.ClashQuestion";
 
 // Button ids clear of IDOK and IDCANCEL, which the dialog keys send.
 constexpr int kFirstButtonId = 100;
-constexpr int kDefaultButtonId = kFirstButtonId + 2;
 constexpr int kForEveryClashId = kFirstButtonId + 3;
 constexpr UINT_PTR kGuardTimer = 1;
 
@@ -36,9 +35,18 @@ constexpr int kQuestionMinimumLines = 2;
 // Room for the tool window's frame, at 96 dpi.
 constexpr int kFrameRoom = 32;
 
-constexpr Text kCaptions[3] = {Text::AnswerOverwrite, Text::AnswerRename, Text::AnswerMoveToErr};
-constexpr engine::ClashAnswer kAnswers[3] = {
-    engine::ClashAnswer::Overwrite, engine::ClashAnswer::Rename, engine::ClashAnswer::MoveToErr};
+Text captionOf(engine::ClashAnswer answer) {
+    switch (answer) {
+        case engine::ClashAnswer::Overwrite:
+            return Text::AnswerOverwrite;
+        case engine::ClashAnswer::Rename:
+            return Text::AnswerRename;
+        case engine::ClashAnswer::MoveToErr:
+        case engine::ClashAnswer::Closed:
+            break;
+    }
+    return Text::AnswerMoveToErr;
+}
 
 std::wstring sizeText(const std::optional<std::uint64_t>& size) {
     if (!size) {
@@ -68,7 +76,7 @@ std::wstring timeText(const std::optional<std::int64_t>& modified) {
     return text(Text::Modified, {date, time});
 }
 
-std::wstring factsLine(const engine::FileFacts& facts) {
+std::wstring factsLine(const app::ClashFile& facts) {
     return sizeText(facts.size) + L", " + timeText(facts.modified);
 }
 
@@ -83,18 +91,9 @@ std::wstring tipText(const std::wstring& folder, const std::wstring& name) {
     return text;
 }
 
-// The folder of a path (with its closing separator) and the file's name.
-std::pair<std::wstring, std::wstring> folderAndName(const std::wstring& path) {
-    const std::size_t cut = path.find_last_of(L"\\/");
-    if (cut == std::wstring::npos) {
-        return {std::wstring(), path};
-    }
-    return {path.substr(0, cut + 1), path.substr(cut + 1)};
-}
-
 }  // namespace
 
-ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& clash,
+ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const app::ClashQuestion& question,
                          AnswerHandler onAnswer)
     : m_owner(owner), m_onAnswer(std::move(onAnswer)) {
     registerClass(instance, kClassName, nullptr);
@@ -109,24 +108,24 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
                                nullptr, instance, nullptr);
     };
     // Wraps at blanks, and inside a long path where it has none.
-    std::wstring question = text(Text::AlreadyExists, {widen(clash.waiting.path)});
-    if (clash.laterClashes > 0) {
-        question += L" " + (clash.laterClashes == 1
-                                ? text(Text::OneMoreClash)
-                                : text(Text::MoreClashes, {std::to_wstring(clash.laterClashes)}));
+    std::wstring asked = text(Text::AlreadyExists, {widen(question.waiting.path)});
+    if (question.laterClashes > 0) {
+        asked += L" " + (question.laterClashes == 1
+                             ? text(Text::OneMoreClash)
+                             : text(Text::MoreClashes, {std::to_wstring(question.laterClashes)}));
     }
-    m_question = makeStatic(question, SS_LEFT | SS_EDITCONTROL);
+    m_question = makeStatic(asked, SS_LEFT | SS_EDITCONTROL);
     m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
                              CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, instance, nullptr);
     // Each file: its caption and folder on one line, the name in full below (wrapped), then
     // its size and time, which a long name or folder never pushes out of sight.
-    const engine::FileFacts* files[2] = {&clash.incoming, &clash.waiting};
+    const app::ClashFile* files[2] = {&question.incoming, &question.waiting};
     const wchar_t* captions[2] = {words(Text::IncomingCaption), words(Text::WaitingCaption)};
     for (int i = 0; i < 2; ++i) {
         FileLines& lines = m_files[i];
-        const std::wstring path = widen(files[i]->path);
-        const auto [folder, name] = folderAndName(path);
+        const std::wstring folder = widen(files[i]->folder);
+        const std::wstring name = widen(files[i]->name);
         const std::wstring tip = tipText(folder, name);
         lines.caption = makeStatic(captions[i], SS_LEFT);
         lines.folder = makeStatic(folder, SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS | SS_NOTIFY);
@@ -146,19 +145,28 @@ ClashWindow::ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& cl
         }
     }
     for (int i = 0; i < 3; ++i) {
-        const DWORD kind = (i == 2) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        const engine::ClashAnswer answer = question.answers.at(static_cast<std::size_t>(i));
+        const bool isDefault = answer == question.defaultAnswer;
+        const DWORD kind = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         m_buttons[i] = CreateWindowExW(
-            0, L"BUTTON", words(kCaptions[i]), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0,
-            0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)), instance,
-            nullptr);
+            0, L"BUTTON", words(captionOf(answer)), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0,
+            0, 0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButtonId + i)),
+            instance, nullptr);
+        m_answers[i] = answer;
+        if (isDefault) {
+            m_defaultId = kFirstButtonId + i;
+        }
+        if (answer == question.firstFocus || !m_firstFocus) {
+            m_firstFocus = m_buttons[i];
+        }
     }
     m_forEveryClash = CreateWindowExW(
         0, L"BUTTON", L"&Do this for every clash in this pass",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 0, 0, hwnd(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kForEveryClashId)), instance, nullptr);
-    m_questionText = question;
+    m_questionText = asked;
     relayout();
-    rememberFocus(m_buttons[0]);
+    rememberFocus(m_firstFocus);
 }
 
 int ClashWindow::textHeight(const std::wstring& text, int width) const {
@@ -292,13 +300,13 @@ LRESULT ClashWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const int id = LOWORD(wParam);
             if (id >= kFirstButtonId && id < kFirstButtonId + 3 && HIWORD(wParam) == BN_CLICKED &&
                 IsWindowEnabled(m_buttons[0])) {
-                answer(kAnswers[id - kFirstButtonId]);
+                answer(m_answers[id - kFirstButtonId]);
             }
             // IDCANCEL (Esc) and IDOK choose nothing: the question stays open.
             return 0;
         }
         case DM_GETDEFID:
-            return MAKELRESULT(kDefaultButtonId, DC_HASDEFID);
+            return MAKELRESULT(m_defaultId, DC_HASDEFID);
         case WM_CLOSE:
             answer(engine::ClashAnswer::Closed);
             return 0;
@@ -314,10 +322,10 @@ LRESULT ClashWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     EnableWindow(control, TRUE);
                 }
                 if (m_focused || GetForegroundWindow() == hwnd()) {
-                    SetFocus(m_buttons[0]);
+                    SetFocus(m_firstFocus);
                 }
                 // The default look comes back with the enabled buttons.
-                SendMessageW(hwnd(), DM_SETDEFID, kDefaultButtonId, 0);
+                SendMessageW(hwnd(), DM_SETDEFID, m_defaultId, 0);
             }
             return 0;
         default:

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/clash_question.h"
 #include "app/input_guard.h"
 #include "engine/pass_observer.h"
 #include "window_base.h"
@@ -24,7 +25,8 @@ public:
 
     // `onAnswer` is called once, with the answer, on the UI thread; the window hides
     // itself first. The owner deletes the object afterwards (not from inside the call).
-    ClashWindow(HINSTANCE instance, HWND owner, const engine::Clash& clash, AnswerHandler onAnswer);
+    ClashWindow(HINSTANCE instance, HWND owner, const app::ClashQuestion& question,
+                AnswerHandler onAnswer);
 
     // Shows the question centred on the owner's monitor. Returns true when it took the
     // focus, false when another application is active (it flashes instead).
@@ -65,6 +67,9 @@ private:
     int m_clientHeight = 0;     // at 96 dpi, from the last layout
     int m_maxClientHeight = 0;  // at 96 dpi; 0 while unknown
     HWND m_buttons[3] = {};
+    engine::ClashAnswer m_answers[3] = {};  // of the buttons
+    int m_defaultId = 0;                    // of the button Enter chooses
+    HWND m_firstFocus = nullptr;
     HWND m_forEveryClash = nullptr;
     app::InputGuard m_guard;
     bool m_focused = false;

@@ -332,10 +332,8 @@ std::wstring trayTipText(const app::TrayTip& tip) {
     return L"Sortwick";
 }
 
-std::wstring questionWaitsText(const engine::Clash& clash) {
-    std::wstring name = widen(clash.waiting.path);
-    name = name.substr(name.find_last_of(L"\\/") + 1);
-    return text(Text::QuestionWaitsBalloon, {name});
+std::wstring questionWaitsText(const app::ClashQuestion& question) {
+    return text(Text::QuestionWaitsBalloon, {widen(question.waiting.name)});
 }
 
 std::wstring desktopFolderText(const std::optional<std::string>& path) {

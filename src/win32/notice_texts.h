@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/clash_question.h"
 #include "app/notice.h"
 #include "app/view.h"
 #include "engine/engine.h"
@@ -20,7 +21,7 @@ std::wstring passNewsText(const app::PassNews& news);
 std::wstring passStatusText(const app::PassReport& report);
 std::wstring trayTipText(const app::TrayTip& tip);
 // The tray's balloon when the question waits while the user works in another program.
-std::wstring questionWaitsText(const engine::Clash& clash);
+std::wstring questionWaitsText(const app::ClashQuestion& question);
 // The desktop folder's field: its path, or that none was found.
 std::wstring desktopFolderText(const std::optional<std::string>& path);
 // The "Unexpected error" box.

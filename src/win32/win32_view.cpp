@@ -205,9 +205,9 @@ void Win32View::watchReady() {
     }
 }
 
-void Win32View::askClash(const engine::Clash& clash) {
+void Win32View::askClash(const app::ClashQuestion& question) {
     retire(std::move(m_clash));
-    m_clash = std::make_unique<ClashWindow>(m_instance, m_window.hwnd(), clash,
+    m_clash = std::make_unique<ClashWindow>(m_instance, m_window.hwnd(), question,
                                             [this](engine::ClashAnswer answer, bool forEvery) {
                                                 retire(std::move(m_clash));
                                                 if (!m_quitting && m_app) {
@@ -217,7 +217,7 @@ void Win32View::askClash(const engine::Clash& clash) {
     if (!m_clash->show()) {
         // The user works in another program: the question waits without taking the
         // keyboard from it, and the tray says that it is there.
-        m_tray->notify(kCaption, questionWaitsText(clash));
+        m_tray->notify(kCaption, questionWaitsText(question));
     }
 }
 

@@ -40,7 +40,7 @@ public:
     std::vector<std::string> intervals;
     std::vector<std::string> statuses;
     std::vector<engine::PassSummary> passes;
-    std::vector<engine::Clash> clashes;
+    std::vector<app::ClashQuestion> clashes;
     std::vector<app::ErrorReport> errors;
     std::vector<app::Notice> notices;
     std::pair<std::string, std::string> fields;
@@ -144,7 +144,7 @@ public:
             timer.second();
         }
     }
-    void askClash(const engine::Clash& clash) override {
+    void askClash(const app::ClashQuestion& clash) override {
         calls.emplace_back("askClash");
         clashes.push_back(clash);
         if (!answers.empty()) {

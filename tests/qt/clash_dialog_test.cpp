@@ -67,7 +67,8 @@ class ShownQuestion {
 public:
     explicit ShownQuestion(const Clash& clash = sampleClash())
         : m_now(std::make_shared<std::chrono::steady_clock::time_point>()),
-          m_dialog(new ClashDialog(clash, [now = m_now] { return *now; })) {
+          m_dialog(new ClashDialog(sortwick::app::clashQuestion(clash),
+                                   [now = m_now] { return *now; })) {
         QObject::connect(m_dialog, &ClashDialog::answered,
                          [this](ClashAnswer answer, bool forEveryClash) {
                              m_answers << nameOf(answer) + (forEveryClash ? "+every" : "");
@@ -118,7 +119,7 @@ private slots:
         QFETCH(bool, times);
         const Clash clash = sampleClash(sizes, times);
         QCOMPARE(
-            ClashDialog::questionText(clash),
+            ClashDialog::questionText(sortwick::app::clashQuestion(clash)),
             QString("/home/ann/Desktop/Sortwick/Misc/report.txt already exists, do you want to?"));
 
         ShownQuestion question(clash);
@@ -126,7 +127,8 @@ private slots:
             const auto* label = question.dialog()->findChild<QLabel*>(name);
             return label ? label->text() : QString("(no %1)").arg(name);
         };
-        QCOMPARE(text("questionLabel"), ClashDialog::questionText(clash));
+        QCOMPARE(text("questionLabel"),
+                 ClashDialog::questionText(sortwick::app::clashQuestion(clash)));
         QCOMPARE(text("incomingCaption"), QString("Incoming:"));
         QCOMPARE(text("waitingCaption"), QString("Waiting:"));
         QCOMPARE(question.dialog()->findChild<ElidedLabel*>("incomingFolder")->fullText(),
@@ -293,7 +295,7 @@ private slots:
         QFETCH(QString, says);
         Clash clash = sampleClash();
         clash.laterClashes = static_cast<std::size_t>(later);
-        const QString text = ClashDialog::questionText(clash);
+        const QString text = ClashDialog::questionText(sortwick::app::clashQuestion(clash));
         if (says.isEmpty()) {
             QVERIFY(!text.contains("more file"));
         } else {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/clash_question.h"
 #include "app/notice.h"
 #include "engine/pass_observer.h"
 #include "engine/preview.h"
@@ -62,7 +63,7 @@ public:
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.
-    virtual void askClash(const engine::Clash& clash) = 0;
+    virtual void askClash(const ClashQuestion& question) = 0;
     // Takes the open question away without an answer (the program ends).
     virtual void closeClash() = 0;
 
