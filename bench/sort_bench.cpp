@@ -140,6 +140,7 @@ public:
         m_summary = report.summary;
         m_finished = true;
     }
+    void showPutBack(const app::PutBackNews&) override {}
     void showTrayTip(const app::TrayTip&) override {}
     void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
     void watchHandle(std::intptr_t) override {}

@@ -204,6 +204,14 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
 <context>
     <name>NoticeTexts</name>
     <message>
+        <source>1 file put back stays until it changes or you press Move</source>
+        <translation>1 zurückgelegte Datei bleibt liegen, bis sie sich ändert oder Sie auf Verschieben klicken</translation>
+    </message>
+    <message>
+        <source>%1 files put back stay until they change or you press Move</source>
+        <translation>%1 zurückgelegte Dateien bleiben liegen, bis sie sich ändern oder Sie auf Verschieben klicken</translation>
+    </message>
+    <message>
         <source>holds a comma (&quot;,&quot;) and a double quote (&quot;), which %1 cannot hold together</source>
         <translation>enthält ein Komma („,“) und ein doppeltes Anführungszeichen (&quot;), die %1 nicht zusammen aufnehmen kann</translation>
     </message>

@@ -642,6 +642,10 @@ void Application::onUndoDone(const UndoResult& result) {
             return;
         case UndoStatus::NoDropFolder:
         case UndoStatus::Done:
+            if (result.report.putBack > 0) {
+                m_putBack = PutBackNews{result.report.putBack};
+                m_view.showPutBack(*m_putBack);
+            }
             m_view.showNotice(notice::UndoDone{result.report});
             return;
     }
@@ -769,9 +773,19 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {
         startWatching();
     }
-    PassReport report{summary, questions,
-                      passNews(summary, questions, std::chrono::system_clock::now()),
-                      m_engine->dropFolder(), std::nullopt};
+    const std::optional<PassNews> news =
+        passNews(summary, questions, std::chrono::system_clock::now());
+    if (news) {
+        m_lastNews = news;
+        m_putBack.reset();
+    }
+    // The status line keeps the latest result through passes that did nothing.
+    PassReport report{summary,
+                      questions,
+                      m_putBack ? std::nullopt : m_lastNews,
+                      m_putBack,
+                      m_engine->dropFolder(),
+                      std::nullopt};
     if (!summary.tooDeep.empty() && summary.tooDeep != m_tooDeepTold) {
         m_tooDeepTold = summary.tooDeep;
         m_view.showNotice(notice::FoldersTooDeep{summary.tooDeep, engine::kMaxFolderDepth});
@@ -789,8 +803,7 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     }
     m_view.passFinished(report);
     // The tip keeps the news of the last pass that had any.
-    if (report.news) {
-        m_lastNews = report.news;
+    if (news) {
         m_view.showTrayTip(TrayTip{m_clashOpen, m_lastNews});
     }
     if (m_phase == Phase::Starting) {

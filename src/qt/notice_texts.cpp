@@ -375,8 +375,16 @@ QString NoticeTexts::passNews(const app::PassNews& news) { return NoticeWords::p
 
 QString NoticeTexts::passNote(const app::PassNote& note) { return NoticeWords::passNote(note); }
 
+QString NoticeTexts::putBack(const app::PutBackNews& putBack) {
+    return putBack.files == 1 ? tr("1 file put back stays until it changes or you press Move")
+                              : tr("%1 files put back stay until they change or you press Move")
+                                    .arg(QString::number(putBack.files));
+}
+
 QString NoticeTexts::passStatus(const app::PassReport& report) {
-    QString status = report.news ? passNews(*report.news) : native(report.dropFolder);
+    QString status = report.putBack ? putBack(*report.putBack)
+                     : report.news  ? passNews(*report.news)
+                                    : native(report.dropFolder);
     if (report.note) {
         status += QStringLiteral(" (") + passNote(*report.note) + QLatin1Char(')');
     }

@@ -23,7 +23,9 @@ public:
     static QString passNews(const app::PassNews& news);
     // The note after a pass, as the status line shows it in parentheses.
     static QString passNote(const app::PassNote& note);
-    // The status line after a pass: its news, or the drop folder, with the note.
+    // The files an undo put back, which stay where they are.
+    static QString putBack(const app::PutBackNews& putBack);
+    // The status line after a pass: the latest result, or the drop folder, with the note.
     static QString passStatus(const app::PassReport& report);
     static QString trayTip(const app::TrayTip& tip);
     // The desktop folder's field: its path, or that none was found.

@@ -175,6 +175,10 @@ void QtView::passFinished(const app::PassReport& report) {
     }
 }
 
+void QtView::showPutBack(const app::PutBackNews& putBack) {
+    m_window->setStatus(NoticeTexts::putBack(putBack));
+}
+
 void QtView::showTrayTip(const app::TrayTip& tip) { m_tray->setToolTip(NoticeTexts::trayTip(tip)); }
 
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {

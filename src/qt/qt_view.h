@@ -61,6 +61,7 @@ public:
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
     void passFinished(const app::PassReport& report) override;
+    void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
     void showPreview(const engine::Preview& preview) override;
     void askClash(const app::ClashQuestion& question) override;

@@ -295,8 +295,15 @@ std::wstring passNewsText(const app::PassNews& news) {
     return result;
 }
 
+std::wstring putBackText(const app::PutBackNews& putBack) {
+    return putBack.files == 1 ? text(Text::StayPutBackOne)
+                              : text(Text::StayPutBack, {number(putBack.files)});
+}
+
 std::wstring passStatusText(const app::PassReport& report) {
-    std::wstring status = report.news ? passNewsText(*report.news) : native(report.dropFolder);
+    std::wstring status = report.putBack ? putBackText(*report.putBack)
+                          : report.news  ? passNewsText(*report.news)
+                                         : native(report.dropFolder);
     if (report.note) {
         std::wstring note;
         switch (report.note->kind) {

@@ -17,7 +17,9 @@ std::wstring noticeText(const app::Notice& notice);
 std::wstring undoReportText(const engine::UndoReport& report);
 // What a pass did in a few words, the time as the user's locale writes it.
 std::wstring passNewsText(const app::PassNews& news);
-// The status line after a pass: its news, or the drop folder, with the note in parentheses.
+// The files an undo put back, which stay where they are.
+std::wstring putBackText(const app::PutBackNews& putBack);
+// The status line after a pass: the latest result, or the drop folder, with the note first.
 std::wstring passStatusText(const app::PassReport& report);
 std::wstring trayTipText(const app::TrayTip& tip);
 // The tray's balloon when the question waits while the user works in another program.

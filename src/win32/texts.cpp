@@ -95,6 +95,8 @@ constexpr const wchar_t* kTexts[] = {
     L"the date of 1 file could not be read: it went to its group's folder without the date",
     L"the date of %1 files could not be read: they went to their group's folder without the "
     L"date",
+    L"1 file put back stays until it changes or you press Move",
+    L"%1 files put back stay until they change or you press Move",
     L"Sortwick: a question waits",
     L"%1 already exists: Sortwick asks what to do with the incoming file.",
     L"Could not be determined",

@@ -78,6 +78,8 @@ enum class Text : int {
     JournalWritableAgain,
     FilesUndatedOne,
     FilesUndated,
+    StayPutBackOne,
+    StayPutBack,
     QuestionWaits,
     QuestionWaitsBalloon,
     NoDesktopFolder,

@@ -184,6 +184,10 @@ void Win32View::passFinished(const app::PassReport& report) {
     m_window.setStatus(narrow(passStatusText(report)));
 }
 
+void Win32View::showPutBack(const app::PutBackNews& putBack) {
+    m_window.setStatus(narrow(putBackText(putBack)));
+}
+
 void Win32View::showTrayTip(const app::TrayTip& tip) { m_tray->setTip(trayTipText(tip)); }
 
 void Win32View::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {

@@ -52,6 +52,7 @@ public:
     std::vector<app::PassReport> reports;
     std::vector<app::TrayTip> tips;
     std::vector<engine::Preview> previews;
+    std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
@@ -128,6 +129,10 @@ public:
         questionsAsked.push_back(report.questions);
         notes.push_back(report.note);
         reports.push_back(report);
+    }
+    void showPutBack(const app::PutBackNews& putBack) override {
+        calls.emplace_back("showPutBack");
+        putBacks.push_back(putBack);
     }
     void showTrayTip(const app::TrayTip& tip) override { tips.push_back(tip); }
     void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }

@@ -250,6 +250,14 @@ private slots:
         QCOMPARE(qt::NoticeTexts::passNote({app::PassNote::Kind::FilesUndated, {}, 1}),
                  QString("the date of 1 file could not be read: it went to its group's folder "
                          "without the date"));
+        // Files an undo put back are the latest result until a pass has news.
+        report.putBack = app::PutBackNews{3};
+        report.news.reset();
+        report.note.reset();
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("3 files put back stay until they change or you press Move"));
+        QCOMPARE(qt::NoticeTexts::putBack({1}),
+                 QString("1 file put back stays until it changes or you press Move"));
         QCOMPARE(qt::NoticeTexts::desktopFolder(std::nullopt), QString("Could not be determined"));
         QCOMPARE(qt::NoticeTexts::error({32, "Sharing violation"}),
                  QString("Error 32 : Sharing violation"));
@@ -286,6 +294,10 @@ private slots:
                             "folder without the date"));
         QCOMPARE_NE(qt::NoticeTexts::desktopFolder(std::nullopt),
                     QString("Could not be determined"));
+        QCOMPARE_NE(qt::NoticeTexts::putBack({3}),
+                    QString("3 files put back stay until they change or you press Move"));
+        QCOMPARE_NE(qt::NoticeTexts::putBack({1}),
+                    QString("1 file put back stays until it changes or you press Move"));
         QCOMPARE_NE(qt::NoticeTexts::errorCaption(), QString("Unexpected error"));
         QCOMPARE_NE(qt::NoticeTexts::error({32, "x"}), QString("Error 32 : x"));
         QCoreApplication::removeTranslator(&german);

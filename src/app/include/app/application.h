@@ -249,6 +249,9 @@ private:
     std::unique_ptr<TaskThread> m_journalReading;  // UI thread (its own thread inside)
     // The news of the last pass that had any, which the tray tip tells.
     std::optional<PassNews> m_lastNews;
+    // The files the last undo put back, while no pass has had news since: the status line's
+    // latest result.
+    std::optional<PutBackNews> m_putBack;
     // The folder too deep to enter that was told last: told once, not after every pass.
     std::string m_tooDeepTold;
     // The failures whose "Unexpected error" box is open (UI thread).

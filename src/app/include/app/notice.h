@@ -234,6 +234,13 @@ struct PassNews {
 std::optional<PassNews> passNews(const engine::PassSummary& summary, std::size_t questions,
                                  std::chrono::system_clock::time_point ended);
 
+// Files an undo put back: they stay where they are until they change or the user sorts.
+struct PutBackNews {
+    std::size_t files = 0;
+
+    bool operator==(const PutBackNews&) const = default;
+};
+
 // Something the user should know beside a pass, shown after it on the status line.
 struct PassNote {
     enum class Kind : std::uint8_t {

@@ -14,12 +14,15 @@
 
 namespace sortwick::app {
 
-// The end of a pass, as the status line tells it: its news, or when it moved and asked
-// nothing the drop folder that is kept sorted; and a note beside it.
+// The end of a pass, as the status line tells it: the latest result (the news of the last
+// pass that moved or asked anything, or the files a later undo put back), or when there has
+// been none the drop folder that is kept sorted; and a note beside it. At most one of `news`
+// and `putBack` is set; a pass that did nothing keeps the result before it.
 struct PassReport {
     engine::PassSummary summary;
     std::size_t questions = 0;  // clashes put to the user; the others took one answer for all
     std::optional<PassNews> news;
+    std::optional<PutBackNews> putBack;
     std::string dropFolder;
     std::optional<PassNote> note;
 };
@@ -57,6 +60,9 @@ public:
     // A preview (Application::preview) has ended: what the next normal pass would do. Only
     // a front end that asks for previews is told of one.
     virtual void showPreview(const engine::Preview& preview) { (void)preview; }
+
+    // An undo put files back: the status line names them until a pass has news.
+    virtual void showPutBack(const PutBackNews& putBack) = 0;
 
     // The tray icon's tip.
     virtual void showTrayTip(const TrayTip& tip) = 0;
