@@ -40,7 +40,8 @@ double raceSeconds() {
     return seconds > 0.0 ? seconds : 5.0;
 }
 
-// Answers Overwrite, Rename and Move To Err in turn; keeps every folder error.
+// Answers Overwrite, Rename and Move To Err in turn, or Overwrite alone while told to;
+// keeps every folder error.
 class TurnTakingObserver : public engine::PassObserver, public engine::ClashQuestion {
 public:
     void passStarted(engine::PassKind) override {}
@@ -50,7 +51,7 @@ public:
                                                          engine::ClashAnswer::Rename,
                                                          engine::ClashAnswer::MoveToErr};
         ++questions;
-        return kTurns[questions % 3];
+        return overwriteOnly ? engine::ClashAnswer::Overwrite : kTurns[questions % 3];
     }
     void folderError(const engine::FolderError& error) override {
         errors.push_back(error.folder + ": " + error.error.message());
@@ -60,6 +61,7 @@ public:
         moved += summary.moved + summary.renamed + summary.movedToErr;
     }
 
+    bool overwriteOnly = false;
     std::size_t questions = 0;
     std::size_t overwritten = 0;
     std::size_t moved = 0;
@@ -256,7 +258,12 @@ TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
         if (::lstat((drop / "Texts" / "c.txt").c_str(), &info) != 0) {
             write("Texts/c.txt");
         }
-        lock.unlock();
+        // Every eighth pass runs with the swapper held off and answers Overwrite, so that
+        // each run replaces files however seldom the swaps let a question through.
+        observer.overwriteOnly = passes % 8 == 7;
+        if (!observer.overwriteOnly) {
+            lock.unlock();
+        }
         engine.runPass(passes % 5 == 4 ? engine::PassKind::RecheckMisc : engine::PassKind::Normal);
         ++passes;
     }
