@@ -447,7 +447,10 @@ def undo_under_kills(driver, work, files, kills, rng, verbose):
             chosen = [line for line in run.lines if line.startswith("undo ")]
             if chosen:
                 passes.add(chosen[0].split()[1])
-            ended = any(line.startswith("undone") for line in run.lines)
+            # A kill can land after the last file was put back but before the driver says so;
+            # that undo has ended too, and the next one rightly takes the older sort.
+            ended = (any(line.startswith("undone") for line in run.lines)
+                     or not layout_problems(drop, newer_before, ""))
             if ended and landed == 0:
                 # The whole undo ran before the first kill (a quicker machine than measured):
                 # sort the newer files again and kill sooner.
