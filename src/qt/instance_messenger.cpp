@@ -5,6 +5,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 namespace sortwick::qt {
 
@@ -20,8 +22,11 @@ constexpr qint64 kMaxLine = 64;
 
 }  // namespace
 
-InstanceMessenger::InstanceMessenger(QString socketPath, QObject* parent)
-    : QObject(parent), m_socketPath(std::move(socketPath)) {}
+// How often a lost socket is looked for.
+constexpr int kWatchIntervalMs = 3000;
+
+InstanceMessenger::InstanceMessenger(QString socketPath, QObject* parent, int readTimeoutMs)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_readTimeoutMs(readTimeoutMs) {}
 
 InstanceMessenger::~InstanceMessenger() {
     if (m_server) {
@@ -40,23 +45,59 @@ bool InstanceMessenger::listen() {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &InstanceMessenger::onNewConnection);
+        m_watch = new QTimer(this);
+        m_watch->setInterval(kWatchIntervalMs);
+        connect(m_watch, &QTimer::timeout, this, &InstanceMessenger::keepListening);
+        m_watch->start();
     }
     if (m_server->isListening()) {
         return true;
     }
     // Only the holder of the lock gets here, so a socket file still there was left by a copy
-    // that ended without closing it.
+    // that ended without closing it (or by this copy's listener, lost).
     QLocalServer::removeServer(m_socketPath);
     return m_server->listen(m_socketPath);
 }
 
+bool InstanceMessenger::keepListening() {
+    if (!m_server) {
+        return false;
+    }
+    // A listener whose file is gone answers no one: later starts find no socket.
+    if (m_server->isListening() && QFileInfo::exists(m_socketPath)) {
+        return true;
+    }
+    m_server->close();
+    return listen();
+}
+
+void InstanceMessenger::dropPeer(QLocalSocket* peer) {
+    const auto at = std::find(m_peers.begin(), m_peers.end(), peer);
+    if (at == m_peers.end()) {
+        return;  // dropped already
+    }
+    m_peers.erase(at);
+    peer->disconnect(this);
+    // Closes the descriptor now; the object goes once its own signals are done.
+    peer->abort();
+    peer->deleteLater();
+}
+
 void InstanceMessenger::onNewConnection() {
     while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        if (static_cast<int>(m_peers.size()) >= kMaxPeers) {
+            dropPeer(m_peers.front());
+        }
+        m_peers.push_back(peer);
+        auto* timeout = new QTimer(peer);
+        timeout->setSingleShot(true);
+        connect(timeout, &QTimer::timeout, this, [this, peer] { dropPeer(peer); });
+        timeout->start(m_readTimeoutMs);
+        connect(peer, &QLocalSocket::disconnected, this, [this, peer] { dropPeer(peer); });
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
             if (!peer->canReadLine()) {
                 if (peer->bytesAvailable() > kMaxLine) {
-                    peer->abort();
+                    dropPeer(peer);
                 }
                 return;
             }
@@ -70,7 +111,12 @@ void InstanceMessenger::onNewConnection() {
                 peer->write(started ? kUndoStarted : kUndoBusy);
                 peer->flush();
             }
-            peer->disconnectFromServer();
+            if (peer->bytesToWrite() > 0) {
+                // Closed once the answer is out (disconnected), or at the read timeout.
+                peer->disconnectFromServer();
+            } else {
+                dropPeer(peer);
+            }
         });
     }
 }

@@ -4,10 +4,13 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
+class QTimer;
 
 namespace sortwick::qt {
 
@@ -20,6 +23,11 @@ namespace sortwick::qt {
 // "started" (the undo then runs in that copy, which shows its outcome itself) or "busy" (an
 // undo runs there already, and nothing more is undone). Anything else is hung up on without
 // an answer.
+//
+// No peer can hold the copy up or take its descriptors: at most kMaxPeers connections are
+// open at once (a new one beyond that closes the oldest), a peer that has not sent its line
+// within the read timeout is hung up on, and nothing here ever waits for a peer. A listening
+// socket that is lost (its file removed, or closed by a failed accept) is made again.
 class InstanceMessenger : public QObject {
     Q_OBJECT
 
@@ -35,8 +43,13 @@ public:
     // one runs already. Without a handler the request is answered Busy.
     using UndoHandler = std::function<bool()>;
 
-    // Listens, once listen() is called, at `socketPath`.
-    explicit InstanceMessenger(QString socketPath, QObject* parent = nullptr);
+    static constexpr int kMaxPeers = 16;
+    static constexpr int kDefaultReadTimeoutMs = 2000;
+
+    // Listens, once listen() is called, at `socketPath`; a peer gets `readTimeoutMs` to send
+    // its line.
+    explicit InstanceMessenger(QString socketPath, QObject* parent = nullptr,
+                               int readTimeoutMs = kDefaultReadTimeoutMs);
     ~InstanceMessenger() override;
 
     // The socket beside the lock file at `lockPath`, in the same per-user folder.
@@ -46,6 +59,13 @@ public:
     // listens, readable and writable by this user alone. False when it cannot listen (a
     // second start then ends without showing the window); the program runs all the same.
     bool listen();
+
+    // Listens again when the socket was lost since listen(): its file is gone or the
+    // listener closed. Runs every few seconds once listen() was called; true when listening.
+    bool keepListening();
+
+    // The connections open now.
+    int openPeers() const { return static_cast<int>(m_peers.size()); }
 
     // For a second start: asks the copy listening at `socketPath` to show its window, and
     // waits up to `timeoutMs` for it to confirm (retrying while that copy is still starting
@@ -65,14 +85,19 @@ signals:
 
 private:
     void onNewConnection();
+    void dropPeer(QLocalSocket* peer);
     // Sends `sent` and gives the line that came back, retrying the connection until
     // `timeoutMs`; nothing when no whole line came back in time.
     static std::optional<QByteArray> request(const QString& socketPath, const QByteArray& sent,
                                              int timeoutMs);
 
     QString m_socketPath;
+    int m_readTimeoutMs;
     UndoHandler m_undoHandler;
     QLocalServer* m_server = nullptr;
+    QTimer* m_watch = nullptr;
+    // The open connections, oldest first.
+    std::deque<QLocalSocket*> m_peers;
 };
 
 }  // namespace sortwick::qt
