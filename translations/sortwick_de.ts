@@ -525,6 +525,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>the date of %1 files could not be read: they went to their group&apos;s folder without the date</source>
         <translation>das Datum von %1 Dateien konnte nicht gelesen werden: Sie kamen in den Ordner ihrer Gruppe ohne das Datum</translation>
     </message>
+    <message>
+        <source>Click the icon to answer it</source>
+        <translation>Klicken Sie auf das Symbol, um sie zu beantworten</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>
@@ -845,6 +849,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>%1: %2 to move, %3 would clash, %4 stay</source>
         <comment>files in all, and by their fate</comment>
         <translation>%1: %2 zu verschieben, %3 mit Namenskonflikt, %4 bleiben</translation>
+    </message>
+    <message>
+        <source>Files of the next sort</source>
+        <translation>Dateien der nächsten Sortierung</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "elided_label.h"
 #include "wrapping_label.h"
 
@@ -82,6 +83,7 @@ ClashDialog::ClashDialog(const app::ClashQuestion& question, app::InputGuard::Cl
     : QDialog(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_guard(std::move(clock)) {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("clashDialog"));
     setWindowTitle(QStringLiteral("Sortwick"));
     setAccessibleName(QStringLiteral("Sortwick"));
@@ -91,6 +93,8 @@ ClashDialog::ClashDialog(const app::ClashQuestion& question, app::InputGuard::Cl
     m_question = new WrappingLabel(questionText(question), this);
     m_question->setObjectName(QStringLiteral("questionLabel"));
     m_question->setAccessibleName(m_question->text());
+    // An alert is read out with its description as it appears.
+    setAccessibleDescription(m_question->text());
 
     // Each file: its caption and folder (elided in the middle) on one line, the name in full
     // below it, wrapped, then its size and time, which a long name never pushes out of
@@ -115,6 +119,7 @@ ClashDialog::ClashDialog(const app::ClashQuestion& question, app::InputGuard::Cl
         auto* details = new QLabel(factsLine(*facts[i]), this);
         details->setObjectName(role + QStringLiteral("Facts"));
         details->setTextFormat(Qt::PlainText);
+        caption->setBuddy(folder);
         for (QLabel* label : {static_cast<QLabel*>(caption), static_cast<QLabel*>(folder),
                               static_cast<QLabel*>(name), details}) {
             label->setToolTip(path);

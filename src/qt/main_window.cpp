@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "accessibility.h"
 #include "build_info.h"
 #include "elided_label.h"
 
@@ -80,6 +81,7 @@ QIcon MainWindow::programIcon() {
 }
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Sortwick"));
     setAccessibleName(QStringLiteral("Sortwick"));
@@ -149,7 +151,7 @@ void MainWindow::buildLayout() {
     QLabel* listLabel = makeLabel(tr("&File types to automatically move"));
     listLabel->setBuddy(m_groupView);
 
-    m_statusLabel = new ElidedLabel;
+    m_statusLabel = new StatusLabel;
     m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
     m_statusLabel->setAccessibleName(tr("Status"));
 
@@ -159,14 +161,19 @@ void MainWindow::buildLayout() {
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(intervalLabel);
     intervalRow->addWidget(m_intervalEdit);
-    intervalRow->addWidget(makeLabel(tr("Seconds")));
+    // The unit names the field as well: "Recheck Every … Seconds".
+    QLabel* unitLabel = makeLabel(tr("Seconds"));
+    unitLabel->setBuddy(m_intervalEdit);
+    intervalRow->addWidget(unitLabel);
     intervalRow->addStretch(1);
 
     // A caption sits right above what it names; the groups of the window keep the
     // style's spacing between them.
     auto* desktop = new QVBoxLayout;
     desktop->setSpacing(0);
-    desktop->addWidget(makeLabel(tr("User Desktop")));
+    QLabel* desktopCaption = makeLabel(tr("User Desktop"));
+    desktopCaption->setBuddy(m_desktopLabel);
+    desktop->addWidget(desktopCaption);
     desktop->addWidget(m_desktopLabel);
 
     auto* fields = new QGridLayout;
@@ -294,7 +301,7 @@ void MainWindow::setGroupFields(const QString& extension, const QString& folder)
     m_folderEdit->setText(folder);
 }
 
-void MainWindow::setStatus(const QString& text) { m_statusLabel->setFullText(text); }
+void MainWindow::setStatus(const QString& text) { m_statusLabel->setStatus(text); }
 
 QString MainWindow::intervalText() const { return m_intervalEdit->text(); }
 QString MainWindow::extensionText() const { return m_extensionEdit->text(); }

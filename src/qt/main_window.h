@@ -11,6 +11,7 @@ class QTreeView;
 namespace sortwick::qt {
 
 class ElidedLabel;
+class StatusLabel;
 
 // The main window: the interval field, the desktop path, the fields of a new group, the
 // group list, the status line and the toolbar with its five commands. It decides nothing:
@@ -85,7 +86,7 @@ private:
     QLineEdit* m_extensionEdit = nullptr;
     QLineEdit* m_folderEdit = nullptr;
     QTreeView* m_groupView = nullptr;
-    ElidedLabel* m_statusLabel = nullptr;
+    StatusLabel* m_statusLabel = nullptr;
     bool m_closeAllowed = false;
 };
 

@@ -393,7 +393,8 @@ QString NoticeTexts::passStatus(const app::PassReport& report) {
 
 QString NoticeTexts::trayTip(const app::TrayTip& tip) {
     if (tip.questionWaits) {
-        return tr("Sortwick: a question waits");
+        return tr("Sortwick: a question waits") + QLatin1Char('\n') +
+               tr("Click the icon to answer it");
     }
     if (tip.news) {
         return QStringLiteral("Sortwick\n") + passNews(*tip.news);

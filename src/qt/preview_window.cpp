@@ -9,6 +9,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "accessibility.h"
+
 namespace sortwick::qt {
 
 namespace {
@@ -143,6 +145,7 @@ QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    installAccessibleRoles();
     setObjectName(QStringLiteral("previewWindow"));
     setWindowTitle(tr("Preview"));
     setWindowRole(QStringLiteral("preview"));
@@ -151,12 +154,14 @@ PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_filterEdit = new QLineEdit(this);
     m_filterEdit->setObjectName(QStringLiteral("filterEdit"));
     m_filterEdit->setPlaceholderText(tr("Filter by name"));
+    m_filterEdit->setAccessibleName(tr("Filter by name"));
     m_filterEdit->setClearButtonEnabled(true);
     connect(m_filterEdit, &QLineEdit::textChanged, m_model, &PreviewModel::setNameFilter);
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("previewView"));
     m_table->setModel(m_model);
+    m_table->setAccessibleName(tr("Files of the next sort"));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();

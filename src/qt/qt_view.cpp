@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/application.h"
 #include "clash_dialog.h"
@@ -71,6 +72,7 @@ void QtView::connectWindow() {
         }
     });
     connect(m_tray.get(), &TrayIcon::restoreRequested, this, [&app] { app.restoreFromTray(); });
+    connect(m_tray.get(), &TrayIcon::questionRequested, this, &QtView::showQuestion);
     connect(m_tray.get(), &TrayIcon::undoRequested, this, [&app] { app.undoLastSort(); });
     connect(m_tray.get(), &TrayIcon::recentMovesRequested, this, &QtView::showRecentMoves);
     connect(&window, &MainWindow::recentMovesTriggered, this, &QtView::showRecentMoves);
@@ -179,7 +181,10 @@ void QtView::showPutBack(const app::PutBackNews& putBack) {
     m_window->setStatus(NoticeTexts::putBack(putBack));
 }
 
-void QtView::showTrayTip(const app::TrayTip& tip) { m_tray->setToolTip(NoticeTexts::trayTip(tip)); }
+void QtView::showTrayTip(const app::TrayTip& tip) {
+    m_tray->setToolTip(NoticeTexts::trayTip(tip));
+    m_tray->setQuestionWaits(tip.questionWaits);
+}
 
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
     QTimer::singleShot(delay, this, std::move(task));
@@ -211,14 +216,39 @@ void QtView::askClash(const app::ClashQuestion& question) {
                 m_clash = nullptr;
                 m_app->answerClash(answer, forEveryClash);
             });
-    // While the user works in another program, the question must not take its keys.
+    // While the user works in another program, the question must not take its keys: it
+    // asks for attention instead, and the tray icon shows that it waits.
     const bool ourProgramActive = QApplication::activeWindow() != nullptr;
     dialog->setAttribute(Qt::WA_ShowWithoutActivating, !ourProgramActive);
+    dialog->winId();
+    keepInFrontOfWindow(*dialog);
     dialog->show();
     dialog->raise();
-    if (!ourProgramActive) {
+    if (ourProgramActive) {
+        // A window manager need not focus a new utility window by itself.
+        dialog->activateWindow();
+    } else {
         QApplication::alert(dialog);
     }
+}
+
+void QtView::keepInFrontOfWindow(ClashDialog& dialog) {
+    // Over the shown window, as its transient, so that activating the window never buries
+    // it; with the window hidden it stands alone.
+    if (QWindow* handle = dialog.windowHandle()) {
+        handle->setTransientParent(m_window->isVisible() ? m_window->windowHandle() : nullptr);
+    }
+}
+
+void QtView::showQuestion() {
+    if (!m_clash) {
+        return;
+    }
+    keepInFrontOfWindow(*m_clash);
+    m_clash->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    m_clash->show();
+    m_clash->raise();
+    m_clash->activateWindow();
 }
 
 void QtView::closeClash() {
@@ -256,14 +286,17 @@ void QtView::showNotice(const app::Notice& notice) {
     box->show();
 }
 
-void QtView::sendToTray() { m_tray->hideIntoTray(*m_window); }
+void QtView::sendToTray() {
+    m_tray->hideIntoTray(*m_window);
+    if (m_clash) {
+        keepInFrontOfWindow(*m_clash);
+    }
+}
 
 void QtView::restoreFromTray() {
     m_tray->restore(*m_window);
-    // An open question stays in front of the window.
-    if (m_clash) {
-        m_clash->raise();
-    }
+    // An open question stays in front of the window, and has the keyboard.
+    showQuestion();
 }
 
 void QtView::quit(int status) {

@@ -74,8 +74,13 @@ public:
     void watchHandle(std::intptr_t handle) override;
     void quit(int status) override;
 
+    // Brings the open question up, in front and with the keyboard (a click on the tray
+    // icon while it waits); nothing when none is open.
+    void showQuestion();
+
 private:
     void connectWindow();
+    void keepInFrontOfWindow(ClashDialog& dialog);
 
     app::Application* m_app = nullptr;
     std::unique_ptr<MainWindow> m_window;

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
 
 #include "build_info.h"
@@ -81,10 +84,13 @@ void TrayIcon::hideIntoTray(QWidget& window) {
         const QString appId = QString::fromLatin1(build::kAppId);
         const QIcon picture = QIcon::fromTheme(appId + QStringLiteral("-symbolic"),
                                                QIcon::fromTheme(appId, window.windowIcon()));
+        m_restingPicture = picture;
         m_icon = new QSystemTrayIcon(picture, this);
         m_icon->setToolTip(m_toolTip.isEmpty() ? window.windowTitle() : m_toolTip);
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+        // A question asked before the icon was there.
+        setQuestionWaits(m_questionWaits);
     }
     m_icon->show();
     window.hide();
@@ -123,9 +129,48 @@ void TrayIcon::setToolTip(const QString& text) {
 
 bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible(); }
 
+void TrayIcon::setQuestionWaits(bool waits) {
+    m_questionWaits = waits;
+    if (m_icon) {
+        m_icon->setIcon(waits ? withQuestionBadge(m_restingPicture) : m_restingPicture);
+    }
+}
+
+QIcon TrayIcon::picture() const { return m_icon ? m_icon->icon() : QIcon(); }
+
+QIcon TrayIcon::withQuestionBadge(const QIcon& icon) {
+    QIcon badged;
+    for (const int size : {16, 22, 24, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        icon.paint(&painter, pixmap.rect());
+        // Dark red under white: readable on light and dark trays alike, and no colour the
+        // program's own icon uses.
+        const qreal diameter = size * 0.6;
+        const QRectF badge(size - diameter, size - diameter, diameter, diameter);
+        painter.setPen(QPen(Qt::white, std::max(1.0, size / 16.0)));
+        painter.setBrush(QColor(0xa5, 0x1d, 0x2d));
+        painter.drawEllipse(badge.adjusted(0.5, 0.5, -0.5, -0.5));
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(std::max(6, qRound(diameter * 0.8)));
+        painter.setFont(font);
+        painter.drawText(badge, Qt::AlignCenter, QStringLiteral("?"));
+        painter.end();
+        badged.addPixmap(pixmap);
+    }
+    return badged;
+}
+
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-        emit restoreRequested();
+        if (m_questionWaits) {
+            emit questionRequested();
+        } else {
+            emit restoreRequested();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -41,6 +42,17 @@ public:
     // The icon's tip, as the user reads it while resting on the icon.
     void setToolTip(const QString& text);
 
+    // While a question waits the icon wears a badge, and a click on it asks for the
+    // question (questionRequested) instead of the window.
+    void setQuestionWaits(bool waits);
+    bool questionWaits() const { return m_questionWaits; }
+
+    // The picture the icon shows now.
+    QIcon picture() const;
+
+    // `icon` with a question badge in its lower right corner, at the sizes trays use.
+    static QIcon withQuestionBadge(const QIcon& icon);
+
     // True while the icon is in the notification area.
     bool isShown() const;
 
@@ -51,7 +63,8 @@ public:
     void checkForTray();
 
     // Acts on an activation of the icon as the notification area reports it. A click
-    // (Trigger) and a double-click both ask for the window: StatusNotifierItem hosts (KDE,
+    // (Trigger) and a double-click both ask for the window, or for the question while one
+    // waits: StatusNotifierItem hosts (KDE,
     // Xfce) never report a double-click, only one activation per click, while XEmbed hosts
     // report a click and then the double-click. Showing a shown window changes nothing, so
     // the second request of a double-click is harmless.
@@ -66,6 +79,8 @@ public:
 
 signals:
     void restoreRequested();
+    // A click on the icon while a question waits.
+    void questionRequested();
     void previewRequested();
     void recentMovesRequested();
     void undoRequested();
@@ -79,6 +94,8 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_autostartAction = nullptr;
     QString m_toolTip;
+    QIcon m_restingPicture;  // without the badge
+    bool m_questionWaits = false;
     QTimer m_waitForTray;
     QPointer<QWidget> m_waitingWindow;
 };

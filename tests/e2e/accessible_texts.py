@@ -3,7 +3,10 @@
 the accessibility bus (AT-SPI): the names, descriptions and texts of all its accessible
 objects, windows and their controls. Pop-up menus are no window of the program's tree:
 with --popups SECONDS it prints instead the texts of the menus that open within that time.
-Usage: accessible_texts.py PID [--popups SECONDS]"""
+With --roles it prints each object as DEPTH|ROLE|NAME|DESCRIPTION (the windows at depth 1),
+with --events SECONDS what a screen reader is told within that time, as
+PID|EVENT|ROLE|NAME|DESCRIPTION (PID 0: of every program, for one that starts meanwhile).
+Usage: accessible_texts.py PID [--popups SECONDS | --roles | --events SECONDS]"""
 import sys
 import warnings
 
@@ -56,11 +59,55 @@ def popups(pid, seconds):
     Atspi.event_main()
 
 
+def one_line(text):
+    return " ".join((text or "").split())
+
+
+def described(node):
+    return "|".join([node.get_role_name(), one_line(node.get_name()),
+                     one_line(node.get_description())])
+
+
+def roles_of(node, depth=0):
+    if node is None or depth > 60:
+        return
+    try:
+        yield "%d|%s" % (depth, described(node))
+        for i in range(node.get_child_count()):
+            yield from roles_of(node.get_child_at_index(i), depth + 1)
+    except gi.repository.GLib.GError:
+        return  # gone meanwhile
+
+
+def events(pid, seconds):
+    def told(event):
+        try:
+            source = event.source
+            source_pid = source.get_process_id()
+            if pid and source_pid != pid:
+                return
+            print("%d|%s|%s" % (source_pid, event.type, described(source)), flush=True)
+        except gi.repository.GLib.GError:
+            pass  # gone meanwhile
+
+    listener = Atspi.EventListener.new(told)
+    for kind in ("object:property-change:accessible-name", "object:state-changed:showing",
+                 "object:state-changed:focused", "window:activate"):
+        listener.register(kind)
+    print("listening", flush=True)
+    GLib.timeout_add(int(seconds * 1000), lambda: Atspi.event_quit() or False)
+    Atspi.event_main()
+
+
 def main():
     pid = int(sys.argv[1])
     if len(sys.argv) > 3 and sys.argv[2] == "--popups":
         popups(pid, float(sys.argv[3]))
         return
+    if len(sys.argv) > 3 and sys.argv[2] == "--events":
+        events(pid, float(sys.argv[3]))
+        return
+    roles = len(sys.argv) > 2 and sys.argv[2] == "--roles"
     desktop = Atspi.get_desktop(0)
     for i in range(desktop.get_child_count()):
         app = desktop.get_child_at_index(i)
@@ -69,7 +116,11 @@ def main():
                 continue
         except gi.repository.GLib.GError:
             continue
-        print_texts(app)
+        if roles:
+            for line in roles_of(app):
+                print(line, flush=True)
+        else:
+            print_texts(app)
 
 
 main()

@@ -209,7 +209,8 @@ private slots:
         QVERIFY(child<QToolBar>(window, "toolBar")->geometry().bottom() < interval.top());
         QLabel* caption = nullptr;
         for (QLabel* label : window.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (label->buddy() == field(window, "intervalEdit")) {
+            // The caption comes first; the unit after the field names it as well.
+            if (label->buddy() == field(window, "intervalEdit") && !caption) {
                 caption = label;
             }
         }

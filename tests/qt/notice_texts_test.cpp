@@ -228,7 +228,8 @@ private slots:
 
     void tipAndStatusAreWorded() {
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
-        QCOMPARE(qt::NoticeTexts::trayTip({true, news}), QString("Sortwick: a question waits"));
+        QCOMPARE(qt::NoticeTexts::trayTip({true, news}),
+                 QString("Sortwick: a question waits\nClick the icon to answer it"));
         QCOMPARE(qt::NoticeTexts::trayTip({false, news}),
                  QString("Sortwick\nSorted 2 files at 14:05"));
         QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt}), QString("Sortwick"));
@@ -278,7 +279,9 @@ private slots:
             QVERIFY2(qt::NoticeTexts::passNews(c.news) != QString::fromUtf8(c.english), c.name);
         }
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
-        QCOMPARE_NE(qt::NoticeTexts::trayTip({true, news}), QString("Sortwick: a question waits"));
+        const QString waits = qt::NoticeTexts::trayTip({true, news});
+        QVERIFY2(!waits.contains("a question waits") && !waits.contains("Click the icon"),
+                 qPrintable(waits));
         QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::WatchLimitReached, {}}),
                     QString("Too many folders to watch: new files are sorted on the timer"));
         QCOMPARE_NE(

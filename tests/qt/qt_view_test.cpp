@@ -12,9 +12,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -401,7 +403,7 @@ private slots:
         QVERIFY2(question.startsWith(QString::fromStdString(s.desktop()) +
                                      "Sortwick/Misc/a.txt already exists, do you want to?"),
                  qPrintable(question));
-        QCOMPARE(s.trayTip(), QString("Sortwick: a question waits"));
+        QCOMPARE(s.trayTip(), QString("Sortwick: a question waits\nClick the icon to answer it"));
 
         if (answer == ClashAnswer::Closed) {
             dialog->close();
@@ -417,6 +419,73 @@ private slots:
                  qPrintable(s.trayTip()));
         QTRY_VERIFY(!dialog);
         QVERIFY(!s.view.openClash());
+    }
+
+    void theQuestionTakesTheFocusOnlyFromThisProgram_data() {
+        QTest::addColumn<bool>("windowActive");
+        QTest::newRow("the window is active: the question takes the focus") << true;
+        QTest::newRow("another program is active: the question only asks for attention") << false;
+    }
+    void theQuestionTakesTheFocusOnlyFromThisProgram() {
+        QFETCH(bool, windowActive);
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        if (windowActive) {
+            QVERIFY(s.restore());
+        }
+        QCOMPARE(QApplication::activeWindow() != nullptr, windowActive);
+        const QIcon resting = s.view.tray().picture();
+        s.dir.write(Session::drop("Misc/a.txt"), "old");
+        s.dir.write(Session::drop("Trip/a.txt"), "new");
+        s.app.sortNow();
+        QTRY_VERIFY_WITH_TIMEOUT(s.view.openClash(), kWorkerTimeoutMs);
+        QPointer<ClashDialog> dialog = s.view.openClash();
+        QVERIFY(dialog->isVisible());
+        if (windowActive) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            // Over the window, so that activating the window never buries it.
+            QCOMPARE(dialog->windowHandle()->transientParent(), s.view.window().windowHandle());
+        } else {
+            // Whether the window manager keeps to it is for the end-to-end test: the
+            // offscreen platform activates every window it shows.
+            QVERIFY(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
+            QVERIFY(!dialog->windowHandle()->transientParent());
+        }
+        // The icon shows that a question waits, until it is answered.
+        QVERIFY(s.view.tray().questionWaits());
+        QVERIFY(s.view.tray().picture().cacheKey() != resting.cacheKey());
+        s.clashTime += sortwick::app::InputGuard::kDuration;
+        QTest::mouseClick(dialog->button(ClashAnswer::Rename), Qt::LeftButton);
+        QVERIFY(s.waitForPasses());
+        QVERIFY(!s.view.tray().questionWaits());
+        QCOMPARE(s.view.tray().picture().cacheKey(), resting.cacheKey());
+    }
+
+    void aClickOnTheIconBringsTheWaitingQuestionUp() {
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        s.dir.write(Session::drop("Misc/a.txt"), "old");
+        s.dir.write(Session::drop("Trip/a.txt"), "new");
+        s.app.sortNow();
+        QTRY_VERIFY_WITH_TIMEOUT(s.view.openClash(), kWorkerTimeoutMs);
+        QPointer<ClashDialog> dialog = s.view.openClash();
+        // The user has gone on in another program.
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QSignalSpy restores(&s.view.tray(), &TrayIcon::restoreRequested);
+        s.view.tray().onActivated(QSystemTrayIcon::Trigger);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(!s.view.window().isVisible());
+        QCOMPARE(restores.size(), 0);
+        dialog->close();
+        QVERIFY(s.waitForPasses());
+        // With no question left, a click asks for the window again.
+        s.view.tray().onActivated(QSystemTrayIcon::Trigger);
+        QCOMPARE(restores.size(), 1);
     }
 
     void hidesIntoTheTrayAndComesBack_data() {
