@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     sortwick::platform::OpenResult opened = fs->openFolder(folder);
     const sortwick::platform::Folder& root = opened.folder;
     std::vector<Entry> entries;
-    if (opened.outcome != sortwick::platform::OpenOutcome::Opened || !fs->list(root, entries)) {
+    if (opened.outcome != sortwick::platform::OpenOutcome::Opened || fs->list(root, entries)) {
         std::perror(folder.c_str());
         return 1;
     }

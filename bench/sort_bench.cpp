@@ -175,7 +175,7 @@ public:
     platform::OpenResult makeFolder(const platform::Folder& f, std::string_view n) override {
         return m_real.makeFolder(f, n);
     }
-    bool list(const platform::Folder& f, std::vector<platform::Entry>& e) override {
+    std::error_code list(const platform::Folder& f, std::vector<platform::Entry>& e) override {
         return m_real.list(f, e);
     }
     bool fileExists(const platform::Folder& f, std::string_view n) override {
@@ -197,7 +197,7 @@ public:
     platform::RemoveResult removeFolder(const platform::Folder& f, std::string_view n) override {
         return m_real.removeFolder(f, n);
     }
-    bool listFolder(const std::string& f, std::vector<platform::Entry>& e) override {
+    std::error_code listFolder(const std::string& f, std::vector<platform::Entry>& e) override {
         return m_real.listFolder(f, e);
     }
     bool fileExists(const std::string& p) override { return m_real.fileExists(p); }

@@ -113,8 +113,9 @@ UndoResult UndoRunner::run(std::optional<std::uint64_t> pass) {
     return result;
 }
 
-UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, const std::string& desktopFolder,
-                              const std::string& journalFolder, std::optional<std::uint64_t> pass) {
+UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, platform::FileServices& services,
+                              const std::string& desktopFolder, const std::string& journalFolder,
+                              std::optional<std::uint64_t> pass) {
     engine::JournalLimits limits;
     // Each step is written as soon as it is done, so an interrupted undo is still journaled
     // up to its last step.
@@ -135,8 +136,7 @@ UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, const std::strin
         }
     }
     UndoJournalObserver observer(journal);
-    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
-    engine::Engine engine(fileSystem, *services, observer, observer);
+    engine::Engine engine(fileSystem, services, observer, observer);
     const engine::DropFolderStatus drop =
         engine.setDropFolder(desktopFolder, engine::Engine::MakeMissing::No);
     if (!drop.ready) {

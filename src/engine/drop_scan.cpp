@@ -62,7 +62,7 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
     std::vector<std::string> subFolders;
     {
         std::vector<platform::Entry> entries;
-        if (!m_fs.list(folder, entries)) {
+        if (m_fs.list(folder, entries)) {
             return;  // vanished or unreadable: nothing waits there for this pass
         }
         if (!m_scanOnly) {

@@ -61,7 +61,7 @@ std::string nameOf(std::uint64_t number) {
 std::vector<std::uint64_t> journalFiles(platform::FileSystem& fileSystem, const std::string& folder,
                                         bool& listed) {
     std::vector<platform::Entry> entries;
-    listed = fileSystem.listFolder(folder, entries);
+    listed = !fileSystem.listFolder(folder, entries);
     std::vector<std::uint64_t> numbers;
     for (const platform::Entry& entry : entries) {
         if (entry.kind == platform::EntryKind::File) {

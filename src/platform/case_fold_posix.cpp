@@ -19,9 +19,11 @@ namespace {
 // changed at the next lookup.
 constexpr std::time_t kRacySeconds = 2;
 
-// A changed folder is scanned again at its next lookup, unless its last scan took longer
-// than kSmallScan and was made less than kScanCostFactor times that long ago.
-constexpr std::chrono::milliseconds kSmallScan{1};
+// A changed folder is scanned again at its next lookup, unless its last scan listed more
+// than kSmallFolder entries and was made less than kScanCostFactor times its cost ago. The
+// size, not the time a scan took, says which folders are small: on a busy machine a scan of
+// a handful of entries can take long, and must not make a rename in it go unseen.
+constexpr std::size_t kSmallFolder = 1000;
 constexpr int kScanCostFactor = 10;
 
 bool isRealFolderAt(int parentFd, const std::string& name) {
@@ -93,7 +95,7 @@ const CaseFolder::Scan* CaseFolder::scanOf(int parentFd, const struct stat& pare
         // A large folder whose files come and go (a pass moving them out) would be scanned
         // for every lookup that finds nothing; its scan is reused for a while instead.
         // Found names never depend on it: they are checked first.
-        if (last.cost > kSmallScan && now - last.scannedAt < last.cost * kScanCostFactor) {
+        if (last.entries > kSmallFolder && now - last.scannedAt < last.cost * kScanCostFactor) {
             return &last;
         }
     }
@@ -122,6 +124,7 @@ const CaseFolder::Scan* CaseFolder::scanOf(int parentFd, const struct stat& pare
         if (entry == "." || entry == "..") {
             continue;
         }
+        ++scan.entries;
         bool folder = item->d_type == DT_DIR;
         if (item->d_type == DT_UNKNOWN) {
             struct stat info {};

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -15,8 +16,9 @@ namespace sortwick::platform::posix {
 // Finds folders by name whatever their letter case, inside folders held open, on a file
 // system that tells case apart. A folder is scanned at most once while it is unchanged:
 // its real sub-folders are kept by upper-case name, and the scan is reused while the
-// folder's identity and change time stay the same; a large folder that keeps changing is
-// scanned again only once ten times its scan cost has passed. Names once found are
+// folder's identity and change time stay the same; a large folder (over a thousand
+// entries) that keeps changing is scanned again only once ten times its scan cost has
+// passed. Names once found are
 // remembered and checked by one fstatat, so a folder whose files come and go is not
 // scanned for them. Every answer is a real folder (no link) when it is given; the caller
 // opens it without following links, so an answer out of date can never lead elsewhere.
@@ -38,6 +40,7 @@ private:
         bool racy = false;
         std::chrono::steady_clock::time_point scannedAt;
         std::chrono::steady_clock::duration cost{};
+        std::size_t entries = 0;
         std::unordered_map<std::string, std::string> folders;  // upper-case name -> on-disk name
     };
 

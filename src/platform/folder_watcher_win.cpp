@@ -217,8 +217,8 @@ private:
         std::vector<std::string> names;
         WIN32_FIND_DATAW found;
         const std::wstring pattern = win::fileCallPath(m_root + relative) + L"\\*";
-        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) {
+        const win::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+        if (!search) {
             return names;
         }
         constexpr DWORD kSkipped =
@@ -229,8 +229,7 @@ private:
                 (found.dwFileAttributes & kSkipped) == 0 && name != L"." && name != L"..") {
                 names.push_back(win::narrow(name));
             }
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
+        } while (FindNextFileW(search.get(), &found));
         return names;
     }
 
@@ -270,15 +269,14 @@ private:
     bool holdsFile(const std::string& relative) const {
         WIN32_FIND_DATAW found;
         const std::wstring pattern = win::fileCallPath(m_root + relative) + L"\\*";
-        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) {
+        const win::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+        if (!search) {
             return false;
         }
         bool file = false;
         do {
             file = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-        } while (!file && FindNextFileW(search, &found));
-        FindClose(search);
+        } while (!file && FindNextFileW(search.get(), &found));
         return file;
     }
 
@@ -286,8 +284,8 @@ private:
     bool subFoldersOrFilesAbsent(const std::string& relative) const {
         WIN32_FIND_DATAW found;
         const std::wstring pattern = win::fileCallPath(m_root + relative) + L"\\*";
-        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) {
+        const win::UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+        if (!search) {
             return true;
         }
         bool empty = true;
@@ -296,8 +294,7 @@ private:
             if (name != L"." && name != L"..") {
                 empty = false;
             }
-        } while (empty && FindNextFileW(search, &found));
-        FindClose(search);
+        } while (empty && FindNextFileW(search.get(), &found));
         return empty;
     }
 

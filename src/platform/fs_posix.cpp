@@ -182,7 +182,7 @@ public:
         return openResult(std::move(folder), error);
     }
 
-    bool list(const Folder& folder, std::vector<Entry>& entries) override {
+    std::error_code list(const Folder& folder, std::vector<Entry>& entries) override {
         // A descriptor of its own, so the listing's position is not shared with the held one.
         return listAt(Fd(::openat(fdOf(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);
     }
@@ -396,7 +396,7 @@ public:
 
     void passStarted() override { m_openFiles.passStarted(); }
 
-    bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
+    std::error_code listFolder(const std::string& folder, std::vector<Entry>& entries) override {
         return listAt(Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);
     }
 
@@ -438,16 +438,10 @@ public:
 
     std::error_code readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
                                 std::uint64_t& before) override {
-        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (!fd.valid()) {
-            return errnoError(errno);
-        }
+        Fd fd;
         struct stat info {};
-        if (::fstat(fd.get(), &info) != 0) {
-            return errnoError(errno);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            return errnoError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        if (const std::error_code error = openRegularFile(path, fd, info)) {
+            return error;
         }
         const auto size = static_cast<std::uint64_t>(info.st_size);
         const std::uint64_t wanted = std::min<std::uint64_t>(size, limit);
@@ -525,20 +519,30 @@ public:
     }
 
 private:
-    // Reads at most `limit` bytes of the file at `path`.
-    static std::error_code readExact(const std::string& path, std::size_t limit,
-                                     std::string& bytes) {
-        // Non-blocking, so that a FIFO of that name cannot hang the program.
-        Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    // Opens the regular file at `path` for reading and looks at it; anything else (a
+    // folder, a FIFO, a device) is refused. Non-blocking, so that a FIFO of that name
+    // cannot hang the program.
+    static std::error_code openRegularFile(const std::string& path, Fd& fd, struct stat& info) {
+        fd = Fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (!fd.valid()) {
             return errnoError(errno);
         }
-        struct stat info {};
         if (::fstat(fd.get(), &info) != 0) {
             return errnoError(errno);
         }
         if (!S_ISREG(info.st_mode)) {
             return errnoError(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        }
+        return {};
+    }
+
+    // Reads at most `limit` bytes of the file at `path`.
+    static std::error_code readExact(const std::string& path, std::size_t limit,
+                                     std::string& bytes) {
+        Fd fd;
+        struct stat info {};
+        if (const std::error_code error = openRegularFile(path, fd, info)) {
+            return error;
         }
         std::string content;
         // The size is only a hint (the file may grow or be cut meanwhile), and a sparse file
@@ -564,12 +568,13 @@ private:
         return std::error_code{};
     }
 
-    // Lists the folder open at `listed` (which it takes over); false, appending nothing,
-    // when it is not open or its listing fails.
-    static bool listAt(Fd listed, std::vector<Entry>& entries) {
+    // Lists the folder open at `listed` (which it takes over, having been opened just
+    // before, so that errno still tells why when it is not open); appends nothing when it
+    // is not open or its listing fails.
+    static std::error_code listAt(Fd listed, std::vector<Entry>& entries) {
         DIR* dir = listed.valid() ? ::fdopendir(listed.get()) : nullptr;
         if (dir == nullptr) {
-            return false;
+            return errnoCode(errno);
         }
         listed.release();  // the stream owns it now
         const std::size_t before = entries.size();
@@ -611,9 +616,9 @@ private:
         if (error != 0) {
             // A listing cut short would look like a folder that lost entries.
             entries.resize(before);
-            return false;
+            return errnoCode(error);
         }
-        return true;
+        return {};
     }
 
     // Runs `op` (which returns 0 or an errno value) on `name` as given; when no folder of

@@ -20,7 +20,7 @@ namespace sortwick::platform {
 
 void Folder::close() {
     if (m_native != kClosed) {
-        CloseHandle(reinterpret_cast<HANDLE>(m_native));  // only read through
+        const win::UniqueHandle held(reinterpret_cast<HANDLE>(m_native));  // only read through
         m_native = kClosed;
     }
 }
@@ -307,7 +307,7 @@ public:
         return holdFolder(path);
     }
 
-    bool list(const Folder& folder, std::vector<Entry>& entries) override {
+    std::error_code list(const Folder& folder, std::vector<Entry>& entries) override {
         return listPath(folder.path(), entries);
     }
 
@@ -552,7 +552,7 @@ public:
     bool inUse(const Folder&, std::string_view, std::uint64_t) override { return false; }
     void passStarted() override {}  // Windows itself refuses to move an open file
 
-    bool listFolder(const std::string& folder, std::vector<Entry>& entries) override {
+    std::error_code listFolder(const std::string& folder, std::vector<Entry>& entries) override {
         return listPath(folder, entries);
     }
 
@@ -645,16 +645,12 @@ public:
 
     std::error_code readFileEnd(const std::string& path, std::size_t limit, std::string& bytes,
                                 std::uint64_t& before) override {
-        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.valid()) {
-            return lastFailure();
+        Handle file;
+        std::uint64_t size = 0;
+        if (const std::error_code error = openForReading(path, file, size)) {
+            return error;
         }
-        LARGE_INTEGER size;
-        if (GetFileSizeEx(file.get(), &size) == 0) {
-            return lastFailure();
-        }
-        const auto total = static_cast<std::uint64_t>(std::max<LONGLONG>(size.QuadPart, 0));
+        const std::uint64_t total = size;
         const std::uint64_t wanted = std::min<std::uint64_t>(total, limit);
         LARGE_INTEGER start;
         start.QuadPart = static_cast<LONGLONG>(total - wanted);
@@ -692,7 +688,7 @@ public:
 
 private:
     // A listing of `folder` by its path.
-    static bool listPath(const std::string& folder, std::vector<Entry>& entries) {
+    static std::error_code listPath(const std::string& folder, std::vector<Entry>& entries) {
         std::wstring pattern = fileCallPath(folder);
         if (!pattern.empty() && pattern.back() != L'\\') {
             pattern.push_back(L'\\');
@@ -700,27 +696,28 @@ private:
         pattern.push_back(L'*');
 
         WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
-                                       FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-        if (find == INVALID_HANDLE_VALUE) {
+        const win::UniqueFind find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                                    FindExSearchNameMatch, nullptr,
+                                                    FIND_FIRST_EX_LARGE_FETCH));
+        if (!find) {
+            const DWORD error = GetLastError();
             // A drive's empty root has no "." entry, so "nothing found" can be an empty folder.
-            return GetLastError() == ERROR_FILE_NOT_FOUND && isFolderPath(folder);
+            if (error == ERROR_FILE_NOT_FOUND && isFolderPath(folder)) {
+                return {};
+            }
+            return failure(error);
         }
         const std::size_t start = entries.size();
-        bool complete = true;
         do {
             if (!isDotEntry(data.cFileName)) {
                 entries.push_back(entryFrom(data));
             }
-        } while (FindNextFileW(find, &data) != 0);
-        if (GetLastError() != ERROR_NO_MORE_FILES) {
-            complete = false;
-        }
-        FindClose(find);
-        if (!complete) {
+        } while (FindNextFileW(find.get(), &data) != 0);
+        if (const DWORD error = GetLastError(); error != ERROR_NO_MORE_FILES) {
             entries.resize(start);
+            return failure(error);
         }
-        return complete;
+        return {};
     }
 
     static bool isFolderPath(const std::string& path) {
@@ -729,22 +726,35 @@ private:
                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
 
-    // Reads at most `limit` bytes.
-    static std::error_code readStart(const std::string& path, std::size_t limit,
-                                     std::string& bytes) {
-        Handle file(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Opens the file at `path` for reading, sharing it with every other opener, and tells
+    // its size.
+    static std::error_code openForReading(const std::string& path, Handle& file,
+                                          std::uint64_t& size) {
+        file = Handle(CreateFileW(fileCallPath(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) {
             return lastFailure();
         }
-        LARGE_INTEGER size;
-        if (GetFileSizeEx(file.get(), &size) == 0) {
+        LARGE_INTEGER bytes;
+        if (GetFileSizeEx(file.get(), &bytes) == 0) {
             return lastFailure();
         }
+        size = static_cast<std::uint64_t>(std::max<LONGLONG>(bytes.QuadPart, 0));
+        return {};
+    }
+
+    // Reads at most `limit` bytes.
+    static std::error_code readStart(const std::string& path, std::size_t limit,
+                                     std::string& bytes) {
+        Handle file;
+        std::uint64_t size = 0;
+        if (const std::error_code error = openForReading(path, file, size)) {
+            return error;
+        }
         std::string content;
-        constexpr LONGLONG kReserveLimit = 16 << 20;
-        if (size.QuadPart > 0 && size.QuadPart <= kReserveLimit) {
-            content.reserve(std::min(static_cast<std::size_t>(size.QuadPart), limit));
+        constexpr std::uint64_t kReserveLimit = 16 << 20;
+        if (size <= kReserveLimit) {
+            content.reserve(std::min(static_cast<std::size_t>(size), limit));
         }
         char buffer[64 * 1024];
         while (content.size() < limit) {

@@ -9,6 +9,7 @@
 
 #include "file_call_path.h"
 #include "platform/journal_file.h"
+#include "platform/win_handle.h"
 
 namespace sortwick::platform {
 
@@ -99,7 +100,7 @@ Status AppendFile::sync() {
 
 void AppendFile::close() {
     if (isOpen()) {
-        CloseHandle(handleOf(m_native));
+        const win::UniqueHandle held(handleOf(m_native));
         m_native = kClosed;
     }
 }

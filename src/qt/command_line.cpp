@@ -18,6 +18,7 @@
 #include "desktop_folder.h"
 #include "instance_messenger.h"
 #include "notice_texts.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/journal_file.h"
 #include "single_instance.h"
@@ -318,8 +319,9 @@ CommandLineStatus undoLastHere(const QString& program, QTextStream& out, QTextSt
         return CommandLineStatus::Failed;
     }
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    const app::UndoResult result =
-        app::undoWithoutProgram(*fs, QDir::toNativeSeparators(*desktop).toStdString(), *folder);
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    const app::UndoResult result = app::undoWithoutProgram(
+        *fs, *services, QDir::toNativeSeparators(*desktop).toStdString(), *folder);
     switch (result.status) {
         case app::UndoStatus::NothingToUndo:
             out << CommandLine::tr("Nothing to undo.") << '\n';

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include "common/utf8.h"
+
 namespace sortwick::qt {
 
 namespace {
@@ -18,22 +20,7 @@ QString settingsPath(const std::string& folder) {
     return native(folder) + QString::fromLatin1(settings::kFileName);
 }
 
-// `text` with its control characters (a NUL from a hand-edited file, say) made visible.
-QString shown(const std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string visible;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            visible += "\\x";
-            visible += kHex[byte >> 4];
-            visible += kHex[byte & 0xF];
-        } else {
-            visible += c;
-        }
-    }
-    return fromUtf8(visible);
-}
+QString shown(const std::string& text) { return fromUtf8(common::withControlsVisible(text)); }
 
 }  // namespace
 

@@ -302,7 +302,7 @@ SaveResult saveSettings(platform::FileSystem& fs, const std::string& folder,
 LeftoverCleanup removeSaveLeftovers(platform::FileSystem& fs, const std::string& folder) {
     LeftoverCleanup cleanup;
     std::vector<platform::Entry> entries;
-    if (!fs.listFolder(folder, entries)) {
+    if (fs.listFolder(folder, entries)) {
         return cleanup;
     }
     for (const platform::Entry& entry : entries) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "common/utf8.h"
 #include "text.h"
 #include "texts.h"
 
@@ -30,22 +31,7 @@ std::wstring settingsPath(const std::string& folder) {
     return native(folder) + widen(settings::kFileName);
 }
 
-// `value` with its control characters (a NUL from a hand-edited file, say) made visible.
-std::wstring shown(const std::string& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string visible;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            visible += "\\x";
-            visible += kHex[byte >> 4];
-            visible += kHex[byte & 0xF];
-        } else {
-            visible += c;
-        }
-    }
-    return widen(visible);
-}
+std::wstring shown(const std::string& value) { return widen(common::withControlsVisible(value)); }
 
 std::wstring withFullStop(std::wstring value) {
     if (!value.empty() && value.back() != L'.') {

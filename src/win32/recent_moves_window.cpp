@@ -15,13 +15,13 @@
 
 #include "resource_ids.h"
 #include "text.h"
+#include "texts.h"
 
 namespace sortwick::win32 {
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"Sortwick.RecentMoves";
-constexpr wchar_t kCaption[] = L"Recent Moves";
 
 enum Control : int {
     kFilterEditId = 1001,
@@ -42,36 +42,36 @@ constexpr int kShowButtonWidth = 110;
 constexpr int kUndoButtonWidth = 75;
 
 struct Column {
-    const wchar_t* title;
+    Text title;
     int width;
 };
 constexpr Column kColumns[] = {
-    {L"Time", 130},
-    {L"Name", 150},
-    {L"From", 190},
-    {L"To", 220},
+    {Text::TimeColumn, 130},
+    {Text::NameColumn, 150},
+    {Text::FromColumn, 190},
+    {Text::ToColumn, 220},
 };
 
-const wchar_t* kindText(engine::OperationKind kind) {
+Text kindText(engine::OperationKind kind) {
     switch (kind) {
         case engine::OperationKind::Moved:
-            return L"Moved";
+            return Text::KindMoved;
         case engine::OperationKind::Renamed:
-            return L"Renamed";
+            return Text::KindRenamed;
         case engine::OperationKind::MovedToErr:
-            return L"To ERR";
+            return Text::KindMovedToErr;
         case engine::OperationKind::Overwritten:
-            return L"Replaced";
+            return Text::KindReplaced;
         case engine::OperationKind::FolderRemoved:
-            return L"Folder removed";
+            return Text::KindFolderRemoved;
         case engine::OperationKind::PutBack:
-            return L"Put back";
+            return Text::KindPutBack;
         case engine::OperationKind::Restored:
-            return L"Restored";
+            return Text::KindRestored;
         case engine::OperationKind::FolderMade:
-            return L"Folder made";
+            return Text::KindFolderMade;
     }
-    return L"";
+    return Text::KindMoved;
 }
 
 // A journal path with the system's separator: its levels are joined by "/".
@@ -95,7 +95,8 @@ std::wstring timeText(std::int64_t seconds) {
 }
 
 std::wstring operationsText(std::size_t count) {
-    return std::to_wstring(count) + (count == 1 ? L" operation" : L" operations");
+    return count == 1 ? words(Text::OneOperation)
+                      : text(Text::Operations, {std::to_wstring(count)});
 }
 
 DWORD attributesOf(const std::wstring& path) { return GetFileAttributesW(path.c_str()); }
@@ -110,8 +111,8 @@ using UniqueIdList = std::unique_ptr<std::remove_pointer_t<PIDLIST_ABSOLUTE>, Id
 RecentMovesWindow::RecentMovesWindow(HINSTANCE instance, HWND owner, UndoHandler onUndo)
     : m_owner(owner), m_onUndo(std::move(onUndo)) {
     registerClass(instance, kClassName, LoadIconW(instance, MAKEINTRESOURCEW(IDI_SORTWICK)));
-    if (!createWindow(instance, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                      WS_EX_CONTROLPARENT, owner)) {
+    if (!createWindow(instance, kClassName, words(Text::RecentMovesCaption),
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, owner)) {
         return;
     }
     const auto makeControl = [&](DWORD exStyle, const wchar_t* className, const wchar_t* text,
@@ -123,7 +124,8 @@ RecentMovesWindow::RecentMovesWindow(HINSTANCE instance, HWND owner, UndoHandler
     // Made in tab order.
     m_filterEdit =
         makeControl(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kFilterEditId);
-    SendMessageW(m_filterEdit, EM_SETCUEBANNER, TRUE, reinterpret_cast<LPARAM>(L"Filter by name"));
+    SendMessageW(m_filterEdit, EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(words(Text::FilterByName)));
     m_list = makeControl(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                              LVS_OWNERDATA | LVS_NOSORTHEADER,
@@ -133,15 +135,16 @@ RecentMovesWindow::RecentMovesWindow(HINSTANCE instance, HWND owner, UndoHandler
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.pszText = const_cast<wchar_t*>(kColumns[i].title);
+        column.pszText = const_cast<wchar_t*>(words(kColumns[i].title));
         column.cx = scaled(kColumns[i].width, dpi());
         ListView_InsertColumn(m_list, static_cast<int>(i), &column);
     }
     m_countLabel =
         makeControl(0, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_CENTERIMAGE, 0);
-    m_showButton =
-        makeControl(0, L"BUTTON", L"&Show in Folder", WS_TABSTOP | BS_PUSHBUTTON, kShowButtonId);
-    m_undoButton = makeControl(0, L"BUTTON", L"&Undo", WS_TABSTOP | BS_PUSHBUTTON, kUndoButtonId);
+    m_showButton = makeControl(0, L"BUTTON", words(Text::ShowInFolderButton),
+                               WS_TABSTOP | BS_PUSHBUTTON, kShowButtonId);
+    m_undoButton = makeControl(0, L"BUTTON", words(Text::UndoButton), WS_TABSTOP | BS_PUSHBUTTON,
+                               kUndoButtonId);
     relayout();
     rememberFocus(m_filterEdit);
 }
@@ -190,9 +193,7 @@ void RecentMovesWindow::setMoves(app::RecentMoves moves) {
     refresh();
 }
 
-void RecentMovesWindow::showReading() {
-    SetWindowTextW(m_countLabel, L"Reading the journal\u2026");
-}
+void RecentMovesWindow::showReading() { SetWindowTextW(m_countLabel, words(Text::ReadingJournal)); }
 
 void RecentMovesWindow::show() {
     if (!hwnd()) {
@@ -224,18 +225,19 @@ void RecentMovesWindow::refresh() {
     ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(m_list, static_cast<int>(std::min<std::size_t>(shown, INT_MAX)), 0);
     InvalidateRect(m_list, nullptr, TRUE);
-    std::wstring count = m_moves.filter().empty()
-                             ? operationsText(total)
-                             : std::to_wstring(shown) + L" of " + operationsText(total);
+    std::wstring count =
+        m_moves.filter().empty()
+            ? operationsText(total)
+            : text(Text::ShownOfTotal, {std::to_wstring(shown), operationsText(total)});
     switch (m_moves.outcome()) {
         case app::JournalReadOutcome::Read:
             break;
         case app::JournalReadOutcome::Partly:
-            count += L"; files of the journal that could not be read: " +
-                     std::to_wstring(m_moves.skippedFiles());
+            count =
+                text(Text::JournalFilesUnread, {count, std::to_wstring(m_moves.skippedFiles())});
             break;
         case app::JournalReadOutcome::Unreadable:
-            count = L"The journal in " + widen(m_moves.journalFolder()) + L" cannot be read.";
+            count = text(Text::JournalFolderUnreadable, {widen(m_moves.journalFolder())});
             break;
     }
     SetWindowTextW(m_countLabel, count.c_str());
@@ -324,8 +326,8 @@ LRESULT RecentMovesWindow::onNotify(const NMHDR& header, LPARAM lParam) {
                     text = nativePath(operation.from);
                     break;
                 case 3:
-                    text =
-                        std::wstring(kindText(operation.kind)) + L": " + nativePath(operation.to);
+                    text = win32::text(Text::KindAndPlace,
+                                       {words(kindText(operation.kind)), nativePath(operation.to)});
                     break;
                 default:
                     break;

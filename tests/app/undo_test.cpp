@@ -379,6 +379,7 @@ protected:
     TempDir config;
     TempDir state;
     std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
     ScriptedView view;
 };
 
@@ -386,12 +387,12 @@ TEST_F(UndoWithoutProgramTest, PutsBackTheLastSortAndJournalsIt) {
     desk.write("Sortwick/a.txt", "a");
     sortAndJournal();
     ASSERT_TRUE(desk.exists("Sortwick/Misc/a.txt"));
-    const UndoResult result = undoWithoutProgram(*fs, desk.folder(), state.folder());
+    const UndoResult result = undoWithoutProgram(*fs, *services, desk.folder(), state.folder());
     EXPECT_EQ(result.status, UndoStatus::Done);
     EXPECT_EQ(result.report.putBack, 1u);
     EXPECT_FALSE(leftSomething(result));
     EXPECT_EQ(desk.read("Sortwick/a.txt"), "a");
-    EXPECT_EQ(undoWithoutProgram(*fs, desk.folder(), state.folder()).status,
+    EXPECT_EQ(undoWithoutProgram(*fs, *services, desk.folder(), state.folder()).status,
               UndoStatus::NothingToUndo);
 }
 
@@ -399,7 +400,7 @@ TEST_F(UndoWithoutProgramTest, AMissingDropFolderIsSaidAndNotMade) {
     desk.write("Sortwick/a.txt", "a");
     sortAndJournal();
     std::filesystem::rename(desk.path() / "Sortwick", desk.path() / "Sorted by hand");
-    const UndoResult result = undoWithoutProgram(*fs, desk.folder(), state.folder());
+    const UndoResult result = undoWithoutProgram(*fs, *services, desk.folder(), state.folder());
     EXPECT_EQ(result.status, UndoStatus::NoDropFolder);
     EXPECT_TRUE(leftSomething(result));
     EXPECT_EQ(result.dropFolder, desk.folder() + "Sortwick" + platform::kSeparator);

@@ -63,7 +63,7 @@ protected:
     }
     std::vector<Entry> listed(const Folder& folder) {
         std::vector<Entry> entries;
-        EXPECT_TRUE(m_fs->list(folder, entries));
+        EXPECT_FALSE(m_fs->list(folder, entries));
         return entries;
     }
 

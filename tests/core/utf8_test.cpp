@@ -57,5 +57,12 @@ TEST(Utf8, WellFormedTextMayMixEveryLength) {
     EXPECT_FALSE(isWellFormedUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93z"));
 }
 
+TEST(Utf8, ControlCharactersAreMadeVisibleAndNothingElseChanges) {
+    using namespace std::string_literals;
+    EXPECT_EQ(withControlsVisible("a\0b\tc\x7F"s), "a\\x00b\\x09c\\x7F");
+    EXPECT_EQ(withControlsVisible("Bilder \xC3\xA4 ~"), "Bilder \xC3\xA4 ~");
+    EXPECT_EQ(withControlsVisible(""), "");
+}
+
 }  // namespace
 }  // namespace sortwick::common

@@ -48,7 +48,8 @@ public:
         }
         return m_real.makeFolder(parent, name);
     }
-    bool list(const platform::Folder& folder, std::vector<platform::Entry>& entries) override {
+    std::error_code list(const platform::Folder& folder,
+                         std::vector<platform::Entry>& entries) override {
         if (beforeList) {
             beforeList(folder.path());
         }
@@ -87,7 +88,8 @@ public:
         }
         return m_real.removeFolder(parent, name);
     }
-    bool listFolder(const std::string& folder, std::vector<platform::Entry>& entries) override {
+    std::error_code listFolder(const std::string& folder,
+                               std::vector<platform::Entry>& entries) override {
         if (beforeList) {
             beforeList(folder);
         }

@@ -9,6 +9,7 @@
 
 #include "engine/engine.h"
 #include "engine/operation.h"
+#include "platform/file_services.h"
 #include "platform/file_system.h"
 
 namespace sortwick::engine {
@@ -77,8 +78,8 @@ private:
 // journal in `journalFolder`, each step written to the journal as soon as it is done. A
 // drop folder that is not there is never made (NoDropFolder); a journal that cannot be
 // written does not stop the undo (journalFailure says why).
-UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, const std::string& desktopFolder,
-                              const std::string& journalFolder,
+UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, platform::FileServices& services,
+                              const std::string& desktopFolder, const std::string& journalFolder,
                               std::optional<std::uint64_t> pass = std::nullopt);
 
 }  // namespace sortwick::app

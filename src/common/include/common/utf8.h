@@ -25,4 +25,8 @@ bool isWellFormedUtf8(std::string_view text);
 // U+10FFFF and no surrogate).
 void appendUtf8(char32_t codePoint, std::string& out);
 
+// `text` with its control characters (a NUL from a hand-edited file, say) made visible as
+// "\xHH", so that a message can show a value as it stands.
+std::string withControlsVisible(std::string_view text);
+
 }  // namespace sortwick::common

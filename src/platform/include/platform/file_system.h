@@ -200,8 +200,8 @@ public:
     virtual OpenResult makeFolder(const Folder& parent, std::string_view name) = 0;
 
     // Appends the entries of `folder` to `entries` in the file system's order, without "."
-    // and "..". Returns false, appending nothing, when the listing fails.
-    virtual bool list(const Folder& folder, std::vector<Entry>& entries) = 0;
+    // and "..". On failure appends nothing and returns the error.
+    virtual std::error_code list(const Folder& folder, std::vector<Entry>& entries) = 0;
 
     // True when a regular file that is neither hidden nor system has the name.
     virtual bool fileExists(const Folder& folder, std::string_view name) = 0;
@@ -233,9 +233,9 @@ public:
     // system's own error (of systemErrorCategory) otherwise.
 
     // Appends the entries of `folder` (a folder path) to `entries` in the file system's
-    // order, without "." and "..". Returns false, appending nothing, when the folder is
-    // missing or cannot be read.
-    virtual bool listFolder(const std::string& folder, std::vector<Entry>& entries) = 0;
+    // order, without "." and "..". On failure (the folder is missing or cannot be read)
+    // appends nothing and returns the error.
+    virtual std::error_code listFolder(const std::string& folder, std::vector<Entry>& entries) = 0;
 
     // True when a regular file that is neither hidden nor system is at `path`.
     virtual bool fileExists(const std::string& path) = 0;

@@ -1,29 +1,29 @@
 #pragma once
 
-// Windows only: the owner of a kernel handle, for this layer and the Windows front end
+// Windows only: the owners of kernel handles and searches, for this layer and the Windows front end
 // alike.
 
 #include <windows.h>
 
 namespace sortwick::platform::win {
 
-// Owns a handle that CloseHandle closes (a file, a folder, an event, a mutex, a token) and
-// closes it when it goes. Null and INVALID_HANDLE_VALUE both hold nothing, as Win32 calls
-// fail with either. Move-only.
-class UniqueHandle {
+// Owns a handle that `Close` closes when it goes. Null and INVALID_HANDLE_VALUE both hold
+// nothing, as Win32 calls fail with either. Move-only.
+template <BOOL(WINAPI* Close)(HANDLE)>
+class BasicHandle {
 public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(HANDLE handle) : m_handle(handle) {}
-    ~UniqueHandle() { reset(); }
-    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    BasicHandle() = default;
+    explicit BasicHandle(HANDLE handle) : m_handle(handle) {}
+    ~BasicHandle() { reset(); }
+    BasicHandle(BasicHandle&& other) noexcept : m_handle(other.release()) {}
+    BasicHandle& operator=(BasicHandle&& other) noexcept {
         if (this != &other) {
             reset(other.release());
         }
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    BasicHandle(const BasicHandle&) = delete;
+    BasicHandle& operator=(const BasicHandle&) = delete;
 
     bool valid() const { return m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE; }
     explicit operator bool() const { return valid(); }
@@ -40,7 +40,7 @@ public:
     // consequence) and takes `handle`.
     void reset(HANDLE handle = INVALID_HANDLE_VALUE) {
         if (valid()) {
-            CloseHandle(m_handle);
+            Close(m_handle);
         }
         m_handle = handle;
     }
@@ -52,11 +52,17 @@ public:
             release();
             return false;
         }
-        return CloseHandle(release()) != 0;
+        return Close(release()) != 0;
     }
 
 private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;
 };
+
+// A kernel handle: a file, a folder, an event, a mutex, a token.
+using UniqueHandle = BasicHandle<CloseHandle>;
+
+// A search that FindFirstFileW or FindFirstFileExW began.
+using UniqueFind = BasicHandle<FindClose>;
 
 }  // namespace sortwick::platform::win
