@@ -142,6 +142,7 @@ public:
     }
     void showPutBack(const app::PutBackNews&) override {}
     void showTrayTip(const app::TrayTip&) override {}
+    void showPreferences(const app::Preferences&) override {}
     void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
     void watchHandle(std::intptr_t) override {}
     void askClash(const app::ClashQuestion&) override {}

@@ -529,6 +529,50 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Click the icon to answer it</source>
         <translation>Klicken Sie auf das Symbol, um sie zu beantworten</translation>
     </message>
+    <message>
+        <source>%1 could not be read: %2 (error %3). Sortwick uses the default preferences and does not write over the file.</source>
+        <translation>%1 konnte nicht gelesen werden: %2 (Fehler %3). Sortwick verwendet die Standardeinstellungen und überschreibt die Datei nicht.</translation>
+    </message>
+    <message>
+        <source>Give Sortwick the right to read the file, or remove it, and start Sortwick again.</source>
+        <translation>Geben Sie Sortwick das Recht, die Datei zu lesen, oder entfernen Sie sie, und starten Sie Sortwick neu.</translation>
+    </message>
+    <message>
+        <source>%1 is larger than a preferences file can be, so it was not read. Sortwick uses the default preferences and does not write over the file.</source>
+        <translation>%1 ist größer, als eine Einstellungsdatei sein kann, und wurde daher nicht gelesen. Sortwick verwendet die Standardeinstellungen und überschreibt die Datei nicht.</translation>
+    </message>
+    <message>
+        <source>Remove the file and start Sortwick again.</source>
+        <translation>Entfernen Sie die Datei und starten Sie Sortwick neu.</translation>
+    </message>
+    <message>
+        <source>Line %1 of %2 gives %3 the value &quot;%4&quot;, which is neither true nor false; the default is used.</source>
+        <translation>Zeile %1 von %2 gibt %3 den Wert „%4“, der weder true noch false ist; der Standardwert wird verwendet.</translation>
+    </message>
+    <message>
+        <source>Set the value to true or false, or change the preference from the tray menu.</source>
+        <translation>Setzen Sie den Wert auf true oder false, oder ändern Sie die Einstellung über das Menü im Infobereich.</translation>
+    </message>
+    <message>
+        <source>%1 could not be saved: %2 (error %3). The change holds until Sortwick ends.</source>
+        <translation>%1 konnte nicht gespeichert werden: %2 (Fehler %3). Die Änderung gilt, bis Sortwick endet.</translation>
+    </message>
+    <message>
+        <source>%1 was not read at start, so the change was not saved over it. The change holds until Sortwick ends.</source>
+        <translation>%1 wurde beim Start nicht gelesen, daher wurde die Änderung nicht darüber gespeichert. Die Änderung gilt, bis Sortwick endet.</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>No file manager opened the drop folder %1.</source>
+        <translation>Kein Dateimanager hat den Ablageordner %1 geöffnet.</translation>
+    </message>
+    <message>
+        <source>Install a file manager, or open the folder by hand.</source>
+        <translation>Installieren Sie einen Dateimanager, oder öffnen Sie den Ordner von Hand.</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>
@@ -980,7 +1024,7 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     </message>
     <message>
         <source>Recent &amp;Moves…</source>
-        <translation>Letzte &amp;Verschiebungen…</translation>
+        <translation>&amp;Letzte Verschiebungen…</translation>
     </message>
     <message>
         <source>&amp;Undo Last Sort</source>
@@ -989,6 +1033,22 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>Pre&amp;view…</source>
         <translation>&amp;Vorschau…</translation>
+    </message>
+    <message>
+        <source>&amp;Open Drop Folder</source>
+        <translation>Ablage&amp;ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Sort &amp;Now</source>
+        <translation>&amp;Jetzt sortieren</translation>
+    </message>
+    <message>
+        <source>&amp;Pause Sorting</source>
+        <translation>Sortieren &amp;pausieren</translation>
+    </message>
+    <message>
+        <source>No&amp;tify After Sorting</source>
+        <translation>Nach dem Sortieren be&amp;nachrichtigen</translation>
     </message>
 </context>
 </TS>

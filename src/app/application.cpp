@@ -409,6 +409,7 @@ void Application::start(const StartupPlaces& places) {
         }
         m_view.showNotice(told);
     }
+    loadPreferences();
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
     if (drop.ready) {
@@ -431,12 +432,94 @@ void Application::start(const StartupPlaces& places) {
             }
         });
     }
+    if (m_preferences.paused) {
+        // Paused across the restart: the window goes into the tray as after a first pass.
+        m_phase = Phase::Running;
+        m_view.showTrayTip(trayTip());
+        m_view.sendToTray();
+        return;
+    }
     requestPass(engine::PassKind::Normal);
 }
 
+void Application::loadPreferences() {
+    settings::PreferencesLoad loaded = settings::loadPreferences(m_settingsFs, m_settingsFolder);
+    using Kind = notice::PreferencesProblem::Kind;
+    if (loaded.outcome == settings::PreferencesLoadOutcome::Failed) {
+        notice::PreferencesProblem told = preferencesProblem(Kind::NotRead);
+        told.error = loaded.status.error();
+        told.description = loaded.status.message;
+        m_view.showNotice(told);
+    } else if (loaded.outcome == settings::PreferencesLoadOutcome::TooLarge) {
+        m_view.showNotice(preferencesProblem(Kind::TooLarge));
+    }
+    for (const settings::BadPreference& bad : loaded.file.badValues()) {
+        notice::PreferencesProblem told = preferencesProblem(Kind::BadValue);
+        told.line = bad.line;
+        told.key = bad.key;
+        told.value = bad.value;
+        m_view.showNotice(told);
+    }
+    // Writing over a file not read would cost the user what it holds.
+    m_preferencesWritable = loaded.writable();
+    m_preferencesFile = std::move(loaded.file);
+    m_preferences.paused = m_preferencesFile.value(settings::Preference::Paused);
+    m_preferences.notify = m_preferencesFile.value(settings::Preference::Notify);
+    m_view.showPreferences(m_preferences);
+}
+
+notice::PreferencesProblem Application::preferencesProblem(
+    notice::PreferencesProblem::Kind kind) const {
+    notice::PreferencesProblem problem;
+    problem.kind = kind;
+    problem.folder = m_settingsFolder;
+    return problem;
+}
+
+void Application::keepPreference(settings::Preference preference, bool value) {
+    m_view.showPreferences(m_preferences);
+    m_view.showTrayTip(trayTip());
+    using Kind = notice::PreferencesProblem::Kind;
+    if (!m_preferencesWritable) {
+        m_view.showNotice(preferencesProblem(Kind::SaveRefused));
+        return;
+    }
+    m_preferencesFile.set(preference, value);
+    if (const platform::Status status =
+            settings::savePreferences(m_settingsFs, m_settingsFolder, m_preferencesFile);
+        !status.ok()) {
+        notice::PreferencesProblem told = preferencesProblem(Kind::NotWritten);
+        told.error = status.error();
+        told.description = status.message;
+        m_view.showNotice(told);
+    }
+}
+
+void Application::setPaused(bool paused) {
+    if (!takesCommands() || paused == m_preferences.paused) {
+        return;
+    }
+    m_preferences.paused = paused;
+    keepPreference(settings::Preference::Paused, paused);
+    if (!paused) {
+        // What arrived meanwhile is sorted now; the next timed pass counts from here.
+        m_secondsElapsed = 0;
+        requestPass(engine::PassKind::Normal);
+    }
+}
+
+void Application::setNotify(bool notify) {
+    if (!takesCommands() || notify == m_preferences.notify) {
+        return;
+    }
+    m_preferences.notify = notify;
+    keepPreference(settings::Preference::Notify, notify);
+}
+
 void Application::tick() {
-    // Ticks are not counted while a pass runs or waits, nor before the first pass ended.
-    if (m_phase != Phase::Running || passBusy()) {
+    // Ticks are not counted while a pass runs or waits, nor before the first pass ended, nor
+    // while paused.
+    if (m_phase != Phase::Running || passBusy() || m_preferences.paused) {
         return;
     }
     if (m_secondsElapsed < std::numeric_limits<std::int32_t>::max()) {
@@ -715,7 +798,7 @@ void Application::answerClash(engine::ClashAnswer answer, bool forEveryClash) {
         return;  // a late answer to a question already taken away
     }
     m_clashOpen = false;
-    m_view.showTrayTip(TrayTip{false, m_lastNews});
+    m_view.showTrayTip(trayTip());
     m_observer->answer(answer, forEveryClash);
 }
 
@@ -804,7 +887,7 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     m_view.passFinished(report);
     // The tip keeps the news of the last pass that had any.
     if (news) {
-        m_view.showTrayTip(TrayTip{m_clashOpen, m_lastNews});
+        m_view.showTrayTip(trayTip());
     }
     if (m_phase == Phase::Starting) {
         m_phase = Phase::Running;
@@ -818,7 +901,7 @@ void Application::onClash(const engine::Clash& clash) {
     }
     m_clashOpen = true;
     m_view.askClash(clashQuestion(clash));
-    m_view.showTrayTip(TrayTip{true, m_lastNews});
+    m_view.showTrayTip(trayTip());
 }
 
 bool Application::saveSettings(const std::string& intervalText) {
@@ -885,12 +968,17 @@ void Application::watcherReady() {
         // is dependable then, and one pass now finds what may have been missed.
         m_watchLimitReached = true;
         stopWatching();
-        requestPass(engine::PassKind::Normal);
+        if (!m_preferences.paused) {
+            requestPass(engine::PassKind::Normal);
+        }
         return;
     }
     if (news.overflow) {
-        // Events were lost: look at everything once, and rebuild the watched set.
-        requestPass(engine::PassKind::Normal);
+        // Events were lost: look at everything once, and rebuild the watched set. While
+        // paused, the pass that ends the pause looks at everything.
+        if (!m_preferences.paused) {
+            requestPass(engine::PassKind::Normal);
+        }
         startWatching();
         return;
     }
@@ -924,6 +1012,9 @@ void Application::onSettleTimer() {
             }
         });
         return;
+    }
+    if (m_preferences.paused) {
+        return;  // the pass that ends the pause sorts what arrived
     }
     requestPass(engine::PassKind::Normal);
 }

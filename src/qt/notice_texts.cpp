@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include "common/utf8.h"
+#include "settings/preferences_file.h"
 
 namespace sortwick::qt {
 
@@ -155,6 +156,7 @@ public:
 
     static QString notice(const app::Notice& shown);
     static QString passNews(const app::PassNews& news);
+    static QString preferencesProblem(const app::notice::PreferencesProblem& problem);
     static QString passNote(const app::PassNote& note);
 };
 
@@ -294,12 +296,53 @@ QString NoticeWords::notice(const app::Notice& shown) {
     if (const auto* undone = std::get_if<n::UndoDone>(&shown)) {
         return undoReport(undone->report);
     }
+    if (const auto* problem = std::get_if<n::PreferencesProblem>(&shown)) {
+        return preferencesProblem(*problem);
+    }
     if (const auto* deep = std::get_if<n::FoldersTooDeep>(&shown)) {
         return tr("The folder %1 lies more than %2 folders deep in the drop folder, so Sortwick "
                   "does not look inside it and its files are not sorted.")
                    .arg(native(deep->folder), QString::number(deep->levels)) +
                QStringLiteral("\n\n") +
                tr("Move the files you want sorted to a folder nearer the top of the drop folder.");
+    }
+    return {};
+}
+
+QString NoticeWords::preferencesProblem(const app::notice::PreferencesProblem& problem) {
+    using Kind = app::notice::PreferencesProblem::Kind;
+    const QString path =
+        native(problem.folder) + QString::fromLatin1(settings::kPreferencesFileName);
+    switch (problem.kind) {
+        case Kind::NotRead:
+            return tr("%1 could not be read: %2 (error %3). Sortwick uses the default "
+                      "preferences and does not write over the file.")
+                       .arg(path, fromUtf8(problem.description),
+                            QString::number(problem.error.value())) +
+                   QStringLiteral("\n\n") +
+                   tr("Give Sortwick the right to read the file, or remove it, and start Sortwick "
+                      "again.");
+        case Kind::TooLarge:
+            return tr("%1 is larger than a preferences file can be, so it was not read. Sortwick "
+                      "uses the default preferences and does not write over the file.")
+                       .arg(path) +
+                   QStringLiteral("\n\n") + tr("Remove the file and start Sortwick again.");
+        case Kind::BadValue:
+            return tr("Line %1 of %2 gives %3 the value \"%4\", which is neither true nor "
+                      "false; the default is used.")
+                       .arg(QString::number(problem.line), path, shown(problem.key),
+                            shown(problem.value)) +
+                   QStringLiteral("\n\n") +
+                   tr("Set the value to true or false, or change the preference from the tray "
+                      "menu.");
+        case Kind::NotWritten:
+            return tr("%1 could not be saved: %2 (error %3). The change holds until Sortwick "
+                      "ends.")
+                .arg(path, fromUtf8(problem.description), QString::number(problem.error.value()));
+        case Kind::SaveRefused:
+            return tr("%1 was not read at start, so the change was not saved over it. The change "
+                      "holds until Sortwick ends.")
+                .arg(path);
     }
     return {};
 }
@@ -368,10 +411,20 @@ QString NoticeTexts::putBack(const app::PutBackNews& putBack) {
                                     .arg(QString::number(putBack.files));
 }
 
-QString NoticeTexts::passStatus(const app::PassReport& report) {
+QString NoticeTexts::paused() { return tr("Paused"); }
+
+QString NoticeTexts::dropFolderNotOpened(const QString& folder) {
+    return tr("No file manager opened the drop folder %1.").arg(QDir::toNativeSeparators(folder)) +
+           QStringLiteral("\n\n") + tr("Install a file manager, or open the folder by hand.");
+}
+
+QString NoticeTexts::passStatus(const app::PassReport& report, bool whilePaused) {
     QString status = report.putBack ? putBack(*report.putBack)
                      : report.news  ? passNews(*report.news)
                                     : native(report.dropFolder);
+    if (whilePaused) {
+        status = paused() + QStringLiteral("; ") + status;
+    }
     if (report.note) {
         status += QStringLiteral(" (") + passNote(*report.note) + QLatin1Char(')');
     }
@@ -383,10 +436,14 @@ QString NoticeTexts::trayTip(const app::TrayTip& tip) {
         return tr("Sortwick: a question waits") + QLatin1Char('\n') +
                tr("Click the icon to answer it");
     }
-    if (tip.news) {
-        return QStringLiteral("Sortwick\n") + passNews(*tip.news);
+    QString text = QStringLiteral("Sortwick");
+    if (tip.paused) {
+        text += QStringLiteral(": ") + paused();
     }
-    return QStringLiteral("Sortwick");
+    if (tip.news) {
+        text += QStringLiteral("\n") + passNews(*tip.news);
+    }
+    return text;
 }
 
 QString NoticeTexts::desktopFolder(const std::optional<std::string>& path) {

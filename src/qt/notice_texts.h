@@ -26,7 +26,12 @@ public:
     // The files an undo put back, which stay where they are.
     static QString putBack(const app::PutBackNews& putBack);
     // The status line after a pass: the latest result, or the drop folder, with the note.
-    static QString passStatus(const app::PassReport& report);
+    // With `whilePaused`, it says first that sorting is paused.
+    static QString passStatus(const app::PassReport& report, bool whilePaused = false);
+    // The status line and the tip while sorting is paused.
+    static QString paused();
+    // The box when no file manager opened the drop folder `folder`.
+    static QString dropFolderNotOpened(const QString& folder);
     static QString trayTip(const app::TrayTip& tip);
     // The desktop folder's field: its path, or that none was found.
     static QString desktopFolder(const std::optional<std::string>& path);

@@ -1,9 +1,11 @@
 #include "qt_view.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include "app/application.h"
@@ -74,6 +76,12 @@ void QtView::connectWindow() {
     connect(m_tray.get(), &TrayIcon::restoreRequested, this, [&app] { app.restoreFromTray(); });
     connect(m_tray.get(), &TrayIcon::questionRequested, this, &QtView::showQuestion);
     connect(m_tray.get(), &TrayIcon::undoRequested, this, [&app] { app.undoLastSort(); });
+    connect(m_tray.get(), &TrayIcon::sortNowRequested, this, [&app] { app.sortNow(); });
+    connect(m_tray.get(), &TrayIcon::pauseToggled, this,
+            [&app](bool checked) { app.setPaused(checked); });
+    connect(m_tray.get(), &TrayIcon::notifyToggled, this,
+            [&app](bool checked) { app.setNotify(checked); });
+    connect(m_tray.get(), &TrayIcon::openDropFolderRequested, this, &QtView::openDropFolder);
     connect(m_tray.get(), &TrayIcon::recentMovesRequested, this, &QtView::showRecentMoves);
     connect(&window, &MainWindow::recentMovesTriggered, this, &QtView::showRecentMoves);
     connect(m_tray.get(), &TrayIcon::previewRequested, this, &QtView::showPreviewWindow);
@@ -170,7 +178,7 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
 void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
 
 void QtView::passFinished(const app::PassReport& report) {
-    m_window->setStatus(NoticeTexts::passStatus(report));
+    m_window->setStatus(NoticeTexts::passStatus(report, m_preferences.paused));
     // Files come and go with every pass, and every change of the groups is followed by one.
     if (m_preview && m_app) {
         m_app->preview();
@@ -184,6 +192,30 @@ void QtView::showPutBack(const app::PutBackNews& putBack) {
 void QtView::showTrayTip(const app::TrayTip& tip) {
     m_tray->setToolTip(NoticeTexts::trayTip(tip));
     m_tray->setQuestionWaits(tip.questionWaits);
+}
+
+void QtView::showPreferences(const app::Preferences& preferences) {
+    const bool pauseChanged = preferences.paused != m_preferences.paused;
+    m_preferences = preferences;
+    m_tray->showPreferences(preferences.paused, preferences.notify);
+    if (pauseChanged && preferences.paused) {
+        m_window->setStatus(NoticeTexts::paused());
+    }
+}
+
+void QtView::openDropFolder() {
+    if (!m_app) {
+        return;
+    }
+    const QString folder = fromUtf8(m_app->dropFolder());
+    // The desktop's own file manager, through xdg-open or the portal.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sortwick"),
+                                    NoticeTexts::dropFolderNotOpened(folder), QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("openFolderBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
 }
 
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {

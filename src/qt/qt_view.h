@@ -63,6 +63,7 @@ public:
     void passFinished(const app::PassReport& report) override;
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
+    void showPreferences(const app::Preferences& preferences) override;
     void showPreview(const engine::Preview& preview) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
@@ -81,6 +82,8 @@ public:
 private:
     void connectWindow();
     void keepInFrontOfWindow(ClashDialog& dialog);
+    // "&Open Drop Folder": the desktop's file manager at the drop folder.
+    void openDropFolder();
 
     app::Application* m_app = nullptr;
     std::unique_ptr<MainWindow> m_window;
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     std::optional<int> m_quitStatus;
     app::InputGuard::Clock m_clashClock;
+    app::Preferences m_preferences;
 };
 
 }  // namespace sortwick::qt

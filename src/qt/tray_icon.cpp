@@ -25,6 +25,17 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     QAction* settings = m_menu->addAction(tr("&Settings"));
     settings->setObjectName(QStringLiteral("settingsAction"));
+    QAction* openDropFolder = m_menu->addAction(tr("&Open Drop Folder"));
+    openDropFolder->setObjectName(QStringLiteral("openDropFolderAction"));
+    connect(openDropFolder, &QAction::triggered, this, &TrayIcon::openDropFolderRequested);
+    QAction* sortNow = m_menu->addAction(tr("Sort &Now"));
+    sortNow->setObjectName(QStringLiteral("sortNowAction"));
+    connect(sortNow, &QAction::triggered, this, &TrayIcon::sortNowRequested);
+    m_pauseAction = m_menu->addAction(tr("&Pause Sorting"));
+    m_pauseAction->setObjectName(QStringLiteral("pauseAction"));
+    m_pauseAction->setCheckable(true);
+    connect(m_pauseAction, &QAction::triggered, this, &TrayIcon::pauseToggled);
+    m_menu->addSeparator();
     QAction* preview = m_menu->addAction(tr("Pre&view…"));
     preview->setObjectName(QStringLiteral("previewAction"));
     connect(preview, &QAction::triggered, this, &TrayIcon::previewRequested);
@@ -37,6 +48,11 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     m_autostartAction = m_menu->addAction(tr("Start at &Login"));
     m_autostartAction->setObjectName(QStringLiteral("autostartAction"));
     m_autostartAction->setCheckable(true);
+    m_notifyAction = m_menu->addAction(tr("No&tify After Sorting"));
+    m_notifyAction->setObjectName(QStringLiteral("notifyAction"));
+    m_notifyAction->setCheckable(true);
+    m_notifyAction->setChecked(true);
+    connect(m_notifyAction, &QAction::triggered, this, &TrayIcon::notifyToggled);
     m_menu->addSeparator();
     QAction* exitAction = m_menu->addAction(tr("E&xit"));
     exitAction->setObjectName(QStringLiteral("exitAction"));
@@ -172,6 +188,11 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {
             emit restoreRequested();
         }
     }
+}
+
+void TrayIcon::showPreferences(bool paused, bool notify) {
+    m_pauseAction->setChecked(paused);
+    m_notifyAction->setChecked(notify);
 }
 
 void TrayIcon::updateAutostartCheck() { m_autostartAction->setChecked(m_autostart.isEnabled()); }

@@ -14,9 +14,10 @@ class QWidget;
 
 namespace sortwick::qt {
 
-// The program's icon in the notification area and its menu: "&Settings", "Pre&view…",
-// "Recent &Moves…", "&Undo Last Sort", the check item
-// "Start at &Login" (the user's XDG autostart entry), a separator and "E&xit". Without a
+// The program's icon in the notification area and its menu: "&Settings", "&Open Drop Folder",
+// "Sort &Now", the check item "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…",
+// "&Undo Last Sort", the check items "Start at &Login" (the user's XDG autostart entry) and
+// "No&tify After Sorting", a separator and "E&xit". Without a
 // notification area the window is minimised to the taskbar instead of hidden, so it always stays
 // reachable, and moves into the tray once one appears.
 class TrayIcon : public QObject {
@@ -70,6 +71,9 @@ public:
     // the second request of a double-click is harmless.
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
+    // The checks of "&Pause Sorting" and "No&tify After Sorting".
+    void showPreferences(bool paused, bool notify);
+
     // Brings the check of "Start at &Login" in line with the entry on disk.
     void updateAutostartCheck();
 
@@ -81,6 +85,11 @@ signals:
     void restoreRequested();
     // A click on the icon while a question waits.
     void questionRequested();
+    void openDropFolderRequested();
+    void sortNowRequested();
+    // The user checked (`checked`) or cleared a check item.
+    void pauseToggled(bool checked);
+    void notifyToggled(bool checked);
     void previewRequested();
     void recentMovesRequested();
     void undoRequested();
@@ -93,6 +102,8 @@ private:
     Autostart m_autostart;
     QMenu* m_menu = nullptr;
     QAction* m_autostartAction = nullptr;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_notifyAction = nullptr;
     QString m_toolTip;
     QIcon m_restingPicture;  // without the badge
     bool m_questionWaits = false;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "common/utf8.h"
+#include "settings/preferences_file.h"
 #include "text.h"
 #include "texts.h"
 
@@ -250,6 +251,9 @@ std::wstring noticeText(const app::Notice& notice) {
     if (const auto* undone = std::get_if<n::UndoDone>(&notice)) {
         return undoReportText(undone->report);
     }
+    if (const auto* problem = std::get_if<n::PreferencesProblem>(&notice)) {
+        return preferencesProblemText(*problem);
+    }
     if (const auto* deep = std::get_if<n::FoldersTooDeep>(&notice)) {
         return text(Text::FoldersTooDeep, {native(deep->folder), number(deep->levels)}) + L"\n\n" +
                text(Text::FoldersTooDeepWhat);
@@ -286,10 +290,44 @@ std::wstring putBackText(const app::PutBackNews& putBack) {
                               : text(Text::StayPutBack, {number(putBack.files)});
 }
 
-std::wstring passStatusText(const app::PassReport& report) {
+std::wstring preferencesProblemText(const app::notice::PreferencesProblem& problem) {
+    using Kind = app::notice::PreferencesProblem::Kind;
+    const std::wstring path = native(problem.folder) + widen(settings::kPreferencesFileName);
+    switch (problem.kind) {
+        case Kind::NotRead:
+            return text(Text::PreferencesNotRead, {path, widen(problem.description),
+                                                   std::to_wstring(problem.error.value())}) +
+                   L"\n\n" + text(Text::PreferencesNotReadWhat);
+        case Kind::TooLarge:
+            return text(Text::PreferencesTooLarge, {path}) + L"\n\n" +
+                   text(Text::PreferencesTooLargeWhat);
+        case Kind::BadValue:
+            return text(Text::PreferencesBadValue, {std::to_wstring(problem.line), path,
+                                                    shown(problem.key), shown(problem.value)}) +
+                   L"\n\n" + text(Text::PreferencesBadValueWhat);
+        case Kind::NotWritten:
+            return text(Text::PreferencesNotWritten,
+                        {path, widen(problem.description), std::to_wstring(problem.error.value())});
+        case Kind::SaveRefused:
+            return text(Text::PreferencesSaveRefused, {path});
+    }
+    return {};
+}
+
+std::wstring pausedText() { return text(Text::Paused); }
+
+std::wstring dropFolderNotOpenedText(const std::string& folder) {
+    return text(Text::DropFolderNotOpened, {native(folder)}) + L"\n\n" +
+           text(Text::DropFolderNotOpenedWhat);
+}
+
+std::wstring passStatusText(const app::PassReport& report, bool paused) {
     std::wstring status = report.putBack ? putBackText(*report.putBack)
                           : report.news  ? passNewsText(*report.news)
                                          : native(report.dropFolder);
+    if (paused) {
+        status = text(Text::Paused) + L"; " + status;
+    }
     if (report.note) {
         std::wstring note;
         switch (report.note->kind) {
@@ -319,10 +357,14 @@ std::wstring trayTipText(const app::TrayTip& tip) {
     if (tip.questionWaits) {
         return text(Text::QuestionWaits);
     }
-    if (tip.news) {
-        return L"Sortwick\n" + passNewsText(*tip.news);
+    std::wstring tipText = L"Sortwick";
+    if (tip.paused) {
+        tipText += L": " + text(Text::Paused);
     }
-    return L"Sortwick";
+    if (tip.news) {
+        tipText += L"\n" + passNewsText(*tip.news);
+    }
+    return tipText;
 }
 
 std::wstring questionWaitsText(const app::ClashQuestion& question) {

@@ -20,7 +20,14 @@ std::wstring passNewsText(const app::PassNews& news);
 // The files an undo put back, which stay where they are.
 std::wstring putBackText(const app::PutBackNews& putBack);
 // The status line after a pass: the latest result, or the drop folder, with the note first.
-std::wstring passStatusText(const app::PassReport& report);
+// With `paused`, it says first that sorting is paused.
+std::wstring passStatusText(const app::PassReport& report, bool paused = false);
+// A problem with the preferences file.
+std::wstring preferencesProblemText(const app::notice::PreferencesProblem& problem);
+// The status line while sorting is paused.
+std::wstring pausedText();
+// The box when no program opened the drop folder `folder`.
+std::wstring dropFolderNotOpenedText(const std::string& folder);
 std::wstring trayTipText(const app::TrayTip& tip);
 // The tray's balloon when the question waits while the user works in another program.
 std::wstring questionWaitsText(const app::ClashQuestion& question);

@@ -102,6 +102,21 @@ constexpr const wchar_t* kTexts[] = {
     L"Could not be determined",
     L"Unexpected error",
     L"Error %1 : %2",
+    L"%1 could not be read: %2 (error %3). Sortwick uses the default preferences and does not "
+    L"write over the file.",
+    L"Give Sortwick the right to read the file, or remove it, and start Sortwick again.",
+    L"%1 is larger than a preferences file can be, so it was not read. Sortwick uses the "
+    L"default preferences and does not write over the file.",
+    L"Remove the file and start Sortwick again.",
+    L"Line %1 of %2 gives %3 the value \"%4\", which is neither true nor false; the default is "
+    L"used.",
+    L"Set the value to true or false, or change the preference from the tray menu.",
+    L"%1 could not be saved: %2 (error %3). The change holds until Sortwick ends.",
+    L"%1 was not read at start, so the change was not saved over it. The change holds until "
+    L"Sortwick ends.",
+    L"Paused",
+    L"No program opened the drop folder %1.",
+    L"Open the folder in Explorer by hand.",
     L"&File types to automatically move",
     L"File E&xtension",
     L"Folder &Name",
@@ -154,6 +169,10 @@ constexpr const wchar_t* kTexts[] = {
     L"%1 of %2",
     L"%1; files of the journal that could not be read: %2",
     L"The journal in %1 cannot be read.",
+    L"&Open Drop Folder",
+    L"Sort &Now",
+    L"&Pause Sorting",
+    L"No&tify After Sorting",
     L"&Overwrite",
     L"&Rename",
     L"Move To &Err",

@@ -34,6 +34,10 @@ enum MenuCommand : int {
     kMenuRecentMovesCommand,
     kMenuUndoCommand,
     kMenuAutostartCommand,
+    kMenuOpenDropFolderCommand,
+    kMenuSortNowCommand,
+    kMenuPauseCommand,
+    kMenuNotifyCommand,
 };
 
 // Holds a flag for the length of one tray action.
@@ -97,9 +101,16 @@ bool Win32View::create() {
 
     m_trayMenu.reset(CreatePopupMenu());
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSettingsCommand, words(Text::MenuSettings));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuOpenDropFolderCommand,
+                words(Text::MenuOpenDropFolder));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSortNowCommand, words(Text::MenuSortNow));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuPauseCommand, words(Text::MenuPause));
+    AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, words(Text::MenuRecentMoves));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, words(Text::MenuUndo));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, words(Text::MenuAutostart));
+    AppendMenuW(m_trayMenu.get(), MF_STRING | MF_CHECKED, kMenuNotifyCommand,
+                words(Text::MenuNotify));
     AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuExitCommand, words(Text::MenuExit));
 
@@ -181,7 +192,7 @@ void Win32View::setGroupFields(const std::string& extension, const std::string& 
 void Win32View::showStatus(const std::string& text) { m_window.setStatus(text); }
 
 void Win32View::passFinished(const app::PassReport& report) {
-    m_window.setStatus(narrow(passStatusText(report)));
+    m_window.setStatus(narrow(passStatusText(report, m_preferences.paused)));
 }
 
 void Win32View::showPutBack(const app::PutBackNews& putBack) {
@@ -189,6 +200,34 @@ void Win32View::showPutBack(const app::PutBackNews& putBack) {
 }
 
 void Win32View::showTrayTip(const app::TrayTip& tip) { m_tray->setTip(trayTipText(tip)); }
+
+void Win32View::showPreferences(const app::Preferences& preferences) {
+    const bool pauseBegins = preferences.paused && !m_preferences.paused;
+    m_preferences = preferences;
+    CheckMenuItem(m_trayMenu.get(), kMenuPauseCommand,
+                  MF_BYCOMMAND | (preferences.paused ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(m_trayMenu.get(), kMenuNotifyCommand,
+                  MF_BYCOMMAND | (preferences.notify ? MF_CHECKED : MF_UNCHECKED));
+    if (pauseBegins) {
+        m_window.setStatus(narrow(pausedText()));
+    }
+}
+
+void Win32View::openDropFolder() {
+    const std::wstring folder = widen(m_app->dropFolder());
+    // Opened as a folder (its class named), never as whatever program a name could start.
+    SHELLEXECUTEINFOW execute{};
+    execute.cbSize = sizeof(execute);
+    execute.fMask = SEE_MASK_CLASSNAME | SEE_MASK_FLAG_NO_UI;
+    execute.lpClass = L"Folder";
+    execute.lpVerb = L"open";
+    execute.lpFile = folder.c_str();
+    execute.hwnd = m_window.hwnd();
+    execute.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&execute)) {
+        openNotice(kCaption, dropFolderNotOpenedText(m_app->dropFolder()), nullptr);
+    }
+}
 
 void Win32View::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
     if (m_quitting) {
@@ -454,6 +493,14 @@ void Win32View::showTrayMenu() {
         m_app->undoLastSort();
     } else if (command == kMenuAutostartCommand) {
         toggleAutostart();
+    } else if (command == kMenuOpenDropFolderCommand) {
+        openDropFolder();
+    } else if (command == kMenuSortNowCommand) {
+        m_app->sortNow();
+    } else if (command == kMenuPauseCommand) {
+        m_app->setPaused(!m_app->preferences().paused);
+    } else if (command == kMenuNotifyCommand) {
+        m_app->setNotify(!m_app->preferences().notify);
     } else if (command == kMenuExitCommand) {
         m_app->closeRequested(app::CloseReason::ProgramExit);
     }

@@ -78,6 +78,7 @@ public:
     void passFinished(const app::PassReport& report) override;
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
+    void showPreferences(const app::Preferences& preferences) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
@@ -89,6 +90,8 @@ public:
     void quit(int status) override;
 
 private:
+    // "&Open Drop Folder": Explorer (the shell's handler of folders) at the drop folder.
+    void openDropFolder();
     // MainWindow::Listener
     void saveTriggered() override;
     void deleteTriggered() override;
@@ -128,6 +131,7 @@ private:
     std::map<UINT_PTR, std::function<void()>> m_delayed;
     UINT_PTR m_nextTimerId = 100;
     bool m_trayBusy = false;
+    app::Preferences m_preferences;
     UINT m_taskbarCreated = 0;
     UINT m_showRequest = 0;  // a second start's request to show the window
 

@@ -91,8 +91,9 @@ TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
     EXPECT_TRUE(has("Misc/before.txt"));
     EXPECT_TRUE(has("Docs/notes.pdf"));
     // The tray icon comes only once the first pass has ended.
-    EXPECT_EQ(view.calls, (std::vector<std::string>{"showDesktopFolder", "groupsReset",
-                                                    "showInterval", "passFinished", "sendToTray"}));
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"showDesktopFolder", "groupsReset", "showPreferences",
+                                        "showInterval", "passFinished", "sendToTray"}));
     EXPECT_EQ(view.count(PassKind::Normal), 1u);
 }
 

@@ -51,6 +51,7 @@ public:
     std::vector<std::optional<app::PassNote>> notes;
     std::vector<app::PassReport> reports;
     std::vector<app::TrayTip> tips;
+    std::vector<app::Preferences> preferences;
     std::vector<engine::Preview> previews;
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
@@ -135,6 +136,10 @@ public:
         putBacks.push_back(putBack);
     }
     void showTrayTip(const app::TrayTip& tip) override { tips.push_back(tip); }
+    void showPreferences(const app::Preferences& shown) override {
+        calls.emplace_back("showPreferences");
+        preferences.push_back(shown);
+    }
     void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
         timers.push_back({delay, std::move(task)});

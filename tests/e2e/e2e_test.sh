@@ -116,7 +116,8 @@ tray_menu() {  # the pop-up menu: none of the icon, the tip, the window or the q
     local id
     for id in $(visible_windows "$1"); do
         eval "$(xdotool getwindowgeometry --shell "$id")"
-        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 200)) && ! has_role "$id" clash &&
+        if ((WIDTH > 64 && HEIGHT >= 40 && HEIGHT < 400)) && ! has_role "$id" clash &&
+            ! has_role "$id" main &&
             ! xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP; then
             echo "$id"
             return 0

@@ -280,8 +280,9 @@ keys alt+F4
 check "Alt+F4 hides it again" poll 10 window_gone
 
 # The tray menu: right-click, then a click on a row. The menu opens with its top-left
-# corner at the pointer; its rows are "&Settings", "Recent &Moves…", "&Undo Last Sort",
-# "Start at &Login", a separator and "E&xit". (Their access keys cannot be typed here: the
+# corner at the pointer; its rows are "&Settings", "&Open Drop Folder", "Sort &Now",
+# "&Pause Sorting", a separator, "Recent &Moves…", "&Undo Last Sort", "Start at &Login",
+# "No&tify After Sorting", a separator and "E&xit". (Their access keys cannot be typed here: the
 # keyboard stays with Wine's tray window, which belongs to another process.)
 choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'S-TOP
     click_in "$tray" 10 10 3
@@ -289,10 +290,10 @@ choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'
     eval "$(xdotool getmouselocation --shell)"
     xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
 }
-recent_moves_row=30
-undo_row=49
-autostart_row=68
-exit_row=96
+recent_moves_row=88
+undo_row=105
+autostart_row=122
+exit_row=165
 
 # "&Undo Last Sort" puts back the files of the last pass and says so in a notice.
 choose_in_tray_menu $undo_row

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTranslator>
 #include <QWidget>
 #include <QtTest>
 #include <string>
@@ -25,6 +26,27 @@ namespace {
 
 // Where the tests' program would start from at login.
 const QString kProgram = QStringLiteral("/opt/sortwick/bin/sortwick");
+
+// The first menu item without an access key or with one an item above it has; empty when
+// every item has its own.
+QString clashingAccessKey(const TrayIcon& tray) {
+    QString keys;
+    for (const QAction* item : tray.menu()->actions()) {
+        if (item->isSeparator()) {
+            continue;
+        }
+        const qsizetype amp = item->text().indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= item->text().size()) {
+            return item->text();
+        }
+        const QChar key = item->text().at(amp + 1).toLower();
+        if (keys.contains(key)) {
+            return item->text();
+        }
+        keys += key;
+    }
+    return {};
+}
 
 QString tipOf(const TrayIcon& tray) {
     const auto* icon = tray.findChild<QSystemTrayIcon*>();
@@ -121,37 +143,74 @@ private slots:
     void menuTexts() {
         TrayIcon tray(autostart());
         const QList<QAction*> items = tray.menu()->actions();
-        QCOMPARE(items.size(), 7);
-        QCOMPARE(items[0]->text(), QString("&Settings"));
-        QVERIFY(!items[0]->isCheckable());
-        QCOMPARE(items[1]->text(), QString("Pre&view…"));
-        QCOMPARE(items[2]->text(), QString("Recent &Moves…"));
-        QCOMPARE(items[3]->text(), QString("&Undo Last Sort"));
-        QCOMPARE(items[4]->text(), QString("Start at &Login"));
-        QCOMPARE(items[4], autostartItem(tray));
-        QVERIFY(items[4]->isCheckable());
-        QVERIFY(!items[4]->isChecked());
-        QVERIFY(items[5]->isSeparator());
-        QCOMPARE(items[6]->text(), QString("E&xit"));
+        const QStringList expected{"&Settings",       "&Open Drop Folder",
+                                   "Sort &Now",       "&Pause Sorting",
+                                   QString(),         "Pre&view…",
+                                   "Recent &Moves…",  "&Undo Last Sort",
+                                   "Start at &Login", "No&tify After Sorting",
+                                   QString(),         "E&xit"};
+        QStringList texts;
+        for (const QAction* item : items) {
+            texts << (item->isSeparator() ? QString() : item->text());
+        }
+        QCOMPARE(texts, expected);
+        QCOMPARE(clashingAccessKey(tray), QString());
+        QCOMPARE(items[8], autostartItem(tray));
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i]->isCheckable(), i == 3 || i == 8 || i == 9);
+        }
+        QVERIFY(!items[3]->isChecked());
+        QVERIFY(items[9]->isChecked());  // notices are on by default
+        QVERIFY(!items[8]->isChecked());
 
+        QSignalSpy openFolder(&tray, &TrayIcon::openDropFolderRequested);
+        QSignalSpy sortNow(&tray, &TrayIcon::sortNowRequested);
+        QSignalSpy pause(&tray, &TrayIcon::pauseToggled);
+        QSignalSpy notify(&tray, &TrayIcon::notifyToggled);
         QSignalSpy preview(&tray, &TrayIcon::previewRequested);
         QSignalSpy recent(&tray, &TrayIcon::recentMovesRequested);
         QSignalSpy undo(&tray, &TrayIcon::undoRequested);
         items[1]->trigger();
-        QCOMPARE(preview.size(), 1);
+        QCOMPARE(openFolder.size(), 1);
         items[2]->trigger();
+        QCOMPARE(sortNow.size(), 1);
         items[3]->trigger();
+        QCOMPARE(pause.size(), 1);
+        QCOMPARE(pause[0][0].toBool(), true);
+        items[9]->trigger();
+        QCOMPARE(notify.size(), 1);
+        QCOMPARE(notify[0][0].toBool(), false);
+        items[5]->trigger();
+        QCOMPARE(preview.size(), 1);
+        items[6]->trigger();
+        items[7]->trigger();
         QCOMPARE(recent.size(), 1);
         QCOMPARE(undo.size(), 1);
+
+        // The application's word sets the checks, whatever the clicks did.
+        tray.showPreferences(false, true);
+        QVERIFY(!items[3]->isChecked());
+        QVERIFY(items[9]->isChecked());
 
         QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
         QSignalSpy exit(&tray, &TrayIcon::exitRequested);
         items[0]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 0);
-        items[6]->trigger();
+        items[11]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 1);
+    }
+
+    // The German menu has an access key on every item, none used twice.
+    void germanAccessKeys() {
+        QTranslator german;
+        QVERIFY(german.load(QStringLiteral(":/i18n/sortwick_de.qm")));
+        QCoreApplication::installTranslator(&german);
+        const TrayIcon tray(autostart());
+        QCoreApplication::removeTranslator(&german);
+        QCOMPARE(tray.menu()->actions().first()->text(), QStringLiteral("&Einstellungen"));
+        QCOMPARE(clashingAccessKey(tray), QString());
     }
 
     void clicksRestore_data() {

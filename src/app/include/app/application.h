@@ -19,6 +19,7 @@
 #include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
+#include "settings/preferences_file.h"
 
 namespace sortwick::engine {
 class Engine;
@@ -146,6 +147,15 @@ public:
     // before the first preview or for an empty text.
     std::optional<std::size_t> waitingCaught(const std::string& extension) const;
 
+    // "Pause Sorting": while paused no timed and no arrival pass runs, nor the one at start;
+    // Move and the passes after a change of the groups still do. Ending the pause runs one
+    // pass. Kept in the preferences file; a failure to write it is told, and the choice
+    // holds until the program ends.
+    void setPaused(bool paused);
+    // "Notify After Sorting": kept in the preferences file as setPaused keeps its choice.
+    void setNotify(bool notify);
+    const Preferences& preferences() const { return m_preferences; }
+
     // The journal's folder (ends in a separator), when a journal is kept; and the drop folder.
     std::optional<std::string> journalFolder() const;
     const std::string& dropFolder() const;
@@ -216,6 +226,12 @@ private:
     void startWatching();
     void stopWatching();
     void onSettleTimer();
+    // Reads the preferences file at start; its problems are told once.
+    void loadPreferences();
+    // Writes `preference` to the preferences file and shows the preferences.
+    void keepPreference(settings::Preference preference, bool value);
+    notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
+    TrayTip trayTip() const { return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused}; }
 
     // A command is taken now (see the phases above).
     bool takesCommands() const { return m_phase == Phase::Starting || m_phase == Phase::Running; }
@@ -263,6 +279,9 @@ private:
     bool m_previewed = false;
 
     std::string m_settingsFolder;
+    settings::PreferencesFile m_preferencesFile;
+    bool m_preferencesWritable = true;
+    Preferences m_preferences;
     common::GroupList m_groups;
     std::int32_t m_recheckSeconds = 30;
     std::int32_t m_secondsElapsed = 0;

@@ -206,6 +206,27 @@ struct FoldersTooDeep {
     bool operator==(const FoldersTooDeep&) const = default;
 };
 
+// The preferences file (settings::kPreferencesFileName in `folder`) has a problem; the
+// program goes on with the defaults for what it could not read.
+struct PreferencesProblem {
+    enum class Kind : std::uint8_t {
+        NotRead,      // it could not be read: `error` and `description` say why
+        TooLarge,     // larger than settings::kMaxPreferencesBytes: not read
+        BadValue,     // line `line` gives `key` the value `value`, neither true nor false
+        NotWritten,   // a change could not be written: `error` and `description` say why
+        SaveRefused,  // a change was not written, as the file was not read at start
+    };
+    Kind kind = Kind::NotRead;
+    std::string folder;
+    std::size_t line = 0;
+    std::string key;
+    std::string value;
+    std::error_code error;
+    std::string description;
+
+    bool operator==(const PreferencesProblem&) const = default;
+};
+
 }  // namespace notice
 
 // A box with an OK button; its closing goes to Application::messageClosed.
@@ -216,7 +237,7 @@ using Notice =
                  notice::ValueRefused, notice::FolderOutsideDropFolder, notice::RuleRefused,
                  notice::GroupTidied, notice::GroupListFull, notice::NothingToUndo,
                  notice::JournalUnreadable, notice::SortsNotRecorded, notice::UndoDone,
-                 notice::FoldersTooDeep>;
+                 notice::FoldersTooDeep, notice::PreferencesProblem>;
 
 // What a pass did, when it moved or asked anything.
 struct PassNews {
@@ -263,6 +284,7 @@ struct PassNote {
 struct TrayTip {
     bool questionWaits = false;
     std::optional<PassNews> news;
+    bool paused = false;  // sorting is paused: no timed and no arrival passes
 
     bool operator==(const TrayTip&) const = default;
 };

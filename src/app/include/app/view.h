@@ -27,6 +27,14 @@ struct PassReport {
     std::optional<PassNote> note;
 };
 
+// The preferences the tray menu's check items show.
+struct Preferences {
+    bool paused = false;  // "Pause Sorting"
+    bool notify = true;   // "Notify After Sorting"
+
+    bool operator==(const Preferences&) const = default;
+};
+
 // What the application asks of a front end. The front end shows what it is told and hands
 // the user's actions to the Application as calls. Every call comes on the UI thread, except
 // `post`; none of them may wait for the user: boxes and the clash question are shown
@@ -66,6 +74,10 @@ public:
 
     // The tray icon's tip.
     virtual void showTrayTip(const TrayTip& tip) = 0;
+
+    // The preferences at start and after every change: the tray menu's check items, and
+    // while sorting is paused the status line says so.
+    virtual void showPreferences(const Preferences& preferences) = 0;
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.
