@@ -9,7 +9,7 @@ namespace sortwick::qt {
 namespace {
 
 // A label that shows only what fits of its text, read out whole: the status line as a status
-// bar named by its text, any other by its accessible name with the text as its description
+// bar named by its last result, any other by its accessible name with the text as its description
 // (or by the text when it has no name).
 class ElidedAccessible : public QAccessibleWidget {
 public:
@@ -18,7 +18,8 @@ public:
     QString text(QAccessible::Text kind) const override {
         const auto* label = static_cast<const ElidedLabel*>(widget());
         const bool status = role() == QAccessible::StatusBar;
-        const QString& full = label->fullText();
+        const QString& full =
+            status ? static_cast<const StatusLabel*>(label)->result() : label->fullText();
         const QString name = label->accessibleName();
         switch (kind) {
             case QAccessible::Name:
@@ -73,13 +74,16 @@ void installAccessibleRoles() {
 
 StatusLabel::StatusLabel(QWidget* parent) : ElidedLabel(parent) {}
 
-void StatusLabel::setStatus(const QString& text) {
-    if (text == fullText()) {
+void StatusLabel::setResult(const QString& text) {
+    setFullText(text);
+    if (text == m_result) {
         return;
     }
-    setFullText(text);
+    m_result = text;
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }
+
+void StatusLabel::showPassing(const QString& text) { setFullText(text); }
 
 }  // namespace sortwick::qt

@@ -14,17 +14,26 @@ namespace sortwick::qt {
 // Must run before the first of these widgets is created.
 void installAccessibleRoles();
 
-// The status line: a one-line ElidedLabel whose whole text is its accessible name (its
-// accessibleName() only while it is empty), and every change of it is told to screen
-// readers as a change of that name, so a pass's result is read out.
+// The status line: a one-line ElidedLabel whose accessible name is the last result it was
+// given (its accessibleName() until there is one), whole. A new result is told to screen
+// readers as a change of that name, so it is read out; what it shows meanwhile (the folder a
+// pass scans now) is not, so a result that comes back after every pass is told only once.
 class StatusLabel : public ElidedLabel {
     Q_OBJECT
 
 public:
     explicit StatusLabel(QWidget* parent = nullptr);
 
-    // Shows `text` and tells screen readers of it when it differs from the text shown.
-    void setStatus(const QString& text);
+    // Shows `text` as the latest result and tells screen readers of it when it differs
+    // from the result before.
+    void setResult(const QString& text);
+    // Shows `text` for the moment, without telling anyone.
+    void showPassing(const QString& text);
+
+    const QString& result() const { return m_result; }
+
+private:
+    QString m_result;
 };
 
 }  // namespace sortwick::qt

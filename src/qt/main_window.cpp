@@ -301,7 +301,9 @@ void MainWindow::setGroupFields(const QString& extension, const QString& folder)
     m_folderEdit->setText(folder);
 }
 
-void MainWindow::setStatus(const QString& text) { m_statusLabel->setStatus(text); }
+void MainWindow::setStatus(const QString& text) { m_statusLabel->setResult(text); }
+
+void MainWindow::showScanning(const QString& text) { m_statusLabel->showPassing(text); }
 
 QString MainWindow::intervalText() const { return m_intervalEdit->text(); }
 QString MainWindow::extensionText() const { return m_extensionEdit->text(); }

@@ -28,7 +28,10 @@ public:
     void setDesktopFolder(const QString& text);
     void setInterval(const QString& text);
     void setGroupFields(const QString& extension, const QString& folder);
+    // The status line: a result, read out by screen readers when it is new; or what a pass
+    // does at the moment, only shown.
     void setStatus(const QString& text);
+    void showScanning(const QString& text);
 
     QString intervalText() const;
     QString extensionText() const;

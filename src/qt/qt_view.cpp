@@ -175,7 +175,7 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
     m_window->setGroupFields(fromUtf8(extension), fromUtf8(folder));
 }
 
-void QtView::showStatus(const std::string& text) { m_window->setStatus(fromUtf8(text)); }
+void QtView::showStatus(const std::string& text) { m_window->showScanning(fromUtf8(text)); }
 
 void QtView::passFinished(const app::PassReport& report) {
     m_window->setStatus(NoticeTexts::passStatus(report, m_preferences.paused));

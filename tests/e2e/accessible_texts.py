@@ -3,7 +3,8 @@
 the accessibility bus (AT-SPI): the names, descriptions and texts of all its accessible
 objects, windows and their controls. Pop-up menus are no window of the program's tree:
 with --popups SECONDS it prints instead the texts of the menus that open within that time.
-With --roles it prints each object as DEPTH|ROLE|NAME|DESCRIPTION (the windows at depth 1),
+With --roles it prints each object as DEPTH|ROLE|NAME|DESCRIPTION|LABELLED-BY (the windows
+at depth 1),
 with --events SECONDS what a screen reader is told within that time, as
 PID|EVENT|ROLE|NAME|DESCRIPTION (PID 0: of every program, for one that starts meanwhile).
 Usage: accessible_texts.py PID [--popups SECONDS | --roles | --events SECONDS]"""
@@ -68,11 +69,20 @@ def described(node):
                      one_line(node.get_description())])
 
 
+def labels_of(node):
+    names = []
+    for relation in node.get_relation_set() or []:
+        if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY:
+            for i in range(relation.get_n_targets()):
+                names.append(one_line(relation.get_target(i).get_name()))
+    return ", ".join(names)
+
+
 def roles_of(node, depth=0):
     if node is None or depth > 60:
         return
     try:
-        yield "%d|%s" % (depth, described(node))
+        yield "%d|%s|%s" % (depth, described(node), labels_of(node))
         for i in range(node.get_child_count()):
             yield from roles_of(node.get_child_at_index(i), depth + 1)
     except gi.repository.GLib.GError:

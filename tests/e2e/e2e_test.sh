@@ -277,6 +277,62 @@ if [[ -n "$window" ]] && main_window "$pid" >/dev/null; then
     check "the close box hides the window" poll 10 hidden
 fi
 
+# The question and the focus. With Sortwick's window active the question takes the focus; from
+# another program it takes nothing, but asks for attention and marks the tray icon, and a
+# click on the icon brings it up.
+active_window() { xdotool getactivewindow 2>/dev/null; }
+question_active() {
+    local question
+    question=$(prompt_window "$pid") && [[ $(active_window) == "$question" ]]
+}
+picture() { import -window "$1" rgba:- 2>/dev/null | sha256sum; }
+if [[ -n "$icon" ]]; then
+    click_at "$icon" 8 8 1 2
+    check "the window comes for the focus test" poll 10 main_window "$pid"
+    window=$(main_window "$pid" || true)
+    [[ -n "$window" ]] && xdotool windowactivate --sync "$window" 2>/dev/null || true
+    echo old >"$drop/Misc/focus.txt"
+    echo new >"$drop/focus.txt"
+    check "with Sortwick active, a clash is asked" poll 20 prompt_window "$pid"
+    check "with Sortwick active, the question takes the focus" poll 5 question_active
+    import -window root "$shots/question-focused.png" 2>/dev/null || true
+    question=$(prompt_window "$pid" || true)
+    [[ -n "$question" ]] && answer "$question" 1
+    check "the focused question is answered" poll 10 test -f "$drop/Misc/focus(1).txt"
+    [[ -n "$window" ]] && xdotool windowactivate --sync "$window" key --delay 100 alt+F4 2>/dev/null
+    poll 10 hidden || true
+
+    xmessage -name other -geometry 300x80+40+40 "Another program" 2>/dev/null &
+    other_pid=$!
+    pids+=("$other_pid")
+    other_window() { xdotool search --onlyvisible --classname '^other$' 2>/dev/null | head -n1; }
+    check "another program shows its window" poll 10 other_window
+    other=$(other_window || true)
+    [[ -n "$other" ]] && xdotool windowactivate --sync "$other" 2>/dev/null || true
+    resting=$(picture "$icon")
+    echo old >"$drop/Misc/away.txt"
+    echo new >"$drop/away.txt"
+    check "with another program active, a clash is asked" poll 20 prompt_window "$pid"
+    question=$(prompt_window "$pid" || true)
+    keeps_focus() { ! poll_briefly 2 question_active && [[ $(active_window) == "$other" ]]; }
+    check "the question does not take the focus from the other program" keeps_focus
+    asks_attention() {
+        xprop -id "$question" _NET_WM_STATE | grep -q _NET_WM_STATE_DEMANDS_ATTENTION ||
+            xprop -id "$question" WM_HINTS | grep -qi urgency
+    }
+    check "the question asks for attention" poll 5 asks_attention
+    icon_marked() { [[ $(picture "$icon") != "$resting" ]]; }
+    check "the tray icon shows that a question waits" poll 5 icon_marked
+    import -window root "$shots/question-waiting.png" 2>/dev/null || true
+    click_at "$icon" 8 8
+    check "a click on the icon brings the question up, with the focus" poll 5 question_active
+    [[ -n "$question" ]] && answer "$question" 1
+    check "the question brought up is answered" poll 10 test -f "$drop/Misc/away(1).txt"
+    icon_resting() { [[ $(picture "$icon") == "$resting" ]]; }
+    check "the tray icon is as before once it is answered" poll 5 icon_resting
+    kill "$other_pid" 2>/dev/null || true
+fi
+
 # A backup of twenty files sorted once before: one answer, given from the keyboard with the
 # box for every clash checked (Alt+D, then Alt+R), settles them all.
 mkdir -p "$run/backup"
@@ -474,14 +530,26 @@ printf 'Timer,1\r\ntxt,Texts\r\n' >"$settings"
 mkdir -p "$drop/Texts"  # a pass after its group was deleted has emptied and removed it
 echo old >"$drop/Texts/german.txt"
 echo new >"$drop/german.txt"
+# What a screen reader is told, from before the start on: listeners registered later are
+# told only of what happens after they came.
+"${german[@]}" "$here/accessible_texts.py" 0 --events 30 >"$run/events" 2>&1 &
+events_listener=$!
+pids+=("$events_listener")
+listening() { grep -qx listening "$run/events"; }
+poll 10 listening || cat "$run/events"
 "${german[@]}" "$app" >>"$run/sortwick.log" 2>&1 &
 pid=$!
 pids+=("$pid")
 check "German: the question comes" poll 20 prompt_window "$pid"
+told() { grep -q "^$pid|$1" "$run/events"; }  # told PATTERN: what came, as PID|EVENT|ROLE|NAME|DESCRIPTION
+check "German: the question appears to a screen reader as an alert, its question whole" \
+    poll 5 told "object:state-changed:showing|alert|Sortwick|.*german\.txt ist bereits vorhanden"
 question=$(prompt_window "$pid" || true)
 check "German: the question shows no English" no_english question Umbenennen
 [[ -n "$question" ]] && answer "$question" 1
 check "German: the answer is taken" poll 10 test -f "$drop/Texts/german(1).txt"
+check "German: the pass's result is told to a screen reader" \
+    poll 5 told "object:property-change:accessible-name|status bar|[^|]*1 Datei umbenannt"
 check "German: the tray icon appears" poll 20 tray_icon "$pid"
 icon=$(tray_icon "$pid" || true)
 if [[ -n "$icon" ]]; then
@@ -503,6 +571,21 @@ window=$(main_window "$pid" || true)
 if [[ -n "$window" ]]; then
     xdotool windowactivate --sync "$window" 2>/dev/null || true
     check "German: the main window shows no English" no_english main-window Speichern
+    roles() { "${german[@]}" "$here/accessible_texts.py" "$pid" --roles >"$shots/roles.txt"; }
+    # role PATTERN: DEPTH|ROLE|NAME|DESCRIPTION|LABELLED-BY
+    role() { roles && grep -q "$1" "$shots/roles.txt"; }
+    check "German: the main window is a frame named Sortwick" poll 5 role '^1|frame|Sortwick|'
+    no_filler() { roles && ! grep -q '^1|filler|' "$shots/roles.txt"; }
+    check "German: no window of the program is a filler" no_filler
+    check "German: the status line is a status bar named by the last result" \
+        role '^[0-9]*|status bar|[^|]*1 Datei umbenannt'
+    # Every pass shows the folder it scans and then the result again: that is no news.
+    told_once() { (($(grep -c "^$pid|object:property-change:accessible-name|status bar|" "$run/events") == 1)); }
+    check "German: the result is told once, not again after every pass" told_once
+    check "German: a field is named by the caption beside it" \
+        role '^[0-9]*|text|Dateiendung|[^|]*|Dateiendung$'
+    check "German: the interval field by its caption and its unit" \
+        role '^[0-9]*|text|Prüfintervall|[^|]*|Prüfintervall, Sekunden$'
     # A refusal: "Timer" cannot be an extension.
     xdotool key --delay 100 alt+e
     xdotool type --delay 30 Timer
@@ -519,6 +602,7 @@ if [[ -n "$window" ]]; then
 fi
 kill -TERM "$pid"
 check "German: SIGTERM ends it" poll 10 ended
+cp "$run/events" "$shots/events.txt" 2>/dev/null || true
 
 if ((failed > 0)); then
     echo "--- program output"

@@ -96,18 +96,47 @@ private slots:
         }
     }
 
-    void theStatusLineIsAStatusBarNamedByItsWholeText() {
+    void theStatusLineIsAStatusBarNamedByItsLastResult_data() {
+        const QString path = "/home/ann/Desktop/Sortwick/Trip/";
+        const QString sorted = "Sorted 3 files at 14:05 in /home/ann/Desktop/Sortwick/" +
+                               QString(200, 'x');  // longer than the line: elided there
+        QTest::addColumn<QStringList>("steps");    // "result:TEXT" or "passing:TEXT"
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("nothing yet") << QStringList{} << ""
+                                     << "Status";
+        QTest::newRow("a scan before any result")
+            << QStringList{"passing:" + path} << path << "Status";
+        QTest::newRow("a result, whole") << QStringList{"result:" + sorted} << sorted << sorted;
+        QTest::newRow("a scan after it keeps the result as the name")
+            << QStringList{"result:" + sorted, "passing:" + path} << path << sorted;
+        QTest::newRow("the result shown again")
+            << QStringList{"result:" + sorted, "passing:" + path, "result:" + sorted} << sorted
+            << sorted;
+        QTest::newRow("a newer result")
+            << QStringList{"result:" + sorted, "passing:" + path, "result:Renamed 1 file at 14:06"}
+            << "Renamed 1 file at 14:06"
+            << "Renamed 1 file at 14:06";
+    }
+    void theStatusLineIsAStatusBarNamedByItsLastResult() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
         MainWindow window;
         auto* status = window.findChild<StatusLabel*>("statusLabel");
         QVERIFY(status);
+        for (const QString& step : steps) {
+            const QString text = step.section(':', 1);
+            if (step.startsWith("result:")) {
+                window.setStatus(text);
+            } else {
+                window.showScanning(text);
+            }
+        }
+        QCOMPARE(status->fullText(), shown);
         QAccessibleInterface* iface = accessible(status);
         QCOMPARE(iface->role(), QAccessible::StatusBar);
-        QCOMPARE(iface->text(QAccessible::Name), QString("Status"));
-        const QString result =
-            "Sorted 3 files at 14:05 in /home/ann/Desktop/Sortwick/" + QString(200, 'x');
-        window.setStatus(result);
-        QVERIFY(status->text().size() < result.size());  // elided on screen
-        QCOMPARE(iface->text(QAccessible::Name), result);
+        QCOMPARE(iface->text(QAccessible::Name), name);
         QVERIFY(iface->text(QAccessible::Description).isEmpty());
     }
 
