@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sortwick::app {
+
+// Why a folder cannot be kept tidy beside the drop folder.
+enum class FolderRefusal : std::uint8_t {
+    NotAbsolute,    // not a full path, or it holds "." or ".." levels
+    Root,           // a drive's or the file system's root
+    Home,           // the home folder itself
+    AlreadySorted,  // it is the drop folder or one of the sorted folders already
+    InsideSorted,   // it lies inside a sorted folder, whose sort would move its files
+    HoldsSorted,    // sorted with its sub-folders, it would sort a sorted folder inside it
+    HoldsSettings,  // the settings file is in it or below it
+    HoldsJournal,   // the journal is in it or below it
+};
+
+// A folder kept tidy: sorted in place, with or without its sub-folders.
+struct SortedFolder {
+    std::string path;
+    bool withSubFolders = false;
+};
+
+// The places a candidate folder is checked against. Paths are absolute, with the
+// platform's separator; a trailing separator is optional.
+struct FolderPlaces {
+    std::string home;
+    std::string settingsFolder;
+    std::string journalFolder;
+    std::vector<SortedFolder> sorted;  // the drop folder first, then the folders added so far
+};
+
+// `path` with one separator at its end, runs of separators made one; nothing when it is
+// not absolute or holds a "." or ".." level (the caller resolves links before asking).
+std::optional<std::string> normalFolderPath(std::string_view path);
+
+// True when `inner` is `outer` or lies below it: levels compared as the platform compares
+// names (without case on Windows). Both are normal folder paths.
+bool isSameOrBelow(std::string_view inner, std::string_view outer);
+
+// Why `candidate` may not be added to the sorted folders (or, already one of them, may not
+// have its sub-folders sorted too, when `places` lists the others); nothing when it may. A
+// folder sorted without its sub-folders may hold a sorted folder: its sort never enters
+// one.
+std::optional<FolderRefusal> refusalOf(const SortedFolder& candidate, const FolderPlaces& places);
+
+}  // namespace sortwick::app
