@@ -21,31 +21,55 @@ Sorter::Sorter(platform::FileSystem& fs, platform::FileServices& services, PassO
 
 Sorter::~Sorter() = default;
 
-DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder, bool makeMissing) {
+bool Sorter::takeRoot(const std::string& folder, DropFolderStatus& status) {
     m_dropFolder.clear();
     m_dropFolderReady = false;
     clearPassCaches();
-    m_heldBack.clear();  // their paths are relative to the drop folder that was
-    DropFolderStatus status;
-    if (!platform::isAbsolutePath(desktopFolder)) {
+    m_heldBack.clear();  // their paths are relative to the folder that was
+    if (!platform::isAbsolutePath(folder)) {
         status.error = std::make_error_code(std::errc::invalid_argument);
-        status.failedLevel = desktopFolder;
+        status.failedLevel = folder;
+        return false;
+    }
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == kSeparator && root[root.size() - 2] == kSeparator) {
+        root.pop_back();
+    }
+    if (root.back() != kSeparator) {
+        root += kSeparator;
+    }
+    m_dropFolder = std::move(root);
+    return true;
+}
+
+DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder, bool makeMissing) {
+    DropFolderStatus status;
+    m_makeRoot = true;
+    m_sortSubFolders = true;
+    if (!takeRoot(desktopFolder, status)) {
         return status;
     }
-    std::string drop = desktopFolder;
-    while (drop.size() > 1 && drop.back() == kSeparator && drop[drop.size() - 2] == kSeparator) {
-        drop.pop_back();
-    }
-    if (drop.back() != kSeparator) {
-        drop += kSeparator;
-    }
-    drop += "Sortwick";
-    drop += kSeparator;
-    m_dropFolder = std::move(drop);
+    m_dropFolder += "Sortwick";
+    m_dropFolder += kSeparator;
     if (makeMissing) {
         makeDropFolder(status);
-        return status;
+    } else {
+        findRoot(status);
     }
+    return status;
+}
+
+DropFolderStatus Sorter::setSortedFolder(const std::string& folder, bool sortSubFolders) {
+    DropFolderStatus status;
+    m_makeRoot = false;
+    m_sortSubFolders = sortSubFolders;
+    if (takeRoot(folder, status)) {
+        findRoot(status);
+    }
+    return status;
+}
+
+void Sorter::findRoot(DropFolderStatus& status) {
     status.path = m_dropFolder;
     const std::string entry = m_dropFolder.substr(0, m_dropFolder.size() - 1);
     if (m_fs.folderExists(entry)) {
@@ -57,7 +81,6 @@ DropFolderStatus Sorter::setDropFolder(const std::string& desktopFolder, bool ma
                            ? std::make_error_code(std::errc::not_a_directory)
                            : std::make_error_code(std::errc::no_such_file_or_directory);
     }
-    return status;
 }
 
 void Sorter::makeDropFolder(DropFolderStatus& status) {

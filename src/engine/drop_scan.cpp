@@ -104,6 +104,9 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
         }
     }
 
+    if (!m_sortSubFolders) {
+        return;  // the root's sub-folders are the user's own: neither entered nor removed
+    }
     for (const std::string& name : subFolders) {
         if (scanStopped()) {
             return;

@@ -14,6 +14,10 @@ DropFolderStatus Engine::setDropFolder(const std::string& desktopFolder, MakeMis
     return m_sorter->setDropFolder(desktopFolder, make == MakeMissing::Yes);
 }
 
+DropFolderStatus Engine::setSortedFolder(const std::string& folder, SubFolders subFolders) {
+    return m_sorter->setSortedFolder(folder, subFolders == SubFolders::Sorted);
+}
+
 const std::string& Engine::dropFolder() const { return m_sorter->dropFolder(); }
 
 void Engine::setGroups(std::shared_ptr<const common::GroupList> groups) {

@@ -57,9 +57,14 @@ PassSummary Sorter::runPass(PassKind kind) {
         held.met = false;
     }
     if (!m_dropFolderReady && !m_dropFolder.empty()) {
-        // It could not be made before; it may be possible now (a disk mounted, a right given).
+        // It could not be made or found before; it may be there now (a disk mounted, a right
+        // given).
         DropFolderStatus status;
-        makeDropFolder(status);
+        if (m_makeRoot) {
+            makeDropFolder(status);
+        } else {
+            findRoot(status);
+        }
     }
     if (heldDropFolder() == nullptr) {
         summary.noDropFolder = true;

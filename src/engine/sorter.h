@@ -94,6 +94,7 @@ public:
 
     // With `makeMissing` false, nothing is created (see Engine::MakeMissing).
     DropFolderStatus setDropFolder(const std::string& desktopFolder, bool makeMissing = true);
+    DropFolderStatus setSortedFolder(const std::string& folder, bool sortSubFolders);
     const std::string& dropFolder() const { return m_dropFolder; }
     void setGroups(std::shared_ptr<const common::GroupList> groups);
     PassSummary runPass(PassKind kind);
@@ -251,6 +252,12 @@ private:
 
     // Makes the drop folder at m_dropFolder; fills `status`.
     void makeDropFolder(DropFolderStatus& status);
+    // Sets m_dropFolder to `folder` with one separator at its end; false when `folder` is
+    // not absolute (`status` then says so).
+    bool takeRoot(const std::string& folder, DropFolderStatus& status);
+    // Looks whether the folder at m_dropFolder is there, without making anything; fills
+    // `status`.
+    void findRoot(DropFolderStatus& status);
 
     // Takes up a group list set since the last look.
     void refreshGroups();
@@ -262,6 +269,10 @@ private:
     ClashQuestion& m_clashes;
     std::string m_dropFolder;
     bool m_dropFolderReady = false;
+    // The drop folder is made where it is missing; a sorted folder is only looked for.
+    bool m_makeRoot = true;
+    // Stray folders are entered and emptied; off, the root's sub-folders are left alone.
+    bool m_sortSubFolders = true;
     std::atomic<bool> m_stopRequested{false};
     // Moved on by cancelPreviews (any thread); a preview runs while it still has the value
     // its ticket was taken at.

@@ -198,7 +198,10 @@ private:
     std::atomic<std::size_t> m_swaps{0};
 };
 
-TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
+// Where the race runs: the drop folder on a desktop, or a folder kept tidy in place.
+enum class Root { DropFolder, SortedFolder };
+
+void race(Root root) {
     TempDir trashHome;
     test::setEnvironment("XDG_DATA_HOME", trashHome.folder());
     TempDir desk;
@@ -215,16 +218,24 @@ TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
     TurnTakingObserver observer;
     const auto services = platform::makeNativeFileServices();
     engine::Engine engine(*fsys, *services, observer, observer);
-    ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
+    if (root == Root::DropFolder) {
+        ASSERT_TRUE(engine.setDropFolder(desk.folder()).ready);
+    } else {
+        desk.mkdir("Downloads");
+        ASSERT_TRUE(
+            engine.setSortedFolder(desk.folder() + "Downloads", engine::Engine::SubFolders::Sorted)
+                .ready);
+    }
     engine.setGroups(
         std::make_shared<const common::GroupList>(common::GroupList{{"txt", "Texts"}}));
-    const fs::path drop = desk.path() / "Sortwick";
+    const std::string rootName = root == Root::DropFolder ? "Sortwick" : "Downloads";
+    const fs::path drop = desk.path() / rootName;
 
     std::map<std::string, std::string> made;  // content -> the name it was made under
     int token = 0;
     const auto write = [&](const std::string& relative) {
         const std::string content = "token " + std::to_string(token++);
-        desk.write("Sortwick/" + relative, content);
+        desk.write(rootName + "/" + relative, content);
         made.emplace(content, relative);
     };
 
@@ -298,6 +309,10 @@ TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) {
         }
     }
 }
+
+TEST(Race, SwappedLevelsNeverCarryAFileAcrossTheDropFoldersBoundary) { race(Root::DropFolder); }
+
+TEST(Race, SwappedLevelsNeverCarryAFileAcrossASortedFoldersBoundary) { race(Root::SortedFolder); }
 
 }  // namespace
 }  // namespace sortwick

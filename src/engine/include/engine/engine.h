@@ -137,6 +137,18 @@ public:
     DropFolderStatus setDropFolder(const std::string& desktopFolder,
                                    MakeMissing make = MakeMissing::Yes);
 
+    // Whether a sorted folder's sub-folders are sorted too (as the drop folder's are: their
+    // files are moved out and the folders emptied removed) or left as they are.
+    enum class SubFolders : bool { Left, Sorted };
+
+    // Sets a folder that is kept tidy in place, `folder` itself (an absolute path), instead
+    // of the drop folder: everything below works as for the drop folder (the groups' folders,
+    // Misc and ERR are made inside it, nothing leaves it, no link is followed), except that
+    // nothing of it is ever made. A folder that is not there is not ready (the error says
+    // why), and every later pass looks for it again, sorting it once it is there. With
+    // SubFolders::Left the sub-folders in it are neither entered nor removed.
+    DropFolderStatus setSortedFolder(const std::string& folder, SubFolders subFolders);
+
     // The drop folder's path (ending in one separator); empty before setDropFolder.
     const std::string& dropFolder() const;
 
