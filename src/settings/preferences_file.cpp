@@ -1,5 +1,6 @@
 #include "settings/preferences_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sortwick::settings {
@@ -17,6 +18,15 @@ std::string_view trimmed(std::string_view text) {
     }
     const std::size_t last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
+}
+
+constexpr std::string_view kFolderKey = "folder";
+constexpr std::string_view kFolderTreeKey = "folder-tree";
+
+std::string lineOf(const FolderLine& folder) {
+    std::string line(folder.withSubFolders ? kFolderTreeKey : kFolderKey);
+    line.append(" = ").append(folder.path);
+    return line;
 }
 
 std::string lineOf(Preference preference, bool value) {
@@ -69,6 +79,18 @@ PreferencesFile PreferencesFile::parse(std::string_view text) {
         }
         const std::string_view key = trimmed(line.substr(0, equals));
         const std::string_view value = trimmed(line.substr(equals + 1));
+        if (key == kFolderKey || key == kFolderTreeKey) {
+            file.m_folderLines.push_back(i);
+            // A line without a path names no folder; whether a path may be sorted is the
+            // program's to tell when it takes the folders up.
+            const FolderLine folder{std::string(value), key == kFolderTreeKey};
+            if (!value.empty() &&
+                std::none_of(file.m_folders.begin(), file.m_folders.end(),
+                             [&](const FolderLine& f) { return f.path == folder.path; })) {
+                file.m_folders.push_back(folder);
+            }
+            continue;
+        }
         for (const Preference preference : kPreferences) {
             if (key != preferenceKey(preference)) {
                 continue;
@@ -96,6 +118,41 @@ void PreferencesFile::set(Preference preference, bool value) {
     m_endsInLineEnd = true;
     slot.line = m_lines.size();
     m_lines.push_back(lineOf(preference, value));
+}
+
+void PreferencesFile::setFolders(std::vector<FolderLine> folders) {
+    const std::size_t at = m_folderLines.empty() ? m_lines.size() : m_folderLines.front();
+    std::vector<std::string> lines;
+    lines.reserve(m_lines.size() + folders.size());
+    std::vector<std::size_t> moved(m_lines.size() + 1);  // old line -> new line
+    std::vector<std::size_t> folderLines;
+    for (std::size_t i = 0; i <= m_lines.size(); ++i) {
+        if (i == at) {
+            for (const FolderLine& folder : folders) {
+                folderLines.push_back(lines.size());
+                lines.push_back(lineOf(folder));
+            }
+        }
+        if (i == m_lines.size()) {
+            break;
+        }
+        if (std::binary_search(m_folderLines.begin(), m_folderLines.end(), i)) {
+            continue;
+        }
+        moved[i] = lines.size();
+        lines.push_back(std::move(m_lines[i]));
+    }
+    for (Entry* slot : {&m_notify, &m_paused}) {
+        if (slot->line) {
+            slot->line = moved[*slot->line];
+        }
+    }
+    if (at == m_lines.size() && !folders.empty()) {
+        m_endsInLineEnd = true;  // as for a preference added at the end
+    }
+    m_lines = std::move(lines);
+    m_folderLines = std::move(folderLines);
+    m_folders = std::move(folders);
 }
 
 std::string PreferencesFile::format() const {

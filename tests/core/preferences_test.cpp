@@ -91,6 +91,63 @@ INSTANTIATE_TEST_SUITE_P(
                               Preference::Paused, true, "paused = maybe\npaused = true\n"}),
     [](const ::testing::TestParamInfo<SetCase>& param) { return std::string(param.param.name); });
 
+TEST(PreferencesFolders, AreReadInFileOrderOnceEach) {
+    const PreferencesFile file = PreferencesFile::parse(
+        "folder = /home/u/Downloads\n"
+        "notify = false\n"
+        "folder-tree =  /data/Inbox \n"
+        "folder =\n"
+        "folder = /home/u/Downloads\n");
+    EXPECT_EQ(file.folders(),
+              (std::vector<FolderLine>{{"/home/u/Downloads", false}, {"/data/Inbox", true}}));
+    EXPECT_TRUE(file.badValues().empty());
+}
+
+struct FoldersCase {
+    const char* name;
+    const char* before;
+    std::vector<FolderLine> folders;
+    const char* after;
+};
+
+class PreferencesFoldersTest : public ::testing::TestWithParam<FoldersCase> {};
+
+TEST_P(PreferencesFoldersTest, StandWhereTheFirstFolderLineStood) {
+    const FoldersCase& c = GetParam();
+    PreferencesFile file = PreferencesFile::parse(c.before);
+    const bool notify = file.value(Preference::Notify);
+    file.setFolders(c.folders);
+    EXPECT_EQ(file.format(), c.after);
+    EXPECT_EQ(PreferencesFile::parse(file.format()).folders(), c.folders);
+    // The other preferences' lines moved with the text and are still the ones set.
+    file.set(Preference::Notify, !notify);
+    EXPECT_EQ(PreferencesFile::parse(file.format()).value(Preference::Notify), !notify);
+    EXPECT_EQ(PreferencesFile::parse(file.format()).folders(), c.folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreferencesFoldersTest,
+    ::testing::Values(
+        FoldersCase{
+            "NewFile", "", {{"/d", false}, {"/t", true}}, "folder = /d\nfolder-tree = /t\n"},
+        FoldersCase{"AfterUnterminatedLine",
+                    "notify = true",
+                    {{"/d", false}},
+                    "notify = true\nfolder = /d\n"},
+        FoldersCase{"ReplacesInPlace",
+                    "# mine\nfolder = /old\nnotify = false\nfolder-tree = /gone\npaused = true\n",
+                    {{"/new", true}},
+                    "# mine\nfolder-tree = /new\nnotify = false\npaused = true\n"},
+        FoldersCase{
+            "AllRemoved", "folder = /a\nnotify = false\nfolder = /b\n", {}, "notify = false\n"},
+        FoldersCase{"KeepsCrLf",
+                    "paused = true\r\nfolder = /a\r\n",
+                    {{"/a", false}, {"/b", false}},
+                    "paused = true\r\nfolder = /a\r\nfolder = /b\r\n"}),
+    [](const ::testing::TestParamInfo<FoldersCase>& param) {
+        return std::string(param.param.name);
+    });
+
 class PreferencesFileTest : public ::testing::Test {
 protected:
     test::TempDir m_dir;

@@ -28,6 +28,15 @@ enum class Preference : std::uint8_t {
 // The key of `preference` as the file spells it.
 std::string_view preferenceKey(Preference preference);
 
+// A folder kept tidy beside the drop folder, as a line "folder = PATH" (sorted without its
+// sub-folders) or "folder-tree = PATH" (with them) names it.
+struct FolderLine {
+    std::string path;
+    bool withSubFolders = false;
+
+    bool operator==(const FolderLine&) const = default;
+};
+
 // A line of a known key whose value is neither "true" nor "false": the default stands.
 struct BadPreference {
     std::size_t line = 0;  // from 1
@@ -54,6 +63,13 @@ public:
     // Sets `preference`: rewrites the line that counted for it, or adds one at the end.
     void set(Preference preference, bool value);
 
+    // The folders the folder lines name, in file order (a path given twice counts once).
+    const std::vector<FolderLine>& folders() const { return m_folders; }
+
+    // Sets the folders: their lines stand where the first folder line stood (at the end
+    // when there was none), and the other folder lines go.
+    void setFolders(std::vector<FolderLine> folders);
+
     // The file's text: the lines read, those set rewritten, those added at the end with the
     // file's own line end (LF for a new file).
     std::string format() const;
@@ -71,6 +87,8 @@ private:
     bool m_endsInLineEnd = true;
     Entry m_notify{std::nullopt, true};
     Entry m_paused{std::nullopt, false};
+    std::vector<FolderLine> m_folders;
+    std::vector<std::size_t> m_folderLines;  // the lines of m_folders' keys, in order
     std::vector<BadPreference> m_bad;
 };
 
