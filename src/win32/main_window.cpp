@@ -31,6 +31,7 @@ enum Command : int {
     kFocusIntervalCommand,
     kFocusToolbarCommand,
     kRecentMovesCommand,
+    kPreviewCommand,
     kRecheckEditId = 3001,
     kExtensionEditId,
     kFolderEditId,
@@ -208,6 +209,7 @@ void MainWindow::createControls() {
         // The window has no menu bar: F10 goes to the toolbar, which stands in for one.
         {FVIRTKEY, VK_F10, kFocusToolbarCommand},
         {FVIRTKEY | FCONTROL, 'H', kRecentMovesCommand},
+        {FVIRTKEY | FCONTROL, 'P', kPreviewCommand},
     };
     m_accelerators.reset(
         CreateAcceleratorTableW(const_cast<ACCEL*>(keys), static_cast<int>(std::size(keys))));
@@ -448,6 +450,9 @@ void MainWindow::onCommand(int command, HWND control) {
             break;
         case kRecentMovesCommand:
             m_listener->recentMovesTriggered();
+            break;
+        case kPreviewCommand:
+            m_listener->previewTriggered();
             break;
         default:
             break;

@@ -41,6 +41,8 @@ public:
         virtual void intervalEditingFinished() = 0;
         // Ctrl+H: the window of the latest moves.
         virtual void recentMovesTriggered() = 0;
+        // Ctrl+P: the preview of the next sort.
+        virtual void previewTriggered() = 0;
         // The user's close: the close box, Close in the window menu, Alt+F4.
         virtual void closeRequested() = 0;
         // The minimise command of the window menu (the window has no minimise box).
@@ -70,7 +72,8 @@ public:
 
     // The window's keyboard map beside the dialog keys: the captions' access keys (Alt+F,
     // Alt+X, Alt+N, Alt+R) move the focus to what they name, F10 to the toolbar, Ctrl+H
-    // opens Recent Moves. True when `message` was one of them and must not be dispatched.
+    // opens Recent Moves, Ctrl+P the preview. True when `message` was one of them and must not be
+    // dispatched.
     bool translateAccelerator(MSG& message);
 
     // The listener of the user's actions; nullptr (the default) hands nothing on, and the

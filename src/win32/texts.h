@@ -121,6 +121,7 @@ enum class Text : int {
     FolderColumn,
     // The tray menu.
     MenuSettings,
+    MenuPreview,
     MenuRecentMoves,
     MenuUndo,
     MenuAutostart,
@@ -173,6 +174,23 @@ enum class Text : int {
     GroupTidied,
     ExtensionDotRemoved,
     FieldBlanksTrimmed,
+    // The preview.
+    PreviewCaption,
+    PreviewFileColumn,
+    PreviewDestinationColumn,
+    PreviewReasonColumn,
+    PreviewFilterCue,
+    PreviewLooking,
+    PreviewNoDropFolder,
+    PreviewCounts,
+    PreviewSortNow,
+    PreviewWouldClash,
+    PreviewInUse,
+    PreviewHeldBack,
+    PreviewInPlace,
+    PreviewBlocked,
+    PreviewUndated,
+    PreviewReasons,
     Count,  // not a text: the number of them
 };
 

@@ -38,6 +38,7 @@ enum MenuCommand : int {
     kMenuSortNowCommand,
     kMenuPauseCommand,
     kMenuNotifyCommand,
+    kMenuPreviewCommand,
 };
 
 // Holds a flag for the length of one tray action.
@@ -80,6 +81,7 @@ Win32View::~Win32View() {
     m_tray.reset();
     m_clash.reset();
     m_recentMoves.reset();
+    m_preview.reset();
     m_notices.clear();
 }
 
@@ -106,6 +108,7 @@ bool Win32View::create() {
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSortNowCommand, words(Text::MenuSortNow));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuPauseCommand, words(Text::MenuPause));
     AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuPreviewCommand, words(Text::MenuPreview));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, words(Text::MenuRecentMoves));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, words(Text::MenuUndo));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, words(Text::MenuAutostart));
@@ -137,7 +140,8 @@ bool Win32View::translateDialogMessage(MSG& message) {
         return true;
     }
     bool ours = root == m_window.hwnd() || (m_clash && root == m_clash->hwnd()) ||
-                (m_recentMoves && root == m_recentMoves->hwnd());
+                (m_recentMoves && root == m_recentMoves->hwnd()) ||
+                (m_preview && root == m_preview->hwnd());
     for (const auto& notice : m_notices) {
         ours = ours || root == notice->hwnd();
     }
@@ -193,6 +197,17 @@ void Win32View::showStatus(const std::string& text) { m_window.setStatus(text); 
 
 void Win32View::passFinished(const app::PassReport& report) {
     m_window.setStatus(narrow(passStatusText(report, m_preferences.paused)));
+    // Files come and go with every pass, and every change of the groups is followed by one.
+    if (m_preview && m_preview->visible() && !m_quitting) {
+        m_preview->showLooking();
+        m_app->preview();
+    }
+}
+
+void Win32View::showPreview(const engine::Preview& preview) {
+    if (m_preview) {
+        m_preview->setPreview(preview);
+    }
 }
 
 void Win32View::showPutBack(const app::PutBackNews& putBack) {
@@ -352,6 +367,7 @@ void Win32View::quit(int status) {
     // deleted with this object.
     retire(std::move(m_clash));
     retire(std::move(m_recentMoves));
+    retire(std::move(m_preview));
     for (auto& notice : m_notices) {
         retire(std::move(notice));
     }
@@ -383,6 +399,8 @@ void Win32View::rowDoubleClicked(std::optional<std::size_t> row) { m_app->copyGr
 void Win32View::intervalEditingFinished() { m_app->intervalEdited(m_window.intervalText()); }
 
 void Win32View::recentMovesTriggered() { showRecentMoves(); }
+
+void Win32View::previewTriggered() { showPreviewWindow(); }
 
 void Win32View::closeRequested() { m_app->closeRequested(app::CloseReason::User); }
 
@@ -487,6 +505,8 @@ void Win32View::showTrayMenu() {
     PostMessageW(m_window.hwnd(), WM_NULL, 0, 0);
     if (command == kMenuSettingsCommand) {
         m_app->restoreFromTray();
+    } else if (command == kMenuPreviewCommand) {
+        showPreviewWindow();
     } else if (command == kMenuRecentMovesCommand) {
         showRecentMoves();
     } else if (command == kMenuUndoCommand) {
@@ -534,6 +554,19 @@ void Win32View::showRecentMoves() {
             m_recentMoves->setMoves(std::move(moves));
         }
     });
+}
+
+void Win32View::showPreviewWindow() {
+    if (!m_preview) {
+        m_preview = std::make_unique<PreviewWindow>(m_instance, m_window.hwnd(), [this] {
+            if (!m_quitting && m_app) {
+                m_app->sortNow();
+            }
+        });
+    }
+    m_preview->showLooking();
+    m_preview->show();
+    m_app->preview();
 }
 
 }  // namespace sortwick::win32

@@ -19,15 +19,16 @@
 #include "handles.h"
 #include "main_window.h"
 #include "notice_window.h"
+#include "preview_window.h"
 #include "recent_moves_window.h"
 #include "tray_icon.h"
 
 namespace sortwick::win32 {
 
 // The Windows front end: the main window, the tray icon and its menu, the clash question,
-// Recent Moves and the boxes, shown as the application says and wired to its calls. The
-// main window carries the front end's own messages: the posted tasks, the timers and the
-// tray icon's.
+// Recent Moves, the preview and the boxes, shown as the application says and wired to its calls.
+// The main window carries the front end's own messages: the posted tasks, the timers and the tray
+// icon's.
 //
 // The main window is hidden most of the time: the close box and minimising send it into
 // the tray, and only the Application ends the program (View::quit), which ends the message
@@ -76,6 +77,7 @@ public:
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
     void passFinished(const app::PassReport& report) override;
+    void showPreview(const engine::Preview& preview) override;
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
     void showPreferences(const app::Preferences& preferences) override;
@@ -101,6 +103,7 @@ private:
     void rowDoubleClicked(std::optional<std::size_t> row) override;
     void intervalEditingFinished() override;
     void recentMovesTriggered() override;
+    void previewTriggered() override;
     void closeRequested() override;
     void minimiseRequested() override;
     void minimised() override;
@@ -114,6 +117,8 @@ private:
     void toggleAutostart();
     // Opens "Recent Moves" on the journal as it is now; nothing when no journal is kept.
     void showRecentMoves();
+    // Opens "Preview" and looks at the drop folder afresh.
+    void showPreviewWindow();
     void runTasks();
     // Hands a window that may still be inside its own handler to be deleted later.
     void retire(std::unique_ptr<WindowBase> window);
@@ -145,6 +150,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     std::unique_ptr<ClashWindow> m_clash;
     std::unique_ptr<RecentMovesWindow> m_recentMoves;
+    std::unique_ptr<PreviewWindow> m_preview;
     std::vector<std::unique_ptr<NoticeWindow>> m_notices;
     std::vector<std::unique_ptr<WindowBase>> m_retired;
 };

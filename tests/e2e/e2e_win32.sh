@@ -6,8 +6,8 @@
 # their ids. No XEmbed tray runs on the display, so Wine shows its own "Wine System Tray"
 # window, whose icons take clicks.
 # Usage: tests/e2e/e2e_win32.sh PATH/TO/sortwick.exe
-# Leaves screenshots of the question, the window, the undo's notice, Recent Moves and the
-# tray menu in $SORTWICK_E2E_SHOTS
+# Leaves screenshots of the question, the window, the undo's notice, the preview, Recent Moves and
+# the tray menu in $SORTWICK_E2E_SHOTS
 # (default: beside the program, in e2e-shots/).
 set -euo pipefail
 
@@ -248,6 +248,21 @@ xdotool key alt+F4
 hotkey_moves_gone() { [[ -z $(visible_window '^Recent Moves$') ]]; }
 check "closing Recent Moves hides it" poll 10 hotkey_moves_gone
 
+# Ctrl+P opens the preview of the next sort: nothing waits now.
+preview_list_id=1002
+preview_shows() { probe shows Sortwick.Preview "$1" >/dev/null; }
+preview_rows() { probe rows Sortwick.Preview $preview_list_id; }
+preview_up() { [[ -n $(visible_window '^Preview$') ]]; }
+preview_gone() { [[ -z $(visible_window '^Preview$') ]]; }
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key ctrl+p
+check "Ctrl+P in the main window opens the preview" poll 10 preview_up
+check "the preview counts no waiting file" \
+    poll 10 preview_shows "0 files: 0 to move, 0 would clash, 0 stay"
+activate "$(visible_window '^Preview$')"
+keys Escape
+check "Esc closes the preview" poll 10 preview_gone
+
 # A second start ends at once, with status 0, and changes nothing.
 before=$(cd "$drop" && find . | sort)
 set +e
@@ -281,19 +296,21 @@ check "Alt+F4 hides it again" poll 10 window_gone
 
 # The tray menu: right-click, then a click on a row. The menu opens with its top-left
 # corner at the pointer; its rows are "&Settings", "&Open Drop Folder", "Sort &Now",
-# "&Pause Sorting", a separator, "Recent &Moves…", "&Undo Last Sort", "Start at &Login",
-# "No&tify After Sorting", a separator and "E&xit". (Their access keys cannot be typed here: the
-# keyboard stays with Wine's tray window, which belongs to another process.)
+# "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…", "&Undo Last Sort",
+# "Start at &Login", "No&tify After Sorting", a separator and "E&xit". (Their access keys
+# cannot be typed here: the keyboard stays with Wine's tray window, which belongs to another
+# process.)
 choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'S-TOP
     click_in "$tray" 10 10 3
     sleep 1
     eval "$(xdotool getmouselocation --shell)"
     xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
 }
-recent_moves_row=88
-undo_row=105
-autostart_row=122
-exit_row=165
+preview_row=88
+recent_moves_row=105
+undo_row=122
+autostart_row=139
+exit_row=182
 
 # "&Undo Last Sort" puts back the files of the last pass and says so in a notice.
 choose_in_tray_menu $undo_row
@@ -310,6 +327,33 @@ shot undo-notice
 activate "$notice"
 keys Return
 check "Enter closes the notice" poll 10 window_gone
+
+# "Pre&view…" lists the file put back, which stays; the filter by name hides it, "Sort Now"
+# sorts it, and the list follows the pass.
+choose_in_tray_menu $preview_row
+check "Preview opens its window from the tray" poll 10 preview_up
+check "the preview counts the file put back as one that stays" \
+    poll 10 preview_shows "1 file: 0 to move, 0 would clash, 1 stay"
+check "the preview lists the file put back with its reason" \
+    test "$(preview_rows)" = $'b.txt\t\tstays: put back by an undo'
+sleep 0.5
+shot preview
+activate "$(visible_window '^Preview$')"
+xdotool type --delay 40 "zzz"
+sleep 0.3
+check "a filter that no name holds empties the list" poll 5 test -z "$(preview_rows)"
+keys BackSpace BackSpace BackSpace
+check "an empty filter shows the file again" poll 5 test "$(preview_rows | wc -l)" -eq 1
+xdotool type --delay 40 "B.T"
+sleep 0.3
+check "the filter finds a name in any case" poll 5 test "$(preview_rows | wc -l)" -eq 1
+keys alt+n
+sorted_from_preview() { [[ -f $drop/Texts/b.txt && ! -e $drop/b.txt ]]; }
+check "Sort Now in the preview sorts the file put back" poll 10 sorted_from_preview
+check "the preview follows the pass" \
+    poll 10 preview_shows "0 files: 0 to move, 0 would clash, 0 stay"
+keys Escape
+check "Esc closes the preview" poll 10 preview_gone
 
 # "Recent &Moves…" opens the list of the journal's operations.
 choose_in_tray_menu $recent_moves_row

@@ -6,6 +6,9 @@
 //   win32_probe focus CLASS      the control with the keyboard focus: id, class, and for a
 //                                toolbar the index of its hot button (-1: none)
 //   win32_probe count CLASS ID   the number of rows of the list view ID
+//   win32_probe rows CLASS ID    every row of the list view ID, its columns' texts apart by
+//                                tabs (read through memory of the window's own process, as
+//                                a list view's texts do not cross processes)
 //   win32_probe shows CLASS TEXT status 0 when a visible child control has the text TEXT (or,
 //                                when TEXT ends with "*", a text that begins with the rest)
 //                                and lies wholly inside the window's client area
@@ -17,6 +20,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 
 namespace {
@@ -66,6 +70,75 @@ HWND visibleWindow(const wchar_t* className) {
     return nullptr;
 }
 
+struct HandleCloser {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+// Memory in another process, freed when it goes.
+class RemoteMemory {
+public:
+    RemoteMemory(HANDLE process, std::size_t size)
+        : m_process(process),
+          m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE)) {}
+    ~RemoteMemory() {
+        if (m_address) {
+            VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+        }
+    }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+    void* address() const { return m_address; }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+
+// The rows of the list view `list` in another process, one line each.
+bool printRows(HWND list) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(list, &processId);
+    const UniqueHandle process{
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)};
+    if (!process) {
+        return false;
+    }
+    constexpr int kTextSize = 2048;
+    RemoteMemory item(process.get(), sizeof(LVITEMW));
+    RemoteMemory buffer(process.get(), kTextSize * sizeof(wchar_t));
+    if (!item.address() || !buffer.address()) {
+        return false;
+    }
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW request{};
+            request.iSubItem = column;
+            request.pszText = static_cast<wchar_t*>(buffer.address());
+            request.cchTextMax = kTextSize;
+            SIZE_T done = 0;
+            if (!WriteProcessMemory(process.get(), item.address(), &request, sizeof(request),
+                                    &done)) {
+                return false;
+            }
+            const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                             reinterpret_cast<LPARAM>(item.address()));
+            std::wstring text(static_cast<std::size_t>(kTextSize), L'\0');
+            if (!ReadProcessMemory(process.get(), buffer.address(), text.data(),
+                                   text.size() * sizeof(wchar_t), &done)) {
+                return false;
+            }
+            text.resize(static_cast<std::size_t>(length));
+            std::printf("%s%s", column > 0 ? "\t" : "", utf8(text).c_str());
+        }
+        std::printf("\n");
+    }
+    return true;
+}
+
 void printControl(HWND control) {
     std::printf("%d\t%s", GetDlgCtrlID(control), utf8(classOf(control)).c_str());
 }
@@ -74,7 +147,8 @@ void printControl(HWND control) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: win32_probe children|focus|count|shows CLASS [ID|TEXT]\n");
+        std::fprintf(stderr,
+                     "usage: win32_probe children|focus|count|rows|shows CLASS [ID|TEXT]\n");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -138,6 +212,10 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::printf("%d\n", static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
         return 0;
+    }
+    if (command == L"rows" && argc >= 4) {
+        const HWND list = GetDlgItem(window, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+        return list && printRows(list) ? 0 : 1;
     }
     std::fprintf(stderr, "unknown command\n");
     return 2;
