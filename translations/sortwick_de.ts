@@ -573,6 +573,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Install a file manager, or open the folder by hand.</source>
         <translation>Installieren Sie einen Dateimanager, oder öffnen Sie den Ordner von Hand.</translation>
     </message>
+    <message>
+        <source>the drop folder was removed, so Sortwick made it again</source>
+        <translation>der Ablageordner wurde entfernt, daher hat Sortwick ihn neu angelegt</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

@@ -875,6 +875,8 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     }
     if (m_watchLimitReached) {
         report.note = PassNote{PassNote::Kind::WatchLimitReached, {}};
+    } else if (summary.dropFolderMadeAgain) {
+        report.note = PassNote{PassNote::Kind::DropFolderMadeAgain, {}};
     } else if (m_journal && !m_journal->writable() && !m_journalFailureTold) {
         m_journalFailureTold = true;
         report.note = PassNote{PassNote::Kind::JournalNotWritable, m_journal->failure().message};

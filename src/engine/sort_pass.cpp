@@ -66,6 +66,9 @@ PassSummary Sorter::runPass(PassKind kind) {
             findRoot(status);
         }
     }
+    if (heldDropFolder() == nullptr && remakeDropFolder()) {
+        summary.dropFolderMadeAgain = true;
+    }
     if (heldDropFolder() == nullptr) {
         summary.noDropFolder = true;
         m_observer.passFinished(summary);
@@ -90,6 +93,23 @@ PassSummary Sorter::runPass(PassKind kind) {
     }
     m_observer.passFinished(summary);
     return summary;
+}
+
+bool Sorter::remakeDropFolder() {
+    // A folder kept tidy in place is the user's own: it is never made, only looked for.
+    if (!m_dropFolderReady || !m_makeRoot) {
+        return false;
+    }
+    // Only the drop folder's own level: a desktop that has gone (a disk taken away) is waited
+    // for rather than made, and a file or link of its name is never used.
+    const std::string entry = m_dropFolder.substr(0, m_dropFolder.size() - 1);
+    const std::string parent = entry.substr(0, entry.rfind(kSeparator) + 1);
+    if (!m_fs.folderExists(parent) || m_fs.entryExists(entry)) {
+        return false;
+    }
+    const std::error_code made = m_fs.createFolder(entry);
+    // Made meanwhile by the user: a folder there is all that counts.
+    return !made || m_fs.folderExists(entry);
 }
 
 void Sorter::forgetUnmet(PassKind kind) {

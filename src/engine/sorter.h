@@ -258,6 +258,9 @@ private:
     // Looks whether the folder at m_dropFolder is there, without making anything; fills
     // `status`.
     void findRoot(DropFolderStatus& status);
+    // Makes the drop folder again after it went while the program ran, when the folder above
+    // it is still there and nothing has its name. True when a folder has its name now.
+    bool remakeDropFolder();
 
     // Takes up a group list set since the last look.
     void refreshGroups();

@@ -391,6 +391,8 @@ QString NoticeWords::passNote(const app::PassNote& note) {
                        : tr("the date of %1 files could not be read: they went to their group's "
                             "folder without the date")
                              .arg(QString::number(note.files));
+        case app::PassNote::Kind::DropFolderMadeAgain:
+            return tr("the drop folder was removed, so Sortwick made it again");
     }
     return {};
 }

@@ -340,6 +340,9 @@ std::wstring passStatusText(const app::PassReport& report, bool paused) {
             case app::PassNote::Kind::JournalWritableAgain:
                 note = text(Text::JournalWritableAgain);
                 break;
+            case app::PassNote::Kind::DropFolderMadeAgain:
+                note = text(Text::DropFolderMadeAgain);
+                break;
             case app::PassNote::Kind::FilesUndated:
                 note = report.note->files == 1
                            ? text(Text::FilesUndatedOne)

@@ -92,6 +92,7 @@ constexpr const wchar_t* kTexts[] = {
     L"Too many folders to watch: new files are sorted on the timer",
     L"the journal of moves cannot be written (%1): sorting goes on without it",
     L"the journal of moves records again",
+    L"the drop folder was removed, so Sortwick made it again",
     L"the date of 1 file could not be read: it went to its group's folder without the date",
     L"the date of %1 files could not be read: they went to their group's folder without the "
     L"date",

@@ -76,6 +76,7 @@ enum class Text : int {
     WatchLimit,
     JournalNotWritable,
     JournalWritableAgain,
+    DropFolderMadeAgain,
     FilesUndatedOne,
     FilesUndated,
     StayPutBackOne,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -266,6 +267,40 @@ TEST_F(RealArrivals, FileHeldOpenStaysUntilItIsClosedThenArrives) {
     EXPECT_TRUE(has("Docs/held.pdf"));
     EXPECT_TRUE(has("Docs/other.pdf"));
 }
+
+// The drop folder removed while the program runs: it is made again (by the program, or by
+// the user before the program saw it go), watched again, and files dropped there arrive.
+class DropFolderRemoved : public RealArrivals, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DropFolderRemoved, IsWatchedAgainOnceMadeAgain) {
+    const bool userMakesItAtOnce = GetParam();
+    const std::filesystem::path drop = desk.path() / "Sortwick";
+    std::filesystem::remove_all(drop);
+    // Where the system keeps a removed folder until its last handle is closed (Wine), the
+    // program's watch holds it: it never went, and there is nothing to make again.
+    const bool gone = !std::filesystem::exists(drop);
+    if (userMakesItAtOnce) {
+        std::filesystem::create_directory(drop);
+    }
+    deliverNews();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(std::filesystem::is_directory(drop));
+    EXPECT_TRUE(app.watching());
+    const bool told =
+        std::find(view.notes.begin(), view.notes.end(),
+                  PassNote{PassNote::Kind::DropFolderMadeAgain, {}}) != view.notes.end();
+    EXPECT_EQ(told, gone && !userMakesItAtOnce);
+    // Making it again by hand as well does no harm.
+    std::filesystem::create_directories(drop);
+    put("again.pdf");
+    deliverNews();
+    settle();
+    EXPECT_TRUE(has("Docs/again.pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropFolderRemoved, ::testing::Bool(), [](const auto& c) {
+    return std::string(c.param ? "MadeAgainByTheUserAtOnce" : "MadeAgainByTheProgram");
+});
 
 }  // namespace
 }  // namespace sortwick::app

@@ -83,6 +83,59 @@ TEST_F(EngineRules, DropFolderThatIsAFileOrALinkIsNeverUsed) {
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
 
+// What went from under a running program's drop folder, and what its next pass does.
+struct GoneCase {
+    const char* name;
+    bool desktopGone;     // the desktop folder itself went, not only the drop folder
+    bool fileInItsPlace;  // a file now has the drop folder's name
+    bool madeAgain;       // the pass makes the drop folder again and says so
+};
+
+void PrintTo(const GoneCase& c, std::ostream* out) { *out << c.name; }
+
+class DropFolderGone : public EngineRules, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(DropFolderGone, OnlyItsOwnLevelIsMadeAgain) {
+    const GoneCase& c = GetParam();
+    TempDir home;
+    const std::filesystem::path desktop = home.path() / "Desktop";
+    std::filesystem::create_directory(desktop);
+    Engine other(fs, services, observer, observer);
+    other.setGroups(std::make_shared<const GroupList>(GroupList{{"jpg", "Images"}}));
+    ASSERT_TRUE(other.setDropFolder(home.folder() + "Desktop" + platform::kSeparator).ready);
+    const std::filesystem::path dropFolder = desktop / "Sortwick";
+    EXPECT_FALSE(other.runPass(PassKind::Normal).dropFolderMadeAgain);  // it was there
+
+    std::filesystem::remove_all(c.desktopGone ? desktop : dropFolder);
+    if (c.fileInItsPlace) {
+        home.write("Desktop/Sortwick", "not a folder");
+    }
+    const PassSummary summary = other.runPass(PassKind::Normal);
+    EXPECT_EQ(summary.dropFolderMadeAgain, c.madeAgain);
+    EXPECT_EQ(summary.noDropFolder, !c.madeAgain);
+    EXPECT_EQ(std::filesystem::is_directory(dropFolder), c.madeAgain);
+    EXPECT_EQ(std::filesystem::exists(desktop), !c.desktopGone);
+    if (c.fileInItsPlace) {
+        EXPECT_EQ(home.read("Desktop/Sortwick"), "not a folder");
+        return;
+    }
+    if (c.desktopGone) {
+        // The desktop back (a disk mounted again): the drop folder is made in it.
+        std::filesystem::create_directory(desktop);
+        EXPECT_TRUE(other.runPass(PassKind::Normal).dropFolderMadeAgain);
+    }
+    home.write("Desktop/Sortwick/a.jpg", "x");
+    const PassSummary after = other.runPass(PassKind::Normal);
+    EXPECT_FALSE(after.dropFolderMadeAgain);
+    EXPECT_TRUE(home.exists("Desktop/Sortwick/Images/a.jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DropFolderGone,
+                         ::testing::Values(GoneCase{"DropFolderRemoved", false, false, true},
+                                           GoneCase{"DesktopRemoved", true, false, false},
+                                           GoneCase{"FileInItsPlace", false, true, false}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
 struct DestinationCase {
     const char* name;
     GroupList groups;

@@ -2,6 +2,7 @@
 // inside it, its sub-folders left alone or sorted, nothing of it ever made.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +118,13 @@ TEST_F(SortedFolder, AMissingFolderIsNeverMadeAndIsSortedOnceItIsThere) {
     EXPECT_FALSE(pass.noDropFolder);
     EXPECT_EQ(pass.moved, 1u);
     EXPECT_EQ(downloads.read("Later/Pictures/c.jpg"), "c");
+
+    // Removed while the program runs: unlike the drop folder, it is not made again.
+    std::filesystem::remove_all(downloads.path() / "Later");
+    const PassSummary gone = downloadsEngine.runPass(PassKind::Normal);
+    EXPECT_TRUE(gone.noDropFolder);
+    EXPECT_FALSE(gone.dropFolderMadeAgain);
+    EXPECT_FALSE(downloads.exists("Later"));
 }
 
 TEST_F(SortedFolder, ARelativePathIsNoFolder) {

@@ -251,6 +251,10 @@ private slots:
         QCOMPARE(qt::NoticeTexts::passNote({app::PassNote::Kind::FilesUndated, {}, 1}),
                  QString("the date of 1 file could not be read: it went to its group's folder "
                          "without the date"));
+        report.note = app::PassNote{app::PassNote::Kind::DropFolderMadeAgain, {}};
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("Sorted 2 files at 14:05 (the drop folder was removed, so Sortwick made "
+                         "it again)"));
         // Files an undo put back are the latest result until a pass has news.
         report.putBack = app::PutBackNews{3};
         report.news.reset();
@@ -289,6 +293,8 @@ private slots:
             QString("the journal of moves cannot be written, sorting goes on without it: x"));
         QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::JournalWritableAgain, {}}),
                     QString("the journal of moves records again"));
+        QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::DropFolderMadeAgain, {}}),
+                    QString("the drop folder was removed, so Sortwick made it again"));
         QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::FilesUndated, {}, 1}),
                     QString("the date of 1 file could not be read: it went to its group's folder "
                             "without the date"));

@@ -271,6 +271,7 @@ struct PassNote {
         // `files` files of dated groups had no time that could be read: they went to their
         // group's folder without the date levels (or to Misc when it starts with a date).
         FilesUndated,
+        DropFolderMadeAgain,  // the drop folder was removed while the program ran; made again
     };
     Kind kind = Kind::WatchLimitReached;
     std::string why;

@@ -76,7 +76,9 @@ struct PassSummary {
     // it lies more than kMaxFolderDepth levels deep; empty when there was none.
     std::string tooDeep;
     bool noDropFolder = false;  // the drop folder was missing and could not be made
-    bool stopped = false;       // ended early because a stop was asked for
+    // The drop folder had gone (removed while the program ran) and this pass made it again.
+    bool dropFolderMadeAgain = false;
+    bool stopped = false;  // ended early because a stop was asked for
 };
 
 // What a pass tells the program around it, as news: none of these calls holds the pass up
