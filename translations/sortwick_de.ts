@@ -819,6 +819,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Preview</source>
         <translation>Vorschau</translation>
     </message>
+    <message>
+        <source>More Commands</source>
+        <translation>Weitere Befehle</translation>
+    </message>
 </context>
 <context>
     <name>sortwick::qt::PreviewModel</name>

@@ -50,6 +50,10 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
         className == QLatin1String("sortwick::qt::RecentMovesWindow")) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
+    // A toolbar's separators are plain widgets too: a "filler" between buttons says nothing.
+    if (className == QLatin1String("QToolBarSeparator")) {
+        return new QAccessibleWidget(widget, QAccessible::Separator);
+    }
     if (className == QLatin1String("sortwick::qt::ClashDialog")) {
         return new QAccessibleWidget(widget, QAccessible::AlertMessage);
     }

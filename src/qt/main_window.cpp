@@ -257,6 +257,10 @@ void MainWindow::buildToolBar() {
         &QAction::triggered, this, &MainWindow::trayTriggered);
     connect(addCommand("exitAction", tr("Exit"), tr("Close the program"), QStringLiteral("exit")),
             &QAction::triggered, this, &MainWindow::exitTriggered);
+    // The toolbar's own button for the commands that do not fit, shown only then.
+    if (auto* more = m_toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(tr("More Commands"));
+    }
     // Beside the toolbar's five commands, which keep the original's set: the latest moves.
     auto* recentMoves = new QAction(tr("Recent Moves"), this);
     recentMoves->setObjectName(QStringLiteral("recentMovesAction"));

@@ -297,6 +297,20 @@ if [[ -n "$icon" ]]; then
     check "with Sortwick active, the question takes the focus" poll 5 question_active
     import -window root "$shots/question-focused.png" 2>/dev/null || true
     question=$(prompt_window "$pid" || true)
+    # The window activated again (a click on it) does not bury the question.
+    [[ -n "$window" ]] && xdotool windowactivate --sync "$window" 2>/dev/null || true
+    stacked_above() {  # stacked_above UPPER LOWER: in the window manager's stacking order
+        local order
+        order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g')
+        local upper lower i=0
+        for id in $order; do
+            ((id == $1)) && upper=$i
+            ((id == $2)) && lower=$i
+            i=$((i + 1))
+        done
+        [[ -n "$upper" && -n "$lower" ]] && ((upper > lower))
+    }
+    check "the question stays in front of the activated window" stacked_above "$question" "$window"
     [[ -n "$question" ]] && answer "$question" 1
     check "the focused question is answered" poll 10 test -f "$drop/Misc/focus(1).txt"
     [[ -n "$window" ]] && xdotool windowactivate --sync "$window" key --delay 100 alt+F4 2>/dev/null
@@ -442,7 +456,8 @@ ended || kill -KILL "$pid" 2>/dev/null || true  # never wait for ever on a progr
 status=0
 wait "$pid" || status=$?
 check "the program exits with status 0" test "$status" -eq 0
-icon_gone() { ! xwininfo -id "$icon" >/dev/null 2>&1; }
+# Without an id xwininfo would wait for a click on a window.
+icon_gone() { [[ -n "$icon" ]] && ! xwininfo -id "$icon" >/dev/null 2>&1; }
 check "the tray icon is removed" poll 5 icon_gone
 
 # The system's request to end (SIGTERM) is a clean quit as well.
@@ -575,8 +590,10 @@ if [[ -n "$window" ]]; then
     # role PATTERN: DEPTH|ROLE|NAME|DESCRIPTION|LABELLED-BY
     role() { roles && grep -q "$1" "$shots/roles.txt"; }
     check "German: the main window is a frame named Sortwick" poll 5 role '^1|frame|Sortwick|'
-    no_filler() { roles && ! grep -q '^1|filler|' "$shots/roles.txt"; }
-    check "German: no window of the program is a filler" no_filler
+    no_filler() { roles && ! grep -q '^[0-9]*|filler|' "$shots/roles.txt"; }
+    check "German: no window or part of it is a filler" no_filler
+    all_named() { roles && ! grep -Eq '^[0-9]+\|(push button|text|check box|tree|table)\|\|' "$shots/roles.txt"; }
+    check "German: every button, field and list has a name" all_named
     check "German: the status line is a status bar named by the last result" \
         role '^[0-9]*|status bar|[^|]*1 Datei umbenannt'
     # Every pass shows the folder it scans and then the result again: that is no news.
