@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -228,6 +229,59 @@ private slots:
         QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
         tray.onActivated(reason);
         QCOMPARE(restore.size(), restores);
+    }
+
+    void aWaitingQuestionMarksTheIconAndTakesItsClicks_data() {
+        QTest::addColumn<bool>("askedBeforeTheIcon");
+        QTest::newRow("asked while the icon is there") << false;
+        // The first pass asks before the window goes into the tray.
+        QTest::newRow("asked before the icon came") << true;
+    }
+    void aWaitingQuestionMarksTheIconAndTakesItsClicks() {
+        QFETCH(bool, askedBeforeTheIcon);
+        TrayIcon::setTrayAvailableForTesting(true);
+        const auto pixels = [](const QIcon& icon) {
+            return icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto badgePixels = [](const QImage& image) {
+            int count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += c.red() > 140 && c.green() < 60 && c.blue() < 70 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        QWidget plainWindow;
+        TrayIcon plain(autostart());
+        plain.hideIntoTray(plainWindow);
+        const QImage resting = pixels(plain.picture());
+        QCOMPARE(badgePixels(resting), 0);
+
+        TrayIcon tray(autostart());
+        QWidget window;
+        QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
+        QSignalSpy question(&tray, &TrayIcon::questionRequested);
+        if (askedBeforeTheIcon) {
+            tray.setQuestionWaits(true);
+            tray.hideIntoTray(window);
+        } else {
+            tray.hideIntoTray(window);
+            QCOMPARE(pixels(tray.picture()), resting);
+            tray.setQuestionWaits(true);
+        }
+        QVERIFY(badgePixels(pixels(tray.picture())) > 0);
+        tray.onActivated(QSystemTrayIcon::Trigger);
+        tray.onActivated(QSystemTrayIcon::DoubleClick);
+        QCOMPARE(question.size(), 2);
+        QCOMPARE(restore.size(), 0);
+
+        tray.setQuestionWaits(false);
+        QCOMPARE(pixels(tray.picture()), resting);
+        tray.onActivated(QSystemTrayIcon::Trigger);
+        QCOMPARE(question.size(), 2);
+        QCOMPARE(restore.size(), 1);
     }
 
     void aDoubleClickAfterItsClickLeavesTheWindowShown() {
