@@ -236,6 +236,11 @@ void PreviewWindow::show() {
         setClientSize(kClientWidth, kClientHeight, false, m_owner);
         m_placed = true;
     }
+    if (!IsWindowVisible(hwnd())) {
+        // Each opening starts with every file shown: a filter left from the last one would
+        // hide files without a word.
+        SetWindowTextW(m_filterEdit, L"");
+    }
     // The user asked for the window: it comes to the front.
     ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(hwnd());

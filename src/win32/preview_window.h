@@ -59,7 +59,8 @@ public:
     // A preview is being made: the rows shown so far stay until setPreview.
     void showLooking();
 
-    // Shows the window in front (centred on the owner's monitor the first time).
+    // Shows the window in front (centred on the owner's monitor the first time); an opening
+    // of the hidden window clears the filter.
     void show();
     bool visible() const;
 

@@ -229,7 +229,12 @@ void Win32View::showPreferences(const app::Preferences& preferences) {
 }
 
 void Win32View::openDropFolder() {
-    const std::wstring folder = widen(m_app->dropFolder());
+    std::wstring folder = widen(m_app->dropFolder());
+    // Without its closing separator, which a quoted "%1" in the folder's open command would
+    // turn into an escaped quote; a drive's root keeps it.
+    while (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) {
+        folder.pop_back();
+    }
     // Opened as a folder (its class named), never as whatever program a name could start.
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof(execute);
@@ -258,8 +263,32 @@ void Win32View::watchHandle(std::intptr_t handle) {
 }
 
 void Win32View::watchReady() {
-    if (!m_quitting && m_app) {
-        m_app->watcherReady();
+    if (m_quitting || !m_app) {
+        return;
+    }
+    m_app->watcherReady();
+    // While paused no pass follows an arrival, so the open preview looks again itself once
+    // the drop folder has been quiet as long as a pass would wait for it.
+    if (m_preferences.paused && m_preview && m_preview->visible()) {
+        m_lastArrival = std::chrono::steady_clock::now();
+        if (!m_previewRefreshArmed) {
+            m_previewRefreshArmed = true;
+            callAfter(app::Application::kSettleTime, [this] { refreshPreviewWhenQuiet(); });
+        }
+    }
+}
+
+void Win32View::refreshPreviewWhenQuiet() {
+    const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - m_lastArrival);
+    if (quiet < app::Application::kSettleTime) {
+        callAfter(app::Application::kSettleTime - quiet, [this] { refreshPreviewWhenQuiet(); });
+        return;
+    }
+    m_previewRefreshArmed = false;
+    if (m_preview && m_preview->visible()) {
+        m_preview->showLooking();
+        m_app->preview();
     }
 }
 

@@ -119,6 +119,9 @@ private:
     void showRecentMoves();
     // Opens "Preview" and looks at the drop folder afresh.
     void showPreviewWindow();
+    // The settle time has passed since the preview's refresh was armed: it looks again once
+    // nothing has arrived for that long.
+    void refreshPreviewWhenQuiet();
     void runTasks();
     // Hands a window that may still be inside its own handler to be deleted later.
     void retire(std::unique_ptr<WindowBase> window);
@@ -151,6 +154,10 @@ private:
     std::unique_ptr<ClashWindow> m_clash;
     std::unique_ptr<RecentMovesWindow> m_recentMoves;
     std::unique_ptr<PreviewWindow> m_preview;
+    // A look of the open preview waits until the drop folder has been quiet since the last
+    // arrival (while paused).
+    bool m_previewRefreshArmed = false;
+    std::chrono::steady_clock::time_point m_lastArrival{};
     std::vector<std::unique_ptr<NoticeWindow>> m_notices;
     std::vector<std::unique_ptr<WindowBase>> m_retired;
 };

@@ -58,6 +58,14 @@ user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 ! -name Publ
 check "the Wine desktop folder is the home's Desktop" \
     test "$(realpath "$user_dir/Desktop")" = "$(realpath "$HOME/Desktop")"
 settings=$user_dir/AppData/Roaming/Sortwick/Settings.ini
+preferences=$(dirname "$settings")/sortwick.conf
+# The shell opens a folder with the probe in place of a file manager; the probe writes down
+# what it was given.
+opened=$run/opened.txt
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+"$wine" reg add 'HKCR\Folder\shell\open\command' /ve /t REG_SZ /f \
+    /d "\"$(win_path "$run/probe.exe")\" record \"$(win_path "$opened")\" \"%1\"" >/dev/null 2>&1
+"$wine" reg delete 'HKCR\Folder\shell\open\ddeexec' /f >/dev/null 2>&1 || true
 
 visible_window() {  # visible_window NAME-REGEX: the first visible window of that title
     xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1
@@ -252,6 +260,8 @@ check "closing Recent Moves hides it" poll 10 hotkey_moves_gone
 preview_list_id=1002
 preview_shows() { probe shows Sortwick.Preview "$1" >/dev/null; }
 preview_rows() { probe rows Sortwick.Preview $preview_list_id; }
+preview_rows_are() { [[ $(preview_rows) == "$1" ]]; }  # preview_rows_are ROWS
+preview_row_count_is() { [[ $(preview_rows | grep -c .) -eq $1 ]]; }
 preview_up() { [[ -n $(visible_window '^Preview$') ]]; }
 preview_gone() { [[ -z $(visible_window '^Preview$') ]]; }
 xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -306,6 +316,8 @@ choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'
     eval "$(xdotool getmouselocation --shell)"
     xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
 }
+open_drop_folder_row=28
+pause_row=62
 preview_row=88
 recent_moves_row=105
 undo_row=122
@@ -335,18 +347,18 @@ check "Preview opens its window from the tray" poll 10 preview_up
 check "the preview counts the file put back as one that stays" \
     poll 10 preview_shows "1 file: 0 to move, 0 would clash, 1 stay"
 check "the preview lists the file put back with its reason" \
-    test "$(preview_rows)" = $'b.txt\t\tstays: put back by an undo'
+    poll 10 preview_rows_are $'b.txt\t\tstays: put back by an undo'
 sleep 0.5
 shot preview
 activate "$(visible_window '^Preview$')"
 xdotool type --delay 40 "zzz"
 sleep 0.3
-check "a filter that no name holds empties the list" poll 5 test -z "$(preview_rows)"
+check "a filter that no name holds empties the list" poll 5 preview_row_count_is 0
 keys BackSpace BackSpace BackSpace
-check "an empty filter shows the file again" poll 5 test "$(preview_rows | wc -l)" -eq 1
+check "an empty filter shows the file again" poll 5 preview_row_count_is 1
 xdotool type --delay 40 "B.T"
 sleep 0.3
-check "the filter finds a name in any case" poll 5 test "$(preview_rows | wc -l)" -eq 1
+check "the filter finds a name in any case" poll 5 preview_row_count_is 1
 keys alt+n
 sorted_from_preview() { [[ -f $drop/Texts/b.txt && ! -e $drop/b.txt ]]; }
 check "Sort Now in the preview sorts the file put back" poll 10 sorted_from_preview
@@ -367,6 +379,36 @@ xdotool windowactivate --sync "$(visible_window '^Recent Moves$')" 2>/dev/null |
 xdotool key Escape
 moves_gone() { [[ -z $(visible_window '^Recent Moves$') ]]; }
 check "Esc closes Recent Moves" poll 10 moves_gone
+
+# "&Open Drop Folder" asks the shell to open the drop folder as a folder.
+choose_in_tray_menu $open_drop_folder_row
+asked_shell() { [[ -s $opened ]]; }
+check "Open Drop Folder asks the shell to open a folder" poll 10 asked_shell
+check "the folder the shell is asked to open is the drop folder" \
+    grep -qxE '[A-Z]:\\.*\\Desktop\\Sortwick' "$opened"
+
+# "&Pause Sorting": kept in sortwick.conf beside Settings.ini; a file that arrives waits, and
+# the preview shows where the next sort puts it, in the folder of its year.
+choose_in_tray_menu $pause_row
+paused_kept() { grep -qx 'paused = true' "$preferences"; }
+check "Pause Sorting is kept in sortwick.conf beside Settings.ini" poll 10 paused_kept
+printf x >"$drop/held.png"
+touch -d '2023-03-01 12:00' "$drop/held.png"
+choose_in_tray_menu $preview_row
+check "the preview opens while paused" poll 10 preview_up
+check "the preview, opened anew with no filter, shows the file going into its year's folder" \
+    poll 10 preview_rows_are $'held.png\tShots\\2023\\held.png\t'
+check "the preview counts it as one to move" \
+    poll 10 preview_shows "1 file: 1 to move, 0 would clash, 0 stay"
+printf x >"$drop/later.txt"
+check "the open preview looks again when another file arrives while paused" \
+    poll 10 preview_shows "2 files: *"
+sleep 2
+check "while paused the files that arrive are not sorted" \
+    test -f "$drop/held.png" -a -f "$drop/later.txt"
+activate "$(visible_window '^Preview$')"
+keys Escape
+check "Esc closes the preview" poll 10 preview_gone
 
 # "Start at &Login" writes the user's Run entry with the quoted program, and takes it away.
 run_entry() {
@@ -390,6 +432,23 @@ check "E&xit ends the program" poll 15 ended
 check "the program ends with status 0" test "$(cat "$run/status" 2>/dev/null)" = 0
 icon_gone() { [[ -z $(visible_window '^Wine System Tray$') ]]; }
 check "the tray icon is gone after E&xit" poll 10 icon_gone
+
+# The pause is kept across a restart: the file waits still; ending the pause sorts it.
+rm -f "$run/status"
+("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
+pids+=($!)
+check "the tray icon appears at a start while paused" poll 20 tray_up
+tray=$(visible_window '^Wine System Tray$')
+sleep 3
+check "a start while paused sorts nothing" test -f "$drop/held.png" -a -f "$drop/later.txt"
+choose_in_tray_menu $pause_row
+unpaused() { [[ -f $drop/Shots/2023/held.png && -f $drop/Texts/later.txt ]]; }
+check "ending the pause sorts what waits" poll 15 unpaused
+check "the end of the pause is kept in sortwick.conf" grep -qx 'paused = false' "$preferences"
+choose_in_tray_menu $exit_row
+check "E&xit ends the program again" poll 15 ended
+check "its status is 0" test "$(cat "$run/status" 2>/dev/null)" = 0
+check "the tray icon goes with it" poll 10 icon_gone
 
 # A portable copy: a Settings.ini beside the program is the one it reads and writes, here
 # in UTF-16 with its mark.

@@ -12,6 +12,9 @@
 //   win32_probe shows CLASS TEXT status 0 when a visible child control has the text TEXT (or,
 //                                when TEXT ends with "*", a text that begins with the rest)
 //                                and lies wholly inside the window's client area
+//   win32_probe record FILE ARG... appends its arguments, apart by tabs, as one line to FILE:
+//                                a stand-in for a program the shell starts (the folder's
+//                                open command), so the test sees what the shell was asked
 //
 // Prints nothing and ends with status 1 when no visible window of that class is there.
 #include <windows.h>
@@ -148,10 +151,23 @@ void printControl(HWND control) {
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: win32_probe children|focus|count|rows|shows CLASS [ID|TEXT]\n");
+                     "usage: win32_probe children|focus|count|rows|shows CLASS [ID|TEXT] | record "
+                     "FILE ARG...\n");
         return 2;
     }
     const std::wstring command = argv[1];
+    if (command == L"record") {
+        FILE* log = _wfopen(argv[2], L"ab");
+        if (!log) {
+            return 1;
+        }
+        for (int i = 3; i < argc; ++i) {
+            std::fprintf(log, "%s%s", i > 3 ? "\t" : "", utf8(argv[i]).c_str());
+        }
+        std::fprintf(log, "\n");
+        std::fclose(log);
+        return 0;
+    }
     const HWND window = visibleWindow(argv[2]);
     if (!window) {
         return 1;
