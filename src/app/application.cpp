@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -170,6 +171,8 @@ public:
 
     void passStarted(engine::PassKind) override {
         m_undoing = false;
+        m_tally = PassTally{};
+        m_tallying = m_tallyWanted.load(std::memory_order_relaxed);
         {
             // One answer for every clash holds for the pass it was given in only.
             std::lock_guard lock(m_clashMutex);
@@ -191,6 +194,9 @@ public:
     }
 
     void operationDone(const engine::Operation& operation) override {
+        if (m_tallying && !m_undoing) {
+            m_tally.count(operation);
+        }
         if (!m_app.m_journal) {
             return;
         }
@@ -265,8 +271,19 @@ public:
             std::lock_guard lock(m_clashMutex);
             questions = m_questions;
         }
-        post([this, summary, questions] { m_app.onPassDone(summary, questions); });
+        std::optional<std::uint64_t> pass;
+        if (m_app.m_journal) {
+            pass = m_pass;
+        }
+        post([this, summary, questions, tally = std::move(m_tally), pass] {
+            m_app.onPassDone(summary, questions, tally, pass);
+        });
+        m_tally = PassTally{};
     }
+
+    // Any thread: whether the passes from the next one on gather what they moved for a
+    // notice.
+    void setTallying(bool tallying) { m_tallyWanted.store(tallying, std::memory_order_relaxed); }
 
     // On the UI thread: the answer to the open question, for the later clashes of the pass
     // too when `forEveryClash`.
@@ -318,10 +335,14 @@ private:
     std::size_t m_questions = 0;  // put to the user in the running pass
     bool m_cancelled = false;
 
-    // Worker thread only: the journal's id of the running pass, and whether an undo runs
-    // rather than a pass.
+    // Worker thread only: the journal's id of the running pass, whether an undo runs
+    // rather than a pass, and what the running pass moved (when m_tallying).
     std::uint64_t m_pass = 0;
     bool m_undoing = false;
+    bool m_tallying = false;
+    PassTally m_tally;
+    // Set on the UI thread, read by the worker as each pass starts.
+    std::atomic<bool> m_tallyWanted{true};
 };
 
 Application::Application(View& view, platform::FileSystem& settingsFs,
@@ -436,7 +457,7 @@ void Application::start(const StartupPlaces& places) {
         // Paused across the restart: the window goes into the tray as after a first pass.
         m_phase = Phase::Running;
         m_view.showTrayTip(trayTip());
-        m_view.sendToTray();
+        hideWindow();
         return;
     }
     requestPass(engine::PassKind::Normal);
@@ -465,6 +486,7 @@ void Application::loadPreferences() {
     m_preferencesFile = std::move(loaded.file);
     m_preferences.paused = m_preferencesFile.value(settings::Preference::Paused);
     m_preferences.notify = m_preferencesFile.value(settings::Preference::Notify);
+    m_observer->setTallying(m_preferences.notify);
     m_view.showPreferences(m_preferences);
 }
 
@@ -513,7 +535,32 @@ void Application::setNotify(bool notify) {
         return;
     }
     m_preferences.notify = notify;
+    m_observer->setTallying(notify);
+    if (!notify) {
+        m_sortNotices.endBurst();
+    }
     keepPreference(settings::Preference::Notify, notify);
+}
+
+Application::UndoRequest Application::undoSortNotice(const SortNotice& notice) {
+    if (!takesCommands()) {
+        return UndoRequest::Taken;
+    }
+    m_sortNotices.endBurst();
+    if (notice.passes.empty()) {
+        m_view.showNotice(notice::NothingToUndo{});
+        return UndoRequest::Taken;
+    }
+    return queueUndo(
+        [passes = notice.passes](UndoRunner& runner) { return runner.runPasses(passes); });
+}
+
+void Application::showSortNoticeMoves(const SortNotice& notice) {
+    if (!takesCommands()) {
+        return;
+    }
+    m_sortNotices.endBurst();
+    m_view.showRecentMovesOf(notice.passes);
 }
 
 void Application::tick() {
@@ -624,6 +671,10 @@ Application::UndoRequest Application::undoLastSort() { return requestUndo(std::n
 Application::UndoRequest Application::undoPass(std::uint64_t pass) { return requestUndo(pass); }
 
 Application::UndoRequest Application::requestUndo(std::optional<std::uint64_t> pass) {
+    return queueUndo([pass](UndoRunner& runner) { return runner.run(pass); });
+}
+
+Application::UndoRequest Application::queueUndo(std::function<UndoResult(UndoRunner&)> undo) {
     if (m_undoOutstanding) {
         // A second request while one runs (a double click, two `--undo-last` at once) would
         // take back a sort older than the one asked for.
@@ -636,8 +687,8 @@ Application::UndoRequest Application::requestUndo(std::optional<std::uint64_t> p
         m_view.showNotice(notice::NothingToUndo{});
         return UndoRequest::Taken;
     }
-    const auto job = [this, pass] {
-        const UndoResult result = m_undoRunner->run(pass);
+    const auto job = [this, undo = std::move(undo)] {
+        const UndoResult result = undo(*m_undoRunner);
         m_view.post([this, alive = std::weak_ptr<int>(m_alive), result] {
             if (alive.lock()) {
                 onUndoDone(result);
@@ -755,14 +806,22 @@ void Application::readRecentMoves(std::function<void(RecentMoves)> done) {
     });
 }
 
+void Application::hideWindow() {
+    m_windowHidden = true;
+    m_view.sendToTray();
+}
+
 void Application::sendToTray() {
     if (takesCommands()) {
-        m_view.sendToTray();
+        hideWindow();
     }
 }
 
 void Application::restoreFromTray() {
     if (takesCommands()) {
+        m_windowHidden = false;
+        // The window tells what the passes did from here on.
+        m_sortNotices.endBurst();
         m_view.restoreFromTray();
     }
 }
@@ -835,7 +894,8 @@ void Application::requestPass(engine::PassKind kind) {
     }
 }
 
-void Application::onPassDone(const engine::PassSummary& summary, std::size_t questions) {
+void Application::onPassDone(const engine::PassSummary& summary, std::size_t questions,
+                             const PassTally& tally, std::optional<std::uint64_t> pass) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
@@ -891,9 +951,13 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     if (news) {
         m_view.showTrayTip(trayTip());
     }
+    // The status line tells a user who sees the window; the first pass ends while it shows.
+    if (m_phase == Phase::Running && m_windowHidden && m_preferences.notify && tally.files() > 0) {
+        m_view.showSortNotice(m_sortNotices.passSorted(tally, questions, pass));
+    }
     if (m_phase == Phase::Starting) {
         m_phase = Phase::Running;
-        m_view.sendToTray();
+        hideWindow();
     }
 }
 

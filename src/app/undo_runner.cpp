@@ -1,6 +1,9 @@
 #include "app/undo_runner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <iterator>
 
 #include "engine/journal.h"
 #include "platform/file_services.h"
@@ -111,6 +114,63 @@ UndoResult UndoRunner::run(std::optional<std::uint64_t> pass) {
         result.journalFailure = m_journal.failure();
     }
     return result;
+}
+
+UndoResult UndoRunner::runPasses(std::vector<std::uint64_t> passes) {
+    std::sort(passes.begin(), passes.end(), std::greater<>());
+    passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
+    std::optional<UndoResult> total;
+    for (const std::uint64_t pass : passes) {
+        UndoResult result = run(pass);
+        if (result.status == UndoStatus::NothingToUndo) {
+            continue;
+        }
+        if (result.status != UndoStatus::Done) {
+            if (!total) {
+                return result;
+            }
+            break;  // what was undone is told; the rest stays in Recent Moves
+        }
+        if (!total) {
+            total = std::move(result);
+            if (total->report.stopped) {
+                break;
+            }
+            continue;
+        }
+        engine::UndoReport& sum = total->report;
+        const engine::UndoReport& more = result.report;
+        const std::size_t offset = total->operations.size();
+        for (engine::UndoStep step : more.steps) {
+            step.operation += offset;
+            sum.steps.push_back(step);
+        }
+        total->operations.insert(total->operations.end(),
+                                 std::make_move_iterator(result.operations.begin()),
+                                 std::make_move_iterator(result.operations.end()));
+        sum.putBack += more.putBack;
+        sum.restored += more.restored;
+        sum.foldersMade += more.foldersMade;
+        sum.changed += more.changed;
+        sum.missing += more.missing;
+        sum.placeTaken += more.placeTaken;
+        sum.refused += more.refused;
+        sum.failed += more.failed;
+        sum.stopped = sum.stopped || more.stopped;
+        if (!result.journalFailure.ok()) {
+            total->journalFailure = result.journalFailure;
+        }
+        if (more.stopped) {
+            break;
+        }
+    }
+    if (!total) {
+        UndoResult nothing;
+        nothing.status = UndoStatus::NothingToUndo;
+        nothing.dropFolder = m_engine.dropFolder();
+        return nothing;
+    }
+    return std::move(*total);
 }
 
 UndoResult undoWithoutProgram(platform::FileSystem& fileSystem, platform::FileServices& services,

@@ -55,6 +55,8 @@ public:
     std::vector<engine::Preview> previews;
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
+    std::vector<app::SortNotice> sortNotices;
+    std::vector<std::vector<std::uint64_t>> recentMovesOpened;  // at these passes
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
 
@@ -141,6 +143,13 @@ public:
         preferences.push_back(shown);
     }
     void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }
+    void showSortNotice(const app::SortNotice& notice) override {
+        calls.emplace_back("showSortNotice");
+        sortNotices.push_back(notice);
+    }
+    void showRecentMovesOf(const std::vector<std::uint64_t>& opened) override {
+        recentMovesOpened.push_back(opened);
+    }
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
         timers.push_back({delay, std::move(task)});
     }

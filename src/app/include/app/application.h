@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/recent_moves.h"
+#include "app/sort_notice.h"
 #include "app/undo_runner.h"
 #include "app/view.h"
 #include "common/groups.h"
@@ -153,7 +154,18 @@ public:
     // holds until the program ends.
     void setPaused(bool paused);
     // "Notify After Sorting": kept in the preferences file as setPaused keeps its choice.
+    // While it is on, a pass that moved files while the window is hidden (in the tray) ends
+    // with View::showSortNotice; a pass that moved nothing says nothing, and the failures of
+    // a pass are told in their boxes as ever. The passes within SortNotices::kBurst of each
+    // other share one notice, each replacing it (SortNotices).
     void setNotify(bool notify);
+
+    // "Undo" on a notice: puts back, as one undo (UndoRunner::runPasses), what is left to
+    // undo of exactly the passes `notice` tells of, newest first, and tells the outcome as
+    // undoLastSort does. The notice's burst is over: a later pass gets a notice of its own.
+    UndoRequest undoSortNotice(const SortNotice& notice);
+    // "Show" on a notice: View::showRecentMovesOf the notice's passes; the burst is over.
+    void showSortNoticeMoves(const SortNotice& notice);
     const Preferences& preferences() const { return m_preferences; }
 
     // The journal's folder (ends in a separator), when a journal is kept; and the drop folder.
@@ -206,9 +218,15 @@ private:
     enum class Phase : std::uint8_t { NotStarted, Starting, Running, Exiting, Ended };
 
     void requestPass(engine::PassKind kind);
-    void onPassDone(const engine::PassSummary& summary, std::size_t questions);
+    // `tally` is what the pass moved when notices are on; `pass` its id in the journal.
+    void onPassDone(const engine::PassSummary& summary, std::size_t questions,
+                    const PassTally& tally, std::optional<std::uint64_t> pass);
     // Queues the undo of `pass` (the last sort when nothing).
     UndoRequest requestUndo(std::optional<std::uint64_t> pass);
+    // Queues `undo` on the worker, one undo at a time; it tells its end to onUndoDone.
+    UndoRequest queueUndo(std::function<UndoResult(UndoRunner&)> undo);
+    // The window goes into the tray.
+    void hideWindow();
     void onUndoDone(const UndoResult& result);
     void onPreviewDone(engine::Preview preview);
     void onClash(const engine::Clash& clash);
@@ -263,6 +281,10 @@ private:
     // of its own (made at the first reading).
     std::unique_ptr<UndoRunner> m_undoRunner;      // worker thread (made at start)
     std::unique_ptr<TaskThread> m_journalReading;  // UI thread (its own thread inside)
+    // The window is in the tray (or minimised where there is none): passes then notify.
+    bool m_windowHidden = false;
+    // The bursts of notices, on the application's clock.
+    SortNotices m_sortNotices{[this] { return m_clock(); }};
     // The news of the last pass that had any, which the tray tip tells.
     std::optional<PassNews> m_lastNews;
     // The files the last undo put back, while no pass has had news since: the status line's

@@ -65,6 +65,13 @@ public:
     // the passes before are in what is read.
     UndoResult run(std::optional<std::uint64_t> pass);
 
+    // Undoes what is left to undo of each of `passes`, newest first, as one undo: a pass with
+    // nothing left is passed over; the first that cannot be undone (its status neither Done
+    // nor NothingToUndo) ends it. The result adds up those undone: `operations` in the order
+    // undone, the report's steps indexing them, `pass` the newest pass undone, Done when any
+    // was. When none was, the result is that of the pass that ended it, or NothingToUndo.
+    UndoResult runPasses(std::vector<std::uint64_t> passes);
+
 private:
     engine::Engine& m_engine;
     engine::Journal& m_journal;

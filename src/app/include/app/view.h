@@ -6,9 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/clash_question.h"
 #include "app/notice.h"
+#include "app/sort_notice.h"
 #include "engine/pass_observer.h"
 #include "engine/preview.h"
 
@@ -78,6 +80,14 @@ public:
     // The preferences at start and after every change: the tray menu's check items, and
     // while sorting is paused the status line says so.
     virtual void showPreferences(const Preferences& preferences) = 0;
+
+    // A notice of what the passes of a burst sorted while the window is hidden: shown, or put
+    // in the place of the one shown before with the same `burst`. Its Undo goes to
+    // Application::undoSortNotice, its Show to Application::showSortNoticeMoves; its closing
+    // needs no call. A front end that shows no notices ignores it.
+    virtual void showSortNotice(const SortNotice& notice) { (void)notice; }
+    // Opens Recent Moves at the moves of `passes` (the journal's pass ids).
+    virtual void showRecentMovesOf(const std::vector<std::uint64_t>& passes) { (void)passes; }
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.
