@@ -6,7 +6,8 @@ set -euo pipefail
 packages_for() {
     case "$1" in
         core) echo "cmake g++ make libgtest-dev libgmock-dev googletest libbenchmark-dev" ;;
-        gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev qt6-tools-dev qt6-l10n-tools" ;;
+        # The notification tests run a private session bus of their own (dbus-daemon).
+        gui) echo "qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev qt6-tools-dev qt6-l10n-tools dbus-daemon" ;;
         windows) echo "g++-mingw-w64-x86-64-posix wine64 googletest" ;;
         # The German leg reads the windows' texts through the accessibility bus (AT-SPI).
         e2e) echo "xvfb xauth openbox trayer xdotool x11-utils imagemagick python3 dbus at-spi2-core gir1.2-atspi-2.0 python3-gi" ;;

@@ -577,6 +577,36 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>the drop folder was removed, so Sortwick made it again</source>
         <translation>der Ablageordner wurde entfernt, daher hat Sortwick ihn neu angelegt</translation>
     </message>
+    <message>
+        <source>the drop folder</source>
+        <translation>Ablageordner</translation>
+    </message>
+    <message>
+        <source>Sorted %1 to %2</source>
+        <comment>one file, its folder</comment>
+        <translation>%1 nach %2 sortiert</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <comment>files, their folder</comment>
+        <translation>%1 nach %2</translation>
+    </message>
+    <message>
+        <source>%1 to other folders</source>
+        <translation>%1 in andere Ordner</translation>
+    </message>
+    <message>
+        <source>Sorted %1 files: %2</source>
+        <translation>%1 Dateien sortiert: %2</translation>
+    </message>
+    <message>
+        <source>Sortwick asked you about 1 file</source>
+        <translation>Sortwick hat Sie zu 1 Datei gefragt</translation>
+    </message>
+    <message>
+        <source>Sortwick asked you about %1 files</source>
+        <translation>Sortwick hat Sie zu %1 Dateien gefragt</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>
@@ -696,6 +726,17 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>&amp;Do this for every clash in this pass</source>
         <translation>&amp;Dasselbe für jeden Namenskonflikt dieses Durchgangs tun</translation>
+    </message>
+</context>
+<context>
+    <name>sortwick::qt::DesktopNotifier</name>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
     </message>
 </context>
 <context>

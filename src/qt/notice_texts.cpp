@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QStringList>
 
 #include "common/utf8.h"
 #include "settings/preferences_file.h"
@@ -446,6 +447,43 @@ QString NoticeTexts::trayTip(const app::TrayTip& tip) {
         text += QStringLiteral("\n") + passNews(*tip.news);
     }
     return text;
+}
+
+QString NoticeTexts::sortNoticeSummary(const app::SortNotice& notice) {
+    const auto folderName = [](const std::string& folder) {
+        return folder.empty() ? tr("the drop folder") : native(folder);
+    };
+    if (notice.files == 1 && notice.folders.size() == 1 && !notice.name.empty()) {
+        return tr("Sorted %1 to %2", "one file, its folder")
+            .arg(fromUtf8(notice.name), folderName(notice.folders.front().folder));
+    }
+    constexpr std::size_t kFoldersNamed = 3;
+    QStringList parts;
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < notice.folders.size(); ++i) {
+        const app::FolderCount& count = notice.folders[i];
+        // A fourth part only when it names a single folder of its own.
+        if (i < kFoldersNamed || notice.folders.size() == kFoldersNamed + 1) {
+            parts << tr("%1 to %2", "files, their folder")
+                         .arg(QString::number(count.files), folderName(count.folder));
+        } else {
+            others += count.files;
+        }
+    }
+    if (others > 0) {
+        parts << tr("%1 to other folders").arg(QString::number(others));
+    }
+    return tr("Sorted %1 files: %2")
+        .arg(QString::number(notice.files), parts.join(QStringLiteral(", ")));
+}
+
+QString NoticeTexts::sortNoticeBody(const app::SortNotice& notice) {
+    if (notice.questions == 0) {
+        return {};
+    }
+    return notice.questions == 1
+               ? tr("Sortwick asked you about 1 file")
+               : tr("Sortwick asked you about %1 files").arg(QString::number(notice.questions));
 }
 
 QString NoticeTexts::desktopFolder(const std::optional<std::string>& path) {

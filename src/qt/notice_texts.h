@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "app/notice.h"
+#include "app/sort_notice.h"
 #include "app/view.h"
 #include "engine/engine.h"
 
@@ -33,6 +34,12 @@ public:
     // The box when no file manager opened the drop folder `folder`.
     static QString dropFolderNotOpened(const QString& folder);
     static QString trayTip(const app::TrayTip& tip);
+    // The sentence of a notice after sorting: "Sorted 3 files: 2 to Pictures, 1 to Misc", or
+    // for one file "Sorted holiday.jpg to Pictures"; the three folders with the most files,
+    // the others together.
+    static QString sortNoticeSummary(const app::SortNotice& notice);
+    // What such a notice adds below it: the questions asked; empty when none was.
+    static QString sortNoticeBody(const app::SortNotice& notice);
     // The desktop folder's field: its path, or that none was found.
     static QString desktopFolder(const std::optional<std::string>& path);
     // The "Unexpected error" box: its caption and its text.

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "clash_dialog.h"
+#include "desktop_notifier.h"
 #include "group_table_model.h"
 #include "main_window.h"
 #include "notice_texts.h"
@@ -132,7 +133,13 @@ void QtView::showPreview(const engine::Preview& preview) {
     }
 }
 
-void QtView::showRecentMoves() {
+void QtView::showRecentMoves() { openRecentMoves({}); }
+
+void QtView::showRecentMovesOf(const std::vector<std::uint64_t>& passes) {
+    openRecentMoves(passes);
+}
+
+void QtView::openRecentMoves(std::vector<std::uint64_t> passes) {
     if (!m_app || !m_app->journalFolder()) {
         return;
     }
@@ -147,11 +154,13 @@ void QtView::showRecentMoves() {
     m_recentMoves->raise();
     m_recentMoves->activateWindow();
     // Read afresh off the UI thread; the window may be closed before the rows come.
-    m_app->readRecentMoves([window = m_recentMoves](app::RecentMoves moves) {
-        if (window) {
-            window->setMoves(std::move(moves));
-        }
-    });
+    m_app->readRecentMoves(
+        [window = m_recentMoves, passes = std::move(passes)](app::RecentMoves moves) {
+            if (window) {
+                window->setMoves(std::move(moves));
+                window->selectPasses(passes);
+            }
+        });
 }
 
 void QtView::post(std::function<void()> task) {
@@ -201,6 +210,52 @@ void QtView::showPreferences(const app::Preferences& preferences) {
     if (pauseChanged && preferences.paused) {
         m_window->setStatus(NoticeTexts::paused());
     }
+}
+
+void QtView::setNotificationBus(const QDBusConnection& bus) { m_notificationBus = bus; }
+
+DesktopNotifier& QtView::notifier() {
+    if (!m_notifier) {
+        // Made at the first notice, so a program that never notifies never opens the bus.
+        m_notifier = std::make_unique<DesktopNotifier>(
+            m_notificationBus.value_or(QDBusConnection::sessionBus()),
+            [this](const QString& title, const QString& text) {
+                return m_tray->showMessage(title, text);
+            });
+        connect(m_tray.get(), &TrayIcon::messageClicked, m_notifier.get(),
+                &DesktopNotifier::fallbackClicked);
+        const auto noticeOf = [this](std::uint64_t burst) -> const app::SortNotice* {
+            const auto found = m_sortNotices.find(burst);
+            return found == m_sortNotices.end() ? nullptr : &found->second;
+        };
+        connect(m_notifier.get(), &DesktopNotifier::undoRequested, this,
+                [this, noticeOf](std::uint64_t burst) {
+                    if (const app::SortNotice* notice = noticeOf(burst); notice && m_app) {
+                        m_app->undoSortNotice(*notice);
+                    }
+                });
+        // Gone from the screen: nothing can act on it any more.
+        connect(m_notifier.get(), &DesktopNotifier::closed, this,
+                [this](std::uint64_t burst) { m_sortNotices.erase(burst); });
+        connect(m_notifier.get(), &DesktopNotifier::showRequested, this,
+                [this, noticeOf](std::uint64_t burst) {
+                    if (const app::SortNotice* notice = noticeOf(burst); notice && m_app) {
+                        m_app->showSortNoticeMoves(*notice);
+                    }
+                });
+    }
+    return *m_notifier;
+}
+
+void QtView::showSortNotice(const app::SortNotice& notice) {
+    // A notice still on screen can be acted on; older bursts' notices have long expired.
+    constexpr std::size_t kNoticesKept = 8;
+    m_sortNotices[notice.burst] = notice;
+    while (m_sortNotices.size() > kNoticesKept) {
+        m_sortNotices.erase(m_sortNotices.begin());
+    }
+    notifier().show(notice.burst, NoticeTexts::sortNoticeSummary(notice),
+                    NoticeTexts::sortNoticeBody(notice), !notice.passes.empty());
 }
 
 void QtView::openDropFolder() {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/view.h"
 #include "clash_dialog.h"
@@ -16,6 +19,7 @@ class Application;
 
 namespace sortwick::qt {
 
+class DesktopNotifier;
 class GroupTableModel;
 class PreviewWindow;
 class RecentMovesWindow;
@@ -47,6 +51,10 @@ public:
 
     // Opens the window of the latest moves, read afresh from the journal.
     void showRecentMoves();
+
+    // The bus the notices after sorting go to; the session bus unless set before the first
+    // notice (tests give a private one).
+    void setNotificationBus(const QDBusConnection& bus);
     // Opens the preview of the next sort and asks the application for a fresh one.
     void showPreviewWindow();
     PreviewWindow* previewWindow() const;
@@ -64,6 +72,8 @@ public:
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
     void showPreferences(const app::Preferences& preferences) override;
+    void showSortNotice(const app::SortNotice& notice) override;
+    void showRecentMovesOf(const std::vector<std::uint64_t>& passes) override;
     void showPreview(const engine::Preview& preview) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
@@ -81,6 +91,9 @@ public:
 
 private:
     void connectWindow();
+    // Opens Recent Moves; once its rows are read, at the newest row of `passes` (if any).
+    void openRecentMoves(std::vector<std::uint64_t> passes);
+    DesktopNotifier& notifier();
     void keepInFrontOfWindow(ClashDialog& dialog);
     // "&Open Drop Folder": the desktop's file manager at the drop folder.
     void openDropFolder();
@@ -97,6 +110,10 @@ private:
     std::optional<int> m_quitStatus;
     app::InputGuard::Clock m_clashClock;
     app::Preferences m_preferences;
+    std::optional<QDBusConnection> m_notificationBus;
+    std::unique_ptr<DesktopNotifier> m_notifier;  // made with the first notice
+    // The notices shown, by burst, for their Undo and Show; the last few only.
+    std::map<std::uint64_t, app::SortNotice> m_sortNotices;
 };
 
 }  // namespace sortwick::qt

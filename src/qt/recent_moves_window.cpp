@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace sortwick::qt {
 
@@ -207,6 +208,20 @@ void RecentMovesWindow::showCount() {
                 tr("files of the journal that could not be read: %1").arg(moves.skippedFiles());
     }
     m_countLabel->setText(text);
+}
+
+void RecentMovesWindow::selectPasses(const std::vector<std::uint64_t>& passes) {
+    const int rows = m_model->rowCount();
+    for (int row = 0; row < rows; ++row) {
+        const std::uint64_t pass = m_model->moveAt(row).pass;
+        if (std::find(passes.begin(), passes.end(), pass) != passes.end()) {
+            const QModelIndex index = m_model->index(row, 0);
+            m_table->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            m_table->scrollTo(index, QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
 }
 
 std::optional<int> RecentMovesWindow::selectedRow() const {

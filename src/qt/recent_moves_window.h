@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/recent_moves.h"
 
@@ -59,6 +60,10 @@ public:
     void showReading();
     // Shows `moves`, keeping the filter typed.
     void setMoves(app::RecentMoves moves);
+
+    // Selects the newest row shown of any of `passes` and scrolls to it; nothing when none
+    // is shown.
+    void selectPasses(const std::vector<std::uint64_t>& passes);
 
     RecentMovesModel& model() { return *m_model; }
     QTableView& table() { return *m_table; }

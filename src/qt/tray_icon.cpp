@@ -105,6 +105,7 @@ void TrayIcon::hideIntoTray(QWidget& window) {
         m_icon->setToolTip(m_toolTip.isEmpty() ? window.windowTitle() : m_toolTip);
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+        connect(m_icon, &QSystemTrayIcon::messageClicked, this, &TrayIcon::messageClicked);
         // A question asked before the icon was there.
         setQuestionWaits(m_questionWaits);
     }
@@ -150,6 +151,14 @@ void TrayIcon::setQuestionWaits(bool waits) {
     if (m_icon) {
         m_icon->setIcon(waits ? withQuestionBadge(m_restingPicture) : m_restingPicture);
     }
+}
+
+bool TrayIcon::showMessage(const QString& title, const QString& text) {
+    if (!isShown() || !QSystemTrayIcon::supportsMessages()) {
+        return false;
+    }
+    m_icon->showMessage(title, text, m_restingPicture, 8000);
+    return true;
 }
 
 QIcon TrayIcon::picture() const { return m_icon ? m_icon->icon() : QIcon(); }

@@ -48,6 +48,11 @@ public:
     void setQuestionWaits(bool waits);
     bool questionWaits() const { return m_questionWaits; }
 
+    // Shows `text` under `title` in a message at the icon, with the program's icon; false
+    // when the icon is not in a notification area that shows messages. A click on it is
+    // messageClicked.
+    bool showMessage(const QString& title, const QString& text);
+
     // The picture the icon shows now.
     QIcon picture() const;
 
@@ -94,6 +99,8 @@ signals:
     void recentMovesRequested();
     void undoRequested();
     void exitRequested();
+    // The user clicked the message of showMessage.
+    void messageClicked();
     // "Start at &Login" could not write or remove the entry; `message` says which and why.
     void autostartFailed(const QString& message);
 

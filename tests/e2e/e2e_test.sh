@@ -419,6 +419,33 @@ if [[ -n "$moves" ]]; then
     xdotool windowactivate --sync "$moves" key --delay 100 alt+F4 2>/dev/null || true
 fi
 
+# A pass while the window is hidden tells what it sorted. Without a session bus there is no
+# notification server: the tray icon's own message says it, and a click on it opens Recent
+# Moves.
+no_recent_moves() { ! recent_moves >/dev/null; }
+poll 5 no_recent_moves || true
+balloon() {  # a pop-up of the program that is not the icon's tip (the pointer is away)
+    local id
+    for id in $(visible_windows "$pid"); do
+        [[ $id == "$icon" ]] && continue
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { echo "$id"; return 0; }
+    done
+    return 1
+}
+xdotool mousemove 400 100
+echo holiday >"$drop/holiday.dat"
+check "a pass while hidden sorts the file" poll 20 test -f "$drop/Misc/holiday.dat"
+check "and shows a notice at the tray icon" poll 10 balloon
+note=$(balloon || true)
+if [[ -n "$note" ]]; then
+    import -window root "$shots/sort-notice.png" 2>/dev/null || true
+    click_at "$note" 20 20
+    check "a click on the notice opens Recent Moves" poll 10 recent_moves
+    moves=$(recent_moves || true)
+    [[ -n "$moves" ]] && import -window root "$shots/recent-moves-at-notice.png" 2>/dev/null
+    [[ -n "$moves" ]] && xdotool windowactivate --sync "$moves" key --delay 100 alt+F4 2>/dev/null || true
+fi
+
 before=$(sha256sum "$settings")
 second_ended() { ! alive "$second"; }
 "$app" >"$run/second.log" 2>&1 &
@@ -443,6 +470,18 @@ if [[ -n "$icon" ]]; then
     open_tray_menu "$pid" "$icon" && xdotool key l
     no_entry() { [[ ! -e $autostart ]]; }
     check "Start at Login again removes it" poll 5 no_entry
+fi
+
+# Pause Sorting: an arrival is not sorted, and the choice is kept in sortwick.conf beside
+# Settings.ini, across a restart.
+conf=$run/app/sortwick.conf
+if [[ -n "$icon" ]]; then
+    open_tray_menu "$pid" "$icon" && xdotool key p
+    check "Pause Sorting is kept in sortwick.conf" poll 5 grep -qx 'paused = true' "$conf"
+    echo paused >"$drop/paused.dat"
+    sorted_paused() { test -f "$drop/Misc/paused.dat"; }
+    not_sorted_while_paused() { ! poll_briefly 4 sorted_paused; }
+    check "while paused an arrival is not sorted" not_sorted_while_paused
 fi
 
 if [[ -n "$icon" ]]; then
@@ -470,6 +509,13 @@ check "a new start after the exit runs again" poll 20 tray_icon "$pid"
 stay_unasked() { put_back && ! prompt_window "$pid" >/dev/null; }
 check "the files put back stay where they are after a restart" stay_unasked
 icon=$(tray_icon "$pid" || true)
+if [[ -f "$conf" ]]; then
+    check "a restart keeps the pause: nothing is sorted at start" not_sorted_while_paused
+    check "sortwick.conf is as it was" grep -qx 'paused = true' "$conf"
+    [[ -n "$icon" ]] && open_tray_menu "$pid" "$icon" && xdotool key p
+    check "ending the pause sorts what arrived" poll 20 sorted_paused
+    check "and is kept in sortwick.conf" poll 5 grep -qx 'paused = false' "$conf"
+fi
 # Hosts that report no double-click (StatusNotifierItem) send one activation per click.
 [[ -n "$icon" ]] && click_at "$icon" 8 8
 check "a single click on the icon shows the window" poll 10 main_window "$pid"

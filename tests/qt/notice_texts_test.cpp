@@ -198,6 +198,52 @@ const std::vector<NewsCase>& newsCases() {
     return cases;
 }
 
+struct SortNoticeCase {
+    const char* name;
+    app::SortNotice notice;
+    const char* summary;
+    const char* body;
+    const char* german;  // the summary with the German translation
+};
+
+// The notice after sorting: its sentence and what it adds below.
+const std::vector<SortNoticeCase>& sortNoticeCases() {
+    using app::FolderCount;
+    static const std::vector<SortNoticeCase> cases{
+        {"one file",
+         {1, 1, {{"Pictures", 1}}, "holiday.jpg", 0, {7}},
+         "Sorted holiday.jpg to Pictures",
+         "",
+         "holiday.jpg nach Pictures sortiert"},
+        {"by folder",
+         {1, 3, {{"Pictures", 2}, {"Misc", 1}}, "", 0, {7}},
+         "Sorted 3 files: 2 to Pictures, 1 to Misc",
+         "",
+         "3 Dateien sortiert: 2 nach Pictures, 1 nach Misc"},
+        {"a question",
+         {1, 2, {{"Pictures/2024", 2}}, "", 1, {7, 8}},
+         "Sorted 2 files: 2 to Pictures/2024",
+         "Sortwick asked you about 1 file",
+         "2 Dateien sortiert: 2 nach Pictures/2024"},
+        {"questions",
+         {1, 2, {{"ERR", 1}, {"Misc", 1}}, "", 3, {}},
+         "Sorted 2 files: 1 to ERR, 1 to Misc",
+         "Sortwick asked you about 3 files",
+         "2 Dateien sortiert: 1 nach ERR, 1 nach Misc"},
+        {"four folders",
+         {1, 4, {{"A", 1}, {"B", 1}, {"C", 1}, {"D", 1}}, "", 0, {}},
+         "Sorted 4 files: 1 to A, 1 to B, 1 to C, 1 to D",
+         "",
+         "4 Dateien sortiert: 1 nach A, 1 nach B, 1 nach C, 1 nach D"},
+        {"five folders",
+         {1, 9, {{"A", 4}, {"B", 2}, {"C", 1}, {"D", 1}, {"E", 1}}, "", 0, {}},
+         "Sorted 9 files: 4 to A, 2 to B, 1 to C, 2 to other folders",
+         "",
+         "9 Dateien sortiert: 4 nach A, 2 nach B, 1 nach C, 2 in andere Ordner"},
+    };
+    return cases;
+}
+
 class NoticeTextsTest : public QObject {
     Q_OBJECT
 
@@ -224,6 +270,28 @@ private slots:
         QFETCH(int, row);
         const NewsCase& c = newsCases().at(static_cast<std::size_t>(row));
         QCOMPARE(qt::NoticeTexts::passNews(c.news), QString::fromUtf8(c.english));
+    }
+
+    void sortNoticesAreWorded_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < sortNoticeCases().size(); ++i) {
+            QTest::newRow(sortNoticeCases()[i].name) << static_cast<int>(i);
+        }
+    }
+    void sortNoticesAreWorded() {
+        QFETCH(int, row);
+        const SortNoticeCase& c = sortNoticeCases().at(static_cast<std::size_t>(row));
+        QCOMPARE(qt::NoticeTexts::sortNoticeSummary(c.notice), QString::fromUtf8(c.summary));
+        QCOMPARE(qt::NoticeTexts::sortNoticeBody(c.notice), QString::fromUtf8(c.body));
+        QTranslator german;
+        QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("sortwick"),
+                            QStringLiteral("_"), QStringLiteral(":/i18n")));
+        QCoreApplication::installTranslator(&german);
+        const QString summary = qt::NoticeTexts::sortNoticeSummary(c.notice);
+        const QString body = qt::NoticeTexts::sortNoticeBody(c.notice);
+        QCoreApplication::removeTranslator(&german);
+        QCOMPARE(summary, QString::fromUtf8(c.german));
+        QVERIFY(body.isEmpty() || body != QString::fromUtf8(c.body));
     }
 
     void tipAndStatusAreWorded() {

@@ -27,8 +27,10 @@
 #include "clash_dialog.h"
 #include "elided_label.h"
 #include "main_window.h"
+#include "notification_bus.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
+#include "recent_moves_window.h"
 #include "temp_dir.h"
 #include "tray_icon.h"
 
@@ -82,13 +84,18 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void start(const std::optional<std::string>& settings = std::nullopt) {
+    // With `journal`, the moves are kept in a journal, as the program keeps them.
+    void start(const std::optional<std::string>& settings = std::nullopt, bool journal = false) {
         if (settings) {
             dir.write("config/Settings.ini", *settings);
         }
         StartupPlaces places;
         places.desktopFolder = desktop();
         places.settingsFolder = dir.folder() + "config/";
+        if (journal) {
+            dir.mkdir("state");
+            places.journalFolder = dir.folder() + "state/";
+        }
         app.start(places);
     }
 
@@ -331,6 +338,53 @@ private slots:
         Session::type(s.field("intervalEdit"), typed);
         QTest::keyClick(s.field("intervalEdit"), Qt::Key_Return);
         QCOMPARE(s.field("intervalEdit")->text(), shown);
+    }
+
+    // A pass while the window is in the tray tells the notification server; the notice's Undo
+    // puts the file back, and Show on the next one opens Recent Moves.
+    void aHiddenPassNotifiesAndItsActionsAreTaken() {
+        const sortwick::test::PrivateSessionBus bus;
+        QVERIFY2(!bus.address().isEmpty(), "dbus-daemon (Debian: dbus-daemon) did not start");
+        const std::unique_ptr<sortwick::test::NotificationServer> server =
+            bus.startServer(QStringLiteral("view test server"));
+        QVERIFY(server);
+        {
+            Session s;
+            s.view.setNotificationBus(bus.connect(QStringLiteral("view test client")));
+            s.start(std::nullopt, true);
+            QVERIFY(s.waitForTheFirstPass());
+            s.dir.write(Session::drop("holiday.jpg"));
+            s.app.sortNow();
+            QVERIFY(s.waitForPasses());
+            QTRY_COMPARE(server->calls.size(), std::size_t{1});
+            QCOMPARE(server->calls[0].summary, QStringLiteral("Sorted holiday.jpg to Misc"));
+            QCOMPARE(server->calls[0].actions, (QStringList{"undo", "Undo", "show", "Show"}));
+            QVERIFY(s.dir.exists(Session::drop("Misc/holiday.jpg")));
+            server->invoke(41, QStringLiteral("undo"));
+            QTRY_VERIFY_WITH_TIMEOUT(s.dir.exists(Session::drop("holiday.jpg")), kWorkerTimeoutMs);
+            QVERIFY(!s.dir.exists(Session::drop("Misc/holiday.jpg")));
+
+            // The undo ended the burst: the next pass has a notice of its own.
+            s.dir.write(Session::drop("notes.txt"));
+            s.app.sortNow();
+            QVERIFY(s.waitForPasses());
+            QTRY_COMPARE(server->calls.size(), std::size_t{2});
+            QCOMPARE(server->calls[1].replacesId, 0u);
+            server->invoke(42, QStringLiteral("show"));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [] {
+                    for (QWidget* widget : QApplication::topLevelWidgets()) {
+                        if (qobject_cast<sortwick::qt::RecentMovesWindow*>(widget) &&
+                            widget->isVisible()) {
+                            return true;
+                        }
+                    }
+                    return false;
+                }(),
+                kWorkerTimeoutMs);
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("view test client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("view test server"));
     }
 
     void fileDroppedLaterIsSortedOnArrival() {
