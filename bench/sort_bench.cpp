@@ -63,7 +63,8 @@ double secondsSince(Clock::time_point start) {
 }
 
 constexpr const char* kUsage =
-    "usage: sort_bench [--rounds N] [--files N] [--peer] [--program PATH] [WORK_FOLDER]\n"
+    "usage: sort_bench [--rounds N] [--files N] [--peer] [--program PATH] [--notices]\n"
+    "                  [WORK_FOLDER]\n"
     "Sorts generated drop folders of 10,000 and 100,000 files, flat and nested, and prints\n"
     "the pass against two floors that list the folder and rename in listing order with\n"
     "renameat2(RENAME_NOREPLACE): rename-only, and an existence test before each rename.\n"
@@ -71,6 +72,8 @@ constexpr const char* kUsage =
     "prints min / median / max of the times and of the ratios within a round.\n"
     "  --files N  only the passes over N files (flat and nested) and the idle pass\n"
     "  --peer     also a batched `mv -n -t` (find | xargs) on the same trees\n"
+    "  --notices  only Sort Now over 100,000 files with the window hidden, notices after\n"
+    "             sorting on against off\n"
     "  --program PATH  the built program, timed from its exec to the end of its first pass\n"
     "             on a private Xvfb display with a home of its own (default: src/sortwick\n"
     "             of the bench's build folder); skipped, and said so, without either\n"
@@ -143,6 +146,7 @@ public:
     void showPutBack(const app::PutBackNews&) override {}
     void showTrayTip(const app::TrayTip&) override {}
     void showPreferences(const app::Preferences&) override {}
+    void showSortNotice(const app::SortNotice& notice) override { notices.push_back(notice); }
     void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
     void watchHandle(std::intptr_t) override {}
     void askClash(const app::ClashQuestion&) override {}
@@ -154,6 +158,8 @@ public:
     void sendToTray() override {}
     void restoreFromTray() override {}
     void quit(int) override {}
+
+    std::vector<app::SortNotice> notices;
 
 private:
     std::mutex m_mutex;
@@ -513,6 +519,49 @@ std::pair<double, std::optional<double>> programPass(const std::string& base, in
     return seconds;
 }
 
+// Sort Now from the tray over a fresh drop folder of `count` files, with notices after
+// sorting on or off (sortwick.conf): the application started over an empty drop folder, its
+// window in the tray after the first pass, then the files made, then the pass timed from the
+// request to the report of its end on the UI thread, with the journal.
+double noticePass(const std::string& base, int count, bool notify) {
+    const std::string desk = base + "/desk/";
+    const std::string drop = desk + "Sortwick/";
+    const std::string config = base + "/config/";
+    const std::string journal = base + "/journal/";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(drop);
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(journal);
+    auto settingsFs = platform::makeNativeFileSystem();
+    if (settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups()) ||
+        settingsFs->writeFileAtomic(config + settings::kPreferencesFileName,
+                                    notify ? "notify = true\n" : "notify = false\n")) {
+        std::printf("  cannot write the settings in %s\n", config.c_str());
+        std::exit(1);
+    }
+    double seconds = 0;
+    {
+        BenchView view;
+        app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
+        application.start({desk, config, journal});
+        view.waitForPass();
+        generate(drop, count, false);
+        const auto start = Clock::now();
+        application.sortNow();
+        const engine::PassSummary summary = view.waitForPass();
+        seconds = secondsSince(start);
+        const std::size_t told = view.notices.empty() ? 0 : view.notices.back().files;
+        if (summary.moved != static_cast<std::size_t>(count) ||
+            view.notices.size() != (notify ? 1u : 0u) ||
+            told != (notify ? static_cast<std::size_t>(count) : 0u)) {
+            std::printf("  unexpected: %zu moved, %zu notices telling of %zu files\n",
+                        summary.moved, view.notices.size(), told);
+        }
+    }
+    std::filesystem::remove_all(base);
+    return seconds;
+}
+
 // One floor or peer on a fresh tree of `count` files below `base`/tree/.
 template <typename Run>
 double onFreshTree(const std::string& base, int count, bool nested, Run run) {
@@ -558,6 +607,7 @@ struct Options {
     int rounds = 5;
     std::optional<int> files;
     bool peer = false;
+    bool noticesOnly = false;
     std::string work = "/tmp";
     std::string program;  // the built program; empty: the one beside the bench's build folder
 };
@@ -820,6 +870,30 @@ void passAgainstFloors(const std::string& base, const Options& options, int coun
 
 // The engine's pass over a nested drop folder of `count` files with its operations recorded,
 // then the undo of those operations, which puts every file back; both timed, in each round.
+// A pass with notices after sorting on against the same pass with them off, interleaved.
+void noticesOnAgainstOff(const std::string& base, const Options& options, int count) {
+    Samples on;
+    Samples off;
+    Samples ratios;
+    for (int round = 0; round < options.rounds; ++round) {
+        double seconds[2] = {0, 0};
+        // Each round starts with the other one, so neither always runs first.
+        for (int k = 0; k < 2; ++k) {
+            const bool notify = (round + k) % 2 == 0;
+            seconds[notify ? 1 : 0] = noticePass(base, count, notify);
+        }
+        off.add(seconds[0]);
+        on.add(seconds[1]);
+        ratios.add(seconds[1] / seconds[0]);
+    }
+    std::printf(
+        "  Sort Now over %d files with the window hidden, %d rounds (min / median / max):\n", count,
+        options.rounds);
+    std::printf("    notices on                 %s s\n", on.show("%.3f").c_str());
+    std::printf("    notices off                %s s\n", off.show("%.3f").c_str());
+    std::printf("    on : off                   ratio %s\n", ratios.show("%.3f").c_str());
+}
+
 void undoAgainstPass(const std::string& base, const Options& options, int count) {
     Samples passes;
     Samples undos;
@@ -937,6 +1011,8 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.files = files;
         } else if (argument == "--peer") {
             options.peer = true;
+        } else if (argument == "--notices") {
+            options.noticesOnly = true;
         } else if (argument == "--program" && i + 1 < argc) {
             options.program = argv[++i];
         } else if (!argument.starts_with("-") && !workGiven) {
@@ -971,6 +1047,11 @@ int main(int argc, char** argv) {
     }
     const std::string base = options.work + "/sort_bench-" + std::to_string(::getpid());
     std::printf("sort_bench in %s, %d interleaved rounds\n", base.c_str(), options.rounds);
+    if (options.noticesOnly) {
+        std::printf("Notices after sorting:\n");
+        noticesOnAgainstOff(base, options, 100000);
+        return 0;
+    }
     if (options.program.empty()) {
         options.program = programBesideBench();
     }
@@ -1001,6 +1082,8 @@ int main(int argc, char** argv) {
     }
     fileListMemory(base, 100000);
     undoAgainstPass(base, options, 100000);
+    std::printf("Notices after sorting:\n");
+    noticesOnAgainstOff(base, options, 100000);
     std::printf(
         "Numbered names, every clash answered \"Rename\", %d rounds (min / median / max):\n",
         options.rounds);
