@@ -17,7 +17,8 @@ packages_for() {
         clang) echo "clang libclang-rt-14-dev googletest" ;;
         packaging) echo "desktop-file-utils appstream dpkg-dev man-db lintian devscripts" ;;
         format) echo "clang-format git" ;;
-        look) echo "adwaita-qt6" ;;
+        # dunst: a notification server, to look at the notice after sorting as a desktop shows it.
+        look) echo "adwaita-qt6 dunst" ;;
         *) echo "unknown package group: $1" >&2; return 1 ;;
     esac
 }

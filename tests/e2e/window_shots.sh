@@ -79,4 +79,37 @@ shoot adwaita-dark -- -style Adwaita-Dark
 shoot fusion-scale2 QT_SCALE_FACTOR=2 -- -style fusion
 shoot default-scale2 QT_SCALE_FACTOR=2 --
 LANG=de_DE.UTF-8 shoot german LANG=de_DE.UTF-8 --
+
+# The notice after sorting as a notification server shows it (dunst), on a session bus of this
+# run's own: one file, then a burst of three files into two folders.
+notice_shot() {  # notice_shot NAME [ENV=VALUE...]
+    local name=$1
+    shift
+    local started bus
+    mapfile -t started < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    bus=${started[0]}
+    pids+=("${started[1]}")
+    DBUS_SESSION_BUS_ADDRESS=$bus dunst >"$run/dunst.log" 2>&1 &
+    pids+=($!)
+    sleep 1
+    rm -f "$run/app/sortwick.conf"
+    env DBUS_SESSION_BUS_ADDRESS="$bus" "$@" "$run/app/sortwick" >"$run/$name.log" 2>&1 &
+    local pid=$!
+    pids+=("$pid")
+    sleep 3  # the first pass, then into the tray
+    echo photo >"$HOME/Desktop/Sortwick/$name-holiday.jpg"
+    sleep 3
+    import -window root -crop 700x200+740+0 "$out/$name-one.png" 2>/dev/null || true
+    sleep 9  # past the burst
+    echo a >"$HOME/Desktop/Sortwick/$name-beach.jpg"
+    echo b >"$HOME/Desktop/Sortwick/$name-dunes.jpg"
+    echo c >"$HOME/Desktop/Sortwick/$name-ticket.pdf"
+    sleep 3
+    import -window root -crop 700x200+740+0 "$out/$name-burst.png" 2>/dev/null || true
+    echo "$name: $out/$name-one.png, $out/$name-burst.png"
+    kill -TERM "$pid"
+    wait "$pid" || true
+}
+notice_shot notice
+notice_shot notice-german LANG=de_DE.UTF-8
 echo "Screenshots: $out"
