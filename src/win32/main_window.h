@@ -102,6 +102,8 @@ public:
 
     // The program's icon at the size of the title bar and the notification area.
     HICON smallIcon() const { return m_smallIcon.get(); }
+    // The same at the size of the window switcher and a balloon's large icon.
+    HICON bigIcon() const { return m_bigIcon.get(); }
 
 protected:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -374,6 +374,77 @@ std::wstring questionWaitsText(const app::ClashQuestion& question) {
     return text(Text::QuestionWaitsBalloon, {widen(question.waiting.name)});
 }
 
+namespace {
+
+// A file name short enough for a balloon line: its middle left out.
+std::wstring shortName(const std::string& name) {
+    constexpr std::size_t kKept = 28;
+    std::wstring wide = widen(common::withControlsVisible(name));
+    if (wide.size() <= 2 * kKept + 1) {
+        return wide;
+    }
+    return wide.substr(0, kKept) + L"\u2026" + wide.substr(wide.size() - kKept);
+}
+
+std::wstring noticeFolder(const std::string& folder) {
+    return folder.empty() ? std::wstring(words(Text::TheDropFolder)) : native(folder);
+}
+
+}  // namespace
+
+std::wstring sortNoticeSummary(const app::SortNotice& notice) {
+    if (notice.files == 1 && notice.folders.size() == 1 && !notice.name.empty()) {
+        return text(Text::SortedOneTo,
+                    {shortName(notice.name), noticeFolder(notice.folders.front().folder)});
+    }
+    constexpr std::size_t kFoldersNamed = 3;
+    std::wstring parts;
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < notice.folders.size(); ++i) {
+        const app::FolderCount& count = notice.folders[i];
+        // A fourth part only when it names a single folder of its own.
+        if (i < kFoldersNamed || notice.folders.size() == kFoldersNamed + 1) {
+            if (!parts.empty()) {
+                parts += words(Text::FolderListSeparator);
+            }
+            parts += text(Text::FilesToFolder,
+                          {std::to_wstring(count.files), noticeFolder(count.folder)});
+        } else {
+            others += count.files;
+        }
+    }
+    if (others > 0) {
+        parts += words(Text::FolderListSeparator);
+        parts += text(Text::FilesToOtherFolders, {std::to_wstring(others)});
+    }
+    return text(Text::SortedFilesTo, {std::to_wstring(notice.files), parts});
+}
+
+std::wstring sortNoticeBalloonText(const app::SortNotice& notice) {
+    std::wstring balloon = sortNoticeSummary(notice);
+    if (notice.questions == 1) {
+        balloon += L"\n" + text(Text::AskedAboutOne);
+    } else if (notice.questions > 1) {
+        balloon += L"\n" + text(Text::AskedAbout, {std::to_wstring(notice.questions)});
+    }
+    if (!notice.passes.empty()) {
+        balloon += L"\n" + text(Text::SortNoticeHint);
+    }
+    return balloon;
+}
+
+std::wstring sortNoticeUndoItem(const app::SortNotice& notice) {
+    // A menu item takes "&" for its access key: the ones of names are doubled.
+    std::wstring summary;
+    for (const wchar_t c : sortNoticeSummary(notice)) {
+        summary += c;
+        if (c == L'&') {
+            summary += L'&';
+        }
+    }
+    return text(Text::MenuUndoNotice, {summary});
+}
+
 std::wstring desktopFolderText(const std::optional<std::string>& path) {
     if (!path) {
         return text(Text::NoDesktopFolder);

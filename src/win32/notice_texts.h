@@ -5,6 +5,7 @@
 
 #include "app/clash_question.h"
 #include "app/notice.h"
+#include "app/sort_notice.h"
 #include "app/view.h"
 #include "engine/engine.h"
 
@@ -31,6 +32,16 @@ std::wstring dropFolderNotOpenedText(const std::string& folder);
 std::wstring trayTipText(const app::TrayTip& tip);
 // The tray's balloon when the question waits while the user works in another program.
 std::wstring questionWaitsText(const app::ClashQuestion& question);
+// The sentence of a notice after sorting: "Sorted 3 files: 2 to Pictures, 1 to Misc", or for
+// one file "Sorted holiday.jpg to Pictures"; the three folders with the most files, the
+// others together; a long name shortened in its middle.
+std::wstring sortNoticeSummary(const app::SortNotice& notice);
+// The tray balloon's text of such a notice: the sentence, the questions asked, and what a
+// click and the tray menu offer.
+std::wstring sortNoticeBalloonText(const app::SortNotice& notice);
+// The tray menu's Undo item while the notice is the latest: it names what it undoes.
+std::wstring sortNoticeUndoItem(const app::SortNotice& notice);
+
 // The desktop folder's field: its path, or that none was found.
 std::wstring desktopFolderText(const std::optional<std::string>& path);
 // The "Unexpected error" box.

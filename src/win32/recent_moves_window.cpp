@@ -193,6 +193,22 @@ void RecentMovesWindow::setMoves(app::RecentMoves moves) {
     refresh();
 }
 
+void RecentMovesWindow::selectPasses(const std::vector<std::uint64_t>& passes) {
+    // Newest first: the first row of any of them is the newest.
+    for (std::size_t row = 0; row < rowCount(); ++row) {
+        if (std::find(passes.begin(), passes.end(), moveAt(row).pass) == passes.end()) {
+            continue;
+        }
+        const int index = static_cast<int>(std::min<std::size_t>(row, INT_MAX));
+        ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_SetItemState(m_list, index, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(m_list, index, FALSE);
+        updateButtons();
+        return;
+    }
+}
+
 void RecentMovesWindow::showReading() { SetWindowTextW(m_countLabel, words(Text::ReadingJournal)); }
 
 void RecentMovesWindow::show() {

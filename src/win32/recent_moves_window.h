@@ -29,6 +29,9 @@ public:
     // Shows `moves` (read by the application off the UI thread); the filter typed is kept
     // and applied to the new rows.
     void setMoves(app::RecentMoves moves);
+    // Selects the newest row shown of any of `passes` and scrolls to it; nothing when none
+    // is shown.
+    void selectPasses(const std::vector<std::uint64_t>& passes);
     // The journal is being read: the rows shown so far stay until setMoves.
     void showReading();
 

@@ -209,6 +209,16 @@ constexpr const wchar_t* kTexts[] = {
     L"stays: a file or folder is in the way",
     L"its date cannot be read",
     L"%1; %2",
+    L"Sorted %1 to %2",
+    L"Sorted %1 files: %2",
+    L"%1 to %2",
+    L"%1 to other folders",
+    L", ",
+    L"the drop folder",
+    L"Sortwick asked you about 1 file",
+    L"Sortwick asked you about %1 files",
+    L"Click to see them in Recent Moves; Undo is in the tray menu.",
+    L"&Undo: %1",
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count),
               "one text for every entry");

@@ -192,6 +192,17 @@ enum class Text : int {
     PreviewBlocked,
     PreviewUndated,
     PreviewReasons,
+    // The notice after sorting.
+    SortedOneTo,
+    SortedFilesTo,
+    FilesToFolder,
+    FilesToOtherFolders,
+    FolderListSeparator,
+    TheDropFolder,
+    AskedAboutOne,
+    AskedAbout,
+    SortNoticeHint,
+    MenuUndoNotice,
     Count,  // not a text: the number of them
 };
 

@@ -35,6 +35,12 @@ bool TrayIcon::show() {
     data.hIcon = m_icon;
     copyText(data.szTip, m_tip);
     m_shown = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    if (m_shown) {
+        // The shell tells balloon clicks (NIN_BALLOONUSERCLICK) from this version on; the
+        // mouse messages stay as they are. Refused, the icon works as before without them.
+        data.uVersion = NOTIFYICON_VERSION;
+        Shell_NotifyIconW(NIM_SETVERSION, &data);
+    }
     return m_shown;
 }
 
@@ -70,16 +76,21 @@ void TrayIcon::setTip(std::wstring tip) {
     Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
-void TrayIcon::notify(const std::wstring& title, const std::wstring& text) {
+void TrayIcon::notify(const std::wstring& title, const std::wstring& text, HICON icon) {
     if (!m_shown) {
         return;
     }
     NOTIFYICONDATAW data = record();
     data.uFlags = NIF_INFO;
     data.dwInfoFlags = NIIF_INFO;
+    if (icon) {
+        data.dwInfoFlags = NIIF_USER | NIIF_LARGE_ICON | NIIF_NOSOUND;
+        data.hBalloonIcon = icon;
+    }
     copyText(data.szInfoTitle, title);
     copyText(data.szInfo, text);
-    // Only a hint: the question itself is on screen whether or not the balloon shows.
+    // Only a hint: what it tells is in the window, the question or Recent Moves, whether
+    // or not the balloon shows.
     Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 

@@ -31,8 +31,11 @@ public:
     // The tip that shows while the mouse rests on the icon.
     void setTip(std::wstring tip);
 
-    // A balloon at the icon with `title` and `text`; nothing when the icon is not there.
-    void notify(const std::wstring& title, const std::wstring& text);
+    // A balloon at the icon with `title` and `text`, in place of the one shown before;
+    // nothing when the icon is not there. With `icon` it wears that icon and makes no sound,
+    // otherwise the system's information icon. A click on it reaches the owner as
+    // NIN_BALLOONUSERCLICK.
+    void notify(const std::wstring& title, const std::wstring& text, HICON icon = nullptr);
 
 private:
     NOTIFYICONDATAW record() const;

@@ -204,6 +204,16 @@ void Win32View::passFinished(const app::PassReport& report) {
     }
 }
 
+void Win32View::showSortNotice(const app::SortNotice& notice) {
+    m_latestNotice = notice;
+    m_balloonTellsNotice = true;
+    m_tray->notify(kCaption, sortNoticeBalloonText(notice), m_window.bigIcon());
+}
+
+void Win32View::showRecentMovesOf(const std::vector<std::uint64_t>& passes) {
+    showRecentMoves(passes);
+}
+
 void Win32View::showPreview(const engine::Preview& preview) {
     if (m_preview) {
         m_preview->setPreview(preview);
@@ -219,6 +229,9 @@ void Win32View::showTrayTip(const app::TrayTip& tip) { m_tray->setTip(trayTipTex
 void Win32View::showPreferences(const app::Preferences& preferences) {
     const bool pauseBegins = preferences.paused && !m_preferences.paused;
     m_preferences = preferences;
+    if (!preferences.notify) {
+        m_latestNotice.reset();
+    }
     CheckMenuItem(m_trayMenu.get(), kMenuPauseCommand,
                   MF_BYCOMMAND | (preferences.paused ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(m_trayMenu.get(), kMenuNotifyCommand,
@@ -305,6 +318,7 @@ void Win32View::askClash(const app::ClashQuestion& question) {
         // The user works in another program: the question waits without taking the
         // keyboard from it, and the tray says that it is there.
         m_tray->notify(kCaption, questionWaitsText(question));
+        m_balloonTellsNotice = false;
     }
 }
 
@@ -351,6 +365,8 @@ void Win32View::sendToTray() {
 }
 
 void Win32View::restoreFromTray() {
+    // Back in the window, the user sees what happens: Undo is the last sort's again.
+    m_latestNotice.reset();
     ShowWindow(m_window.hwnd(), IsIconic(m_window.hwnd()) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(m_window.hwnd());
     // An open question stays in front of the window.
@@ -427,7 +443,7 @@ void Win32View::rowDoubleClicked(std::optional<std::size_t> row) { m_app->copyGr
 
 void Win32View::intervalEditingFinished() { m_app->intervalEdited(m_window.intervalText()); }
 
-void Win32View::recentMovesTriggered() { showRecentMoves(); }
+void Win32View::recentMovesTriggered() { showRecentMoves({}); }
 
 void Win32View::previewTriggered() { showPreviewWindow(); }
 
@@ -513,6 +529,14 @@ void Win32View::onTrayMessage(UINT mouseMessage) {
     } else if (mouseMessage == WM_RBUTTONUP) {
         BusyScope busy(m_trayBusy);
         showTrayMenu();
+    } else if (mouseMessage == NIN_BALLOONUSERCLICK) {
+        BusyScope busy(m_trayBusy);
+        if (m_balloonTellsNotice && m_latestNotice) {
+            m_app->showSortNoticeMoves(*m_latestNotice);
+        } else {
+            // The balloon of a waiting question: the window comes up with it in front.
+            m_app->restoreFromTray();
+        }
     }
 }
 
@@ -524,6 +548,11 @@ void Win32View::showTrayMenu() {
     // The entry can change behind the program's back (another tool, the user's own edit).
     CheckMenuItem(m_trayMenu.get(), kMenuAutostartCommand,
                   MF_BYCOMMAND | (Autostart::isEnabled() ? MF_CHECKED : MF_UNCHECKED));
+    // While a notice after sorting is the latest news, Undo names what it puts back.
+    const std::wstring undoItem =
+        m_latestNotice ? sortNoticeUndoItem(*m_latestNotice) : std::wstring(words(Text::MenuUndo));
+    ModifyMenuW(m_trayMenu.get(), kMenuUndoCommand, MF_BYCOMMAND | MF_STRING, kMenuUndoCommand,
+                undoItem.c_str());
     const UINT command = static_cast<UINT>(TrackPopupMenuEx(
         m_trayMenu.get(),
         TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, at.x, at.y,
@@ -537,9 +566,16 @@ void Win32View::showTrayMenu() {
     } else if (command == kMenuPreviewCommand) {
         showPreviewWindow();
     } else if (command == kMenuRecentMovesCommand) {
-        showRecentMoves();
+        showRecentMoves({});
     } else if (command == kMenuUndoCommand) {
-        m_app->undoLastSort();
+        if (m_latestNotice) {
+            // Taken, the notice is done with; while another undo runs it stays to be used.
+            if (m_app->undoSortNotice(*m_latestNotice) == app::Application::UndoRequest::Taken) {
+                m_latestNotice.reset();
+            }
+        } else {
+            m_app->undoLastSort();
+        }
     } else if (command == kMenuAutostartCommand) {
         toggleAutostart();
     } else if (command == kMenuOpenDropFolderCommand) {
@@ -562,7 +598,7 @@ void Win32View::toggleAutostart() {
     }
 }
 
-void Win32View::showRecentMoves() {
+void Win32View::showRecentMoves(std::vector<std::uint64_t> passes) {
     if (!m_app->journalFolder()) {
         return;
     }
@@ -578,9 +614,12 @@ void Win32View::showRecentMoves() {
     m_recentMoves->show();
     // Read afresh off the UI thread; the rows come through the application's posted task,
     // which runs only while the application (and so this view) is there.
-    m_app->readRecentMoves([this](app::RecentMoves moves) {
+    m_app->readRecentMoves([this, passes = std::move(passes)](app::RecentMoves moves) {
         if (m_recentMoves && !m_quitting) {
             m_recentMoves->setMoves(std::move(moves));
+            if (!passes.empty()) {
+                m_recentMoves->selectPasses(passes);
+            }
         }
     });
 }

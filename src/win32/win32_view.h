@@ -78,6 +78,8 @@ public:
     void showStatus(const std::string& text) override;
     void passFinished(const app::PassReport& report) override;
     void showPreview(const engine::Preview& preview) override;
+    void showSortNotice(const app::SortNotice& notice) override;
+    void showRecentMovesOf(const std::vector<std::uint64_t>& passes) override;
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
     void showPreferences(const app::Preferences& preferences) override;
@@ -115,8 +117,9 @@ private:
     void onTrayMessage(UINT mouseMessage);
     void showTrayMenu();
     void toggleAutostart();
-    // Opens "Recent Moves" on the journal as it is now; nothing when no journal is kept.
-    void showRecentMoves();
+    // Opens "Recent Moves" on the journal as it is now, at the newest row of `passes` when
+    // any is given; nothing when no journal is kept.
+    void showRecentMoves(std::vector<std::uint64_t> passes);
     // Opens "Preview" and looks at the drop folder afresh.
     void showPreviewWindow();
     // The settle time has passed since the preview's refresh was armed: it looks again once
@@ -154,6 +157,10 @@ private:
     std::unique_ptr<ClashWindow> m_clash;
     std::unique_ptr<RecentMovesWindow> m_recentMoves;
     std::unique_ptr<PreviewWindow> m_preview;
+    // The notice after sorting told last while the window is hidden: the tray menu's Undo
+    // takes back its passes until the window comes back or it is used.
+    std::optional<app::SortNotice> m_latestNotice;
+    bool m_balloonTellsNotice = false;  // the last balloon is m_latestNotice's, not a question's
     // A look of the open preview waits until the drop folder has been quiet since the last
     // arrival (while paused).
     bool m_previewRefreshArmed = false;

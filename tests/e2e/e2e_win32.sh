@@ -138,6 +138,62 @@ check "the tray icon appears after the first pass" poll 15 tray_up
 tray=$(visible_window '^Wine System Tray$')
 check "the main window stays hidden at start" test -z "$(visible_window '^Sortwick$')"
 
+# The tray menu: right-click, then a click on a row. The menu opens with its top-left
+# corner at the pointer; its rows are "&Settings", "&Open Drop Folder", "Sort &Now",
+# "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…", "&Undo Last Sort",
+# "Start at &Login", "No&tify After Sorting", a separator and "E&xit". (Their access keys
+# cannot be typed here: the keyboard stays with Wine's tray window, which belongs to another
+# process.)
+choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'S-TOP
+    click_in "$tray" 10 10 3
+    sleep 1
+    eval "$(xdotool getmouselocation --shell)"
+    xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
+}
+open_drop_folder_row=28
+pause_row=62
+preview_row=88
+recent_moves_row=105
+undo_row=122
+autostart_row=139
+exit_row=182
+
+# A pass while the window is hidden ends with a notice at the tray icon (a balloon, which
+# Wine's own tray window does not draw); a click on it (the shell's NIN_BALLOONUSERCLICK to
+# the icon's owner, posted here, as Wine's tray sends none) opens Recent Moves at that pass.
+echo "noticed" >"$drop/noticed.txt"
+noticed_sorted() { [[ -f $drop/Misc/noticed.txt ]]; }
+check "a file dropped while the window is hidden is sorted" poll 15 noticed_sorted
+tray_message=$((0x8002))
+balloon_click=$((0x405))
+probe post Sortwick.MainWindow $tray_message 1 $balloon_click
+moves_up() { [[ -n $(visible_window '^Recent Moves$') ]]; }
+check "a click on the balloon opens Recent Moves" poll 10 moves_up
+recent_list_id=1002
+selected_row() { probe selected Sortwick.RecentMoves $recent_list_id; }
+selected_is() { [[ $(selected_row) == *$'\t'"$1"$'\t'* ]]; }
+check "Recent Moves opens at the move the balloon told of" poll 10 selected_is noticed.txt
+activate "$(visible_window '^Recent Moves$')"
+keys Escape
+moves_gone() { [[ -z $(visible_window '^Recent Moves$') ]]; }
+check "Esc closes Recent Moves" poll 10 moves_gone
+# The tray menu's Undo names the pass of the notice and puts back just its file.
+click_in "$tray" 10 10 3
+sleep 1
+shot tray-menu-notice
+xdotool key Escape
+sleep 0.5
+choose_in_tray_menu $undo_row
+noticed_back() { [[ -f $drop/noticed.txt && ! -e $drop/Misc/noticed.txt ]]; }
+check "Undo in the tray menu puts back the file of the notice" poll 10 noticed_back
+check "the files of the first pass stay sorted" test -f "$drop/Misc/a.txt"
+undo_notice_up() { [[ -n $(visible_window '^Sortwick$') ]]; }
+check "a notice tells what the undo put back" poll 10 undo_notice_up
+activate "$(visible_window '^Sortwick$')"
+keys Return
+no_undo_notice() { [[ -z $(visible_window '^Sortwick$') ]]; }
+check "Enter closes it" poll 10 no_undo_notice
+
 # A double-click on the icon shows the window.
 click_in "$tray" 10 10 1 2
 window_up() { [[ -n $(visible_window '^Sortwick$') ]]; }
@@ -304,25 +360,6 @@ activate "$(visible_window '^Sortwick$')"
 keys alt+F4
 check "Alt+F4 hides it again" poll 10 window_gone
 
-# The tray menu: right-click, then a click on a row. The menu opens with its top-left
-# corner at the pointer; its rows are "&Settings", "&Open Drop Folder", "Sort &Now",
-# "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…", "&Undo Last Sort",
-# "Start at &Login", "No&tify After Sorting", a separator and "E&xit". (Their access keys
-# cannot be typed here: the keyboard stays with Wine's tray window, which belongs to another
-# process.)
-choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'S-TOP
-    click_in "$tray" 10 10 3
-    sleep 1
-    eval "$(xdotool getmouselocation --shell)"
-    xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
-}
-open_drop_folder_row=28
-pause_row=62
-preview_row=88
-recent_moves_row=105
-undo_row=122
-autostart_row=139
-exit_row=182
 
 # "&Undo Last Sort" puts back the files of the last pass and says so in a notice.
 choose_in_tray_menu $undo_row

@@ -12,6 +12,11 @@
 //   win32_probe shows CLASS TEXT status 0 when a visible child control has the text TEXT (or,
 //                                when TEXT ends with "*", a text that begins with the rest)
 //                                and lies wholly inside the window's client area
+//   win32_probe selected CLASS ID  the same for the selected rows alone
+//   win32_probe post CLASS MESSAGE WPARAM LPARAM
+//                                posts a message to the window of that class, shown or not
+//                                (what the shell sends a tray icon's owner, where Wine's tray
+//                                sends nothing)
 //   win32_probe record FILE ARG... appends its arguments, apart by tabs, as one line to FILE:
 //                                a stand-in for a program the shell starts (the folder's
 //                                open command), so the test sees what the shell was asked
@@ -98,8 +103,9 @@ private:
     void* m_address;
 };
 
-// The rows of the list view `list` in another process, one line each.
-bool printRows(HWND list) {
+// The rows of the list view `list` in another process, one line each; only the selected
+// ones with `selectedOnly`.
+bool printRows(HWND list, bool selectedOnly) {
     DWORD processId = 0;
     GetWindowThreadProcessId(list, &processId);
     const UniqueHandle process{
@@ -117,6 +123,11 @@ bool printRows(HWND list) {
     const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row) {
+        if (selectedOnly &&
+            (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
+             LVIS_SELECTED) == 0) {
+            continue;
+        }
         for (int column = 0; column < columns; ++column) {
             LVITEMW request{};
             request.iSubItem = column;
@@ -167,6 +178,15 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(log, "\n");
         std::fclose(log);
         return 0;
+    }
+    if (command == L"post" && argc >= 6) {
+        const HWND target = FindWindowW(argv[2], nullptr);
+        const auto number = [](const wchar_t* text) { return std::wcstoull(text, nullptr, 0); };
+        return target && PostMessageW(target, static_cast<UINT>(number(argv[3])),
+                                      static_cast<WPARAM>(number(argv[4])),
+                                      static_cast<LPARAM>(number(argv[5])))
+                   ? 0
+                   : 1;
     }
     const HWND window = visibleWindow(argv[2]);
     if (!window) {
@@ -229,9 +249,9 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%d\n", static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
         return 0;
     }
-    if (command == L"rows" && argc >= 4) {
+    if ((command == L"rows" || command == L"selected") && argc >= 4) {
         const HWND list = GetDlgItem(window, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
-        return list && printRows(list) ? 0 : 1;
+        return list && printRows(list, command == L"selected") ? 0 : 1;
     }
     std::fprintf(stderr, "unknown command\n");
     return 2;
