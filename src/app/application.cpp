@@ -403,8 +403,11 @@ void Application::start(const StartupPlaces& places) {
 
     // Only this copy runs now, so no save of another is under way.
     (void)settings::removeSaveLeftovers(m_settingsFs, m_settingsFolder);
+    // A start with no settings file anywhere is a first start: the starter groups sort the
+    // common kinds of files until the user makes (or deletes) groups of their own.
     const settings::LoadResult loaded =
-        settings::loadSettings(m_settingsFs, m_settingsFolder, m_groups, m_recheckSeconds);
+        settings::loadSettings(m_settingsFs, m_settingsFolder, m_groups, m_recheckSeconds,
+                               settings::NewFile::StarterGroups);
     m_view.groupsReset();
     if (!loaded.complete()) {
         // Saving over a file that could not be read whole would cost the user its groups.

@@ -172,14 +172,46 @@ LoadResult parseSettings(std::string_view bytes, common::GroupList& groups,
     return result;
 }
 
+const common::GroupList& starterGroups() {
+    static const common::GroupList groups = [] {
+        const std::pair<const char*, std::vector<const char*>> folders[] = {
+            {"Documents",
+             {"pdf", "doc", "docx", "odt", "rtf", "txt", "xls", "xlsx", "ods", "ppt", "pptx", "odp",
+              "csv", "epub"}},
+            {"Pictures",
+             {"jpg", "jpeg", "png", "gif", "bmp", "webp", "svg", "tif", "tiff", "heic"}},
+            {"Music", {"mp3", "flac", "ogg", "wav", "m4a", "aac", "opus", "wma"}},
+            {"Videos", {"mp4", "mkv", "avi", "mov", "webm", "wmv", "m4v", "mpg", "mpeg"}},
+            {"Archives", {"zip", "7z", "rar", "tar", "gz", "tgz", "bz2", "xz", "zst"}},
+        };
+        common::GroupList list;
+        for (const auto& [folder, extensions] : folders) {
+            for (const char* extension : extensions) {
+                list.push_back({extension, folder});
+            }
+        }
+        return list;
+    }();
+    return groups;
+}
+
 LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
-                        common::GroupList& groups, std::int32_t& recheckSeconds) {
+                        common::GroupList& groups, std::int32_t& recheckSeconds, NewFile newFile) {
     groups.clear();
     const std::string path = folder + kFileName;
     std::error_code error;
     std::string bytes;
+    bool created = false;
     if (!fs.entryExists(path)) {
-        error = fs.createEmptyFile(path);
+        if (newFile == NewFile::StarterGroups) {
+            // The starter groups are plain ASCII, so the format always holds them.
+            std::string starter;
+            (void)formatSettings(starterGroups(), std::to_string(kDefaultSeconds), starter);
+            error = fs.writeFileAtomic(path, starter);
+        } else {
+            error = fs.createEmptyFile(path);
+        }
+        created = !error;
     }
     if (!error) {
         // One byte more than is accepted tells an outsized file from one that fits.
@@ -196,7 +228,9 @@ LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
         failed.status = platform::Status::of(error);
         return failed;
     }
-    return parseSettings(bytes, groups, recheckSeconds);
+    LoadResult loaded = parseSettings(bytes, groups, recheckSeconds);
+    loaded.created = created;
+    return loaded;
 }
 
 SaveResult formatSettings(const common::GroupList& groups, std::string_view intervalText,

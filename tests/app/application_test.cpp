@@ -18,6 +18,7 @@
 #include "faulty_file_system.h"
 #include "platform/file_system.h"
 #include "scripted_view.h"
+#include "settings/settings_file.h"
 #include "temp_dir.h"
 
 namespace sortwick::app {
@@ -97,7 +98,27 @@ TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
     EXPECT_EQ(view.count(PassKind::Normal), 1u);
 }
 
-TEST_F(AppTest, FirstStartCreatesAnEmptySettingsFileAndUsesThirtySeconds) {
+TEST_F(AppTest, FirstStartWritesTheStarterGroupsShowsThemAndSortsByThem) {
+    put("report.PDF");
+    put("song.mp3");
+    put("notes.xyz");
+    start("");
+    EXPECT_EQ(app.groups(), settings::starterGroups());
+    EXPECT_EQ(std::count(view.calls.begin(), view.calls.end(), "groupsReset"), 1);
+    EXPECT_TRUE(settingsFile().starts_with("Timer,30\r\npdf,Documents\r\n"));
+    EXPECT_EQ(view.intervals, std::vector<std::string>{"30"});
+    EXPECT_TRUE(has("Documents/report.PDF"));
+    EXPECT_TRUE(has("Music/song.mp3"));
+    EXPECT_TRUE(has("Misc/notes.xyz"));
+    // They are groups like any other: deleting one saves the list without it.
+    app.deleteGroup(0, "30");
+    ASSERT_TRUE(view.settle());
+    EXPECT_FALSE(settingsFile().starts_with("Timer,30\r\npdf,"));
+    EXPECT_EQ(app.groups().size(), settings::starterGroups().size() - 1);
+}
+
+TEST_F(AppTest, EmptySettingsFileStaysEmptyAndGivesNoGroups) {
+    config.write("Settings.ini", "");
     start("");
     EXPECT_EQ(settingsFile(), "");
     EXPECT_TRUE(app.groups().empty());
@@ -746,6 +767,7 @@ TEST_F(AppTest, ExitDuringAQuestionTakesItAwayAndKeepsBothFiles) {
     put("Misc/report.txt", "old");
     put("X/report.txt", "new");
     put("Y/later.txt", "later");
+    config.write("Settings.ini", "Timer,30\r\n");
     app.start(places());
     ASSERT_TRUE(view.pumpUntil([&] { return !view.clashes.empty(); }));
     app.exit();
@@ -881,6 +903,7 @@ TEST_F(AppTest, JournalFaultComesThroughTheJournalsOwnFileSystem) {
         return platform::Status{EACCES, "Permission denied"};
     };
     put("a.txt");
+    config.write("Settings.ini", "Timer,30\r\n");
     app.start({desk.folder(), config.folder(), journal.folder() + "state" + platform::kSeparator});
     ASSERT_TRUE(view.settle());
     EXPECT_TRUE(has("Misc/a.txt"));

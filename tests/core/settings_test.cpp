@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -674,6 +675,91 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"NoUserFolderNamed", "nothing", false, true},
                       PlaceCase{"NoUserFolderButAFileBeside", "file", false, true}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// A first start is one with no Settings.ini beside the program and none in the per-user
+// folder: only then does the file begin with the starter groups.
+struct FirstStartCase {
+    const char* name;
+    std::optional<std::string> besideProgram;  // the file's content there, if any
+    std::optional<std::string> inUserFolder;
+    bool userFolderNamed;
+    bool starter;
+};
+
+void PrintTo(const FirstStartCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class FirstStart : public ::testing::TestWithParam<FirstStartCase> {};
+
+TEST_P(FirstStart, StarterGroupsOnlyWhenNoFileIsAnywhere) {
+    const FirstStartCase& c = GetParam();
+    const test::TempDir dir;
+    dir.mkdir("program");
+    if (c.besideProgram) {
+        dir.write("program/Settings.ini", *c.besideProgram);
+    }
+    if (c.inUserFolder) {
+        dir.write("user/Settings.ini", *c.inUserFolder);
+    }
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    const std::string folder = settingsFolder(
+        *fs, dir.folder() + "program",
+        c.userFolderNamed ? std::optional<std::string>(dir.folder() + "user") : std::nullopt);
+    GroupList groups;
+    std::int32_t seconds = 0;
+    const LoadResult loaded = loadSettings(*fs, folder, groups, seconds, NewFile::StarterGroups);
+    ASSERT_TRUE(loaded.complete()) << loaded.status.message;
+    EXPECT_EQ(loaded.created, c.starter);
+    EXPECT_EQ(seconds, 30);
+    if (c.starter) {
+        EXPECT_EQ(groups, starterGroups());
+        // Written as a save writes it, so the file reads back to the same list.
+        std::string saved;
+        ASSERT_TRUE(formatSettings(starterGroups(), "30", saved).ok());
+        EXPECT_EQ(std::filesystem::path(folder).parent_path().filename(),
+                  c.userFolderNamed ? "user" : "program");
+        std::string onDisk;
+        ASSERT_FALSE(fs->readFileStart(folder + kFileName, kMaxFileBytes, onDisk));
+        EXPECT_EQ(onDisk, saved);
+        EXPECT_TRUE(onDisk.starts_with("Timer,30\r\npdf,Documents\r\n")) << onDisk;
+    } else {
+        // A file that is there is never written, not even an empty one.
+        if (c.besideProgram) {
+            EXPECT_EQ(dir.read("program/Settings.ini"), *c.besideProgram);
+        } else {
+            EXPECT_FALSE(dir.exists("program/Settings.ini"));
+        }
+        if (c.inUserFolder) {
+            EXPECT_EQ(dir.read("user/Settings.ini"), *c.inUserFolder);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstStart,
+    ::testing::Values(
+        FirstStartCase{"NoFileAnywhere", std::nullopt, std::nullopt, true, true},
+        FirstStartCase{"NoFileAndNoUserFolder", std::nullopt, std::nullopt, false, true},
+        FirstStartCase{"EmptyFileInTheUserFolder", std::nullopt, "", true, false},
+        FirstStartCase{"GroupsInTheUserFolder", std::nullopt, "raw,Raw\r\n", true, false},
+        FirstStartCase{"EmptyFileBesideTheProgram", "", std::nullopt, true, false},
+        FirstStartCase{"FileBesideTheProgramAndInTheUserFolder", "x,X\r\n", "", true, false}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(StarterGroups, EveryKindHasItsFolderAndTheFormatHoldsThem) {
+    const GroupList& groups = starterGroups();
+    EXPECT_FALSE(firstUnsavableGroup(groups));
+    for (const char* folder : {"Documents", "Pictures", "Music", "Videos", "Archives"}) {
+        EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const common::Group& g) {
+            return g.folder == folder;
+        })) << folder;
+    }
+    // One group per extension: a second one for the same extension would never be used.
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        for (std::size_t j = i + 1; j < groups.size(); ++j) {
+            EXPECT_NE(groups[i].extension, groups[j].extension);
+        }
+    }
+}
 
 TEST(SettingsPlace, RelativeUserFolderIsNoPlace) {
     const test::TempDir dir;

@@ -31,6 +31,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 #include "recent_moves_window.h"
+#include "settings/settings_file.h"
 #include "temp_dir.h"
 #include "tray_icon.h"
 
@@ -84,8 +85,9 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // With `journal`, the moves are kept in a journal, as the program keeps them.
-    void start(const std::optional<std::string>& settings = std::nullopt, bool journal = false) {
+    // Writes config/Settings.ini with `settings` (none for a first start) and starts; with
+    // `journal`, the moves are kept in a journal, as the program keeps them.
+    void start(const std::optional<std::string>& settings = "Timer,30\r\n", bool journal = false) {
         if (settings) {
             dir.write("config/Settings.ini", *settings);
         }
@@ -227,6 +229,19 @@ private slots:
         QVERIFY(!s.view.quitStatus());
     }
 
+    void firstStartShowsTheStarterGroupsInTheList() {
+        Session s;
+        s.start(std::nullopt);
+        QVERIFY(s.waitForTheFirstPass());
+        const QStringList rows = s.rows();
+        QCOMPARE(rows.size(), static_cast<qsizetype>(sortwick::settings::starterGroups().size()));
+        QCOMPARE(rows.front(), QString("pdf/Documents"));
+        for (const char* row : {"jpg/Pictures", "mp3/Music", "mp4/Videos", "zip/Archives"}) {
+            QVERIFY2(rows.contains(QString::fromLatin1(row)), row);
+        }
+        QVERIFY(s.settingsText().starts_with("Timer,30\r\npdf,Documents\r\n"));
+    }
+
     void noDesktopIsToldAndEndsWithOne() {
         Session s;
         s.app.start(StartupPlaces{std::nullopt, s.dir.folder() + "config/", std::nullopt});
@@ -351,7 +366,7 @@ private slots:
         {
             Session s;
             s.view.setNotificationBus(bus.connect(QStringLiteral("view test client")));
-            s.start(std::nullopt, true);
+            s.start("Timer,30\r\n", true);
             QVERIFY(s.waitForTheFirstPass());
             s.dir.write(Session::drop("holiday.jpg"));
             s.app.sortNow();

@@ -86,7 +86,8 @@ public:
     Application& operator=(const Application&) = delete;
 
     // The start after the single-instance test: shows the desktop folder, makes the drop
-    // folder, loads the settings, shows the interval and runs the first pass; once that pass
+    // folder, loads the settings (a Settings.ini missing from `places.settingsFolder` is made
+    // with settings::starterGroups()), shows the interval and runs the first pass; once that pass
     // has ended the window goes into the tray. Without a desktop folder it says so, creates
     // nothing, and quits with status 1 once the user has read it. Only the first call counts.
     void start(const StartupPlaces& places);

@@ -59,6 +59,7 @@ struct LoadResult {
     LoadOutcome outcome = LoadOutcome::Loaded;
     std::size_t groupsInFile = 0;  // group records read, those past kMaxGroups included
     platform::Status status;       // Failed: the system's error
+    bool created = false;          // the file was missing and has been made
 
     // True when the list holds all the file holds. Otherwise a save would lose what the
     // list lacks: the caller tells the user and does not save over the file.
@@ -76,11 +77,25 @@ struct LoadResult {
 LoadResult parseSettings(std::string_view bytes, common::GroupList& groups,
                          std::int32_t& recheckSeconds);
 
-// parseSettings on "Settings.ini" in `folder` (a folder path ending in a separator). A
-// missing file is created empty (zero bytes). At most kMaxFileBytes + 1 bytes are read. On
-// Failed `groups` is left empty and `recheckSeconds` becomes 30 when it is 0.
+// The groups a first start offers, so that files go somewhere better than Misc before the
+// user has made groups of their own: the common extensions of documents, pictures, music,
+// videos and archives, each to the folder of that name, in list order.
+const common::GroupList& starterGroups();
+
+// What loadSettings makes of a missing file.
+enum class NewFile : std::uint8_t {
+    Empty,          // zero bytes: no groups
+    StarterGroups,  // the interval record "Timer,30" and starterGroups(), as a save writes them
+};
+
+// parseSettings on "Settings.ini" in `folder` (a folder path ending in a separator). Only a
+// missing file is created, as `newFile` says (StarterGroups written atomically, so a start cut
+// short leaves no half file); a file that is there, even an empty one, is only read. At most
+// kMaxFileBytes + 1 bytes are read. On Failed `groups` is left empty and `recheckSeconds`
+// becomes 30 when it is 0.
 LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
-                        common::GroupList& groups, std::int32_t& recheckSeconds);
+                        common::GroupList& groups, std::int32_t& recheckSeconds,
+                        NewFile newFile = NewFile::Empty);
 
 enum class SaveOutcome : std::uint8_t {
     Saved,
