@@ -293,6 +293,37 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>%1 zurückgelegt.</translation>
     </message>
     <message>
+        <source>%1: %2</source>
+        <comment>files put back: their names</comment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 and 1 other</source>
+        <comment>files put back: the first names</comment>
+        <translation>%1: %2 und 1 weitere</translation>
+    </message>
+    <message>
+        <source>%1: %2 and %3 others</source>
+        <comment>files put back: the first names</comment>
+        <translation>%1: %2 und %3 weitere</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Last Sort (nothing to undo)</source>
+        <translation>Letzte Sortierung &amp;rückgängig machen (nichts rückgängig zu machen)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Last Sort (1 file, %1)</source>
+        <translation>Letzte Sortierung &amp;rückgängig machen (1 Datei, %1)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Last Sort (%1 files, %2)</source>
+        <translation>Letzte Sortierung &amp;rückgängig machen (%1 Dateien, %2)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Last Sort</source>
+        <translation>Letzte Sortierung &amp;rückgängig machen</translation>
+    </message>
+    <message>
         <source>%1 could not be put back and stay where they are:</source>
         <translation>%1 konnten nicht zurückgelegt werden und bleiben, wo sie sind:</translation>
     </message>

@@ -766,6 +766,8 @@ void Application::onUndoDone(const UndoResult& result) {
     if (!takesCommands()) {
         return;
     }
+    // Whatever came of it, the next undo may take another sort now.
+    refreshUndoTarget();
     switch (result.status) {
         case UndoStatus::NothingToUndo:
             m_view.showNotice(notice::NothingToUndo{});
@@ -783,8 +785,49 @@ void Application::onUndoDone(const UndoResult& result) {
                 m_putBack = PutBackNews{result.report.putBack};
                 m_view.showPutBack(*m_putBack);
             }
-            m_view.showNotice(notice::UndoDone{result.report});
+            m_view.showNotice(notice::UndoDone{result.report, firstFilesPutBack(result)});
             return;
+    }
+}
+
+void Application::refreshUndoTarget() {
+    if (!m_journal || !takesCommands()) {
+        return;
+    }
+    if (m_undoTargetReading) {
+        m_undoTargetStale = true;
+        return;
+    }
+    if (!m_journalReading) {
+        m_journalReading = std::make_unique<TaskThread>();
+    }
+    m_undoTargetReading = true;
+    m_undoTargetStale = false;
+    const bool taken = m_journalReading->post([this, folder = m_journal->folder()] {
+        // What the worker buffered counts, as it does for the undo; the journal serialises
+        // its callers.
+        m_journal->flush();
+        UndoTarget target;
+        if (m_journal->unrecorded() == 0) {
+            const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+            target = undoTarget(*fs, folder);
+        }
+        m_view.post([this, alive = std::weak_ptr<int>(m_alive), target] {
+            if (!alive.lock()) {
+                return;
+            }
+            m_undoTargetReading = false;
+            if (!takesCommands()) {
+                return;
+            }
+            m_view.showUndoTarget(target);
+            if (m_undoTargetStale) {
+                refreshUndoTarget();
+            }
+        });
+    });
+    if (!taken) {
+        m_undoTargetReading = false;
     }
 }
 
@@ -961,6 +1004,9 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     if (m_phase == Phase::Starting) {
         m_phase = Phase::Running;
         hideWindow();
+        refreshUndoTarget();
+    } else if (news) {
+        refreshUndoTarget();
     }
 }
 

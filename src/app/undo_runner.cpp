@@ -61,6 +61,47 @@ bool leftSomething(const UndoResult& result) {
            report.changed + report.missing + report.placeTaken + report.refused + report.failed > 0;
 }
 
+UndoTarget undoTarget(platform::FileSystem& readerFs, const std::string& journalFolder) {
+    UndoTarget target;
+    engine::JournalReader reader(readerFs);
+    if (!reader.open(journalFolder) || reader.unreadableFiles() > 0) {
+        return target;
+    }
+    const std::optional<engine::SortToUndo> sort = reader.sortToUndo();
+    if (!sort) {
+        target.kind = UndoTarget::Kind::Nothing;
+    } else if (!sort->notRecorded) {
+        target.kind = UndoTarget::Kind::Sort;
+        target.pass = sort->pass;
+        target.time = sort->time;
+        target.files = sort->files;
+        target.resumed = sort->resumed;
+    }
+    return target;
+}
+
+std::vector<std::string> firstFilesPutBack(const UndoResult& result) {
+    std::vector<std::string> names;
+    for (const engine::UndoStep& step : result.report.steps) {
+        if (names.size() == notice::kUndoFilesNamed) {
+            break;
+        }
+        if (step.outcome != engine::UndoOutcome::PutBack ||
+            step.operation >= result.operations.size()) {
+            continue;
+        }
+        const engine::Operation& operation = result.operations[step.operation];
+        if (operation.kind == engine::OperationKind::FolderRemoved) {
+            continue;  // a folder made again is no file put back
+        }
+        // Back at `from`, under the name the file had before the pass.
+        const std::size_t slash = operation.from.rfind('/');
+        names.push_back(slash == std::string::npos ? operation.from
+                                                   : operation.from.substr(slash + 1));
+    }
+    return names;
+}
+
 UndoRunner::UndoRunner(engine::Engine& engine, engine::Journal& journal, std::string journalFolder,
                        platform::FileSystem& readerFs,
                        std::function<void(std::uint64_t pass)> stepsOf)

@@ -118,15 +118,37 @@ public:
         return n == 1 ? tr("1 file") : tr("%1 files").arg(QString::number(n));
     }
 
-    static QString undoReport(const engine::UndoReport& report) {
+    // "12 files: a.pdf, b.jpg, c.txt and 9 others", or the count alone without names.
+    static QString filesNamed(std::size_t count, const std::vector<std::string>& names) {
+        if (names.empty() || count == 0) {
+            return files(count);
+        }
+        QStringList shownNames;
+        for (const std::string& name : names) {
+            shownNames << shown(name);
+        }
+        const QString list = shownNames.join(QStringLiteral(", "));
+        const std::size_t others = count > names.size() ? count - names.size() : 0;
+        if (others == 0) {
+            return tr("%1: %2", "files put back: their names").arg(files(count), list);
+        }
+        return others == 1 ? tr("%1: %2 and 1 other", "files put back: the first names")
+                                 .arg(files(count), list)
+                           : tr("%1: %2 and %3 others", "files put back: the first names")
+                                 .arg(files(count), list, QString::number(others));
+    }
+
+    static QString undoReport(const engine::UndoReport& report,
+                              const std::vector<std::string>& firstFiles = {}) {
         if (report.noDropFolder) {
             return tr("The drop folder is not there, so nothing was put back.");
         }
+        const QString putBack = filesNamed(report.putBack, firstFiles);
         QString text = report.restored > 0
                            ? tr("Put back %1, and %2 that had been replaced came back from the "
                                 "trash.")
-                                 .arg(files(report.putBack), files(report.restored))
-                           : tr("Put back %1.").arg(files(report.putBack));
+                                 .arg(putBack, files(report.restored))
+                           : tr("Put back %1.").arg(putBack);
         if (report.resumed) {
             const QString clock = QDateTime::fromSecsSinceEpoch(report.resumed->passTime)
                                       .toString(QStringLiteral("HH:mm"));
@@ -295,7 +317,7 @@ QString NoticeWords::notice(const app::Notice& shown) {
             .arg(native(unreadable->folder));
     }
     if (const auto* undone = std::get_if<n::UndoDone>(&shown)) {
-        return undoReport(undone->report);
+        return undoReport(undone->report, undone->firstFiles);
     }
     if (const auto* problem = std::get_if<n::PreferencesProblem>(&shown)) {
         return preferencesProblem(*problem);
@@ -402,6 +424,34 @@ QString NoticeTexts::notice(const app::Notice& notice) { return NoticeWords::not
 
 QString NoticeTexts::undoReport(const engine::UndoReport& report) {
     return NoticeWords::undoReport(report);
+}
+
+bool NoticeTexts::isGoodNews(const app::Notice& notice) {
+    const auto* undone = std::get_if<app::notice::UndoDone>(&notice);
+    if (!undone) {
+        return false;
+    }
+    const engine::UndoReport& report = undone->report;
+    return !report.noDropFolder && !report.stopped &&
+           report.changed + report.missing + report.placeTaken + report.refused + report.failed ==
+               0;
+}
+
+QString NoticeTexts::undoAction(const app::UndoTarget& target) {
+    switch (target.kind) {
+        case app::UndoTarget::Kind::NotKnown:
+            break;
+        case app::UndoTarget::Kind::Nothing:
+            return tr("&Undo Last Sort (nothing to undo)");
+        case app::UndoTarget::Kind::Sort: {
+            const QString clock =
+                QDateTime::fromSecsSinceEpoch(target.time).toString(QStringLiteral("HH:mm"));
+            return target.files == 1 ? tr("&Undo Last Sort (1 file, %1)").arg(clock)
+                                     : tr("&Undo Last Sort (%1 files, %2)")
+                                           .arg(QString::number(target.files), clock);
+        }
+    }
+    return tr("&Undo Last Sort");
 }
 
 QString NoticeTexts::passNews(const app::PassNews& news) { return NoticeWords::passNews(news); }

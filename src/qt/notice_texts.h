@@ -19,6 +19,12 @@ public:
     static QString notice(const app::Notice& notice);
     // What an undo put back and what it could not.
     static QString undoReport(const engine::UndoReport& report);
+    // True for a notice that tells of a success only (an undo that put back all it took),
+    // shown with the information icon; every other notice is a warning.
+    static bool isGoodNews(const app::Notice& notice);
+    // The command "Undo Last Sort" with what it would take back: "&Undo Last Sort (12 files,
+    // 14:05)", the time in the local time zone; the bare command when that is not known.
+    static QString undoAction(const app::UndoTarget& target);
     // What a pass did in a few words ("Sorted 12 files at 14:05; 1 question"), the time in
     // the local time zone.
     static QString passNews(const app::PassNews& news);

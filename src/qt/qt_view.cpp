@@ -273,6 +273,10 @@ void QtView::openDropFolder() {
     }
 }
 
+void QtView::showUndoTarget(const app::UndoTarget& target) {
+    m_tray->setUndoText(NoticeTexts::undoAction(target));
+}
+
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
     QTimer::singleShot(delay, this, std::move(task));
 }
@@ -361,8 +365,9 @@ void QtView::showError(const app::ErrorReport& error) {
 }
 
 void QtView::showNotice(const app::Notice& notice) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Sortwick"),
-                                NoticeTexts::notice(notice), QMessageBox::Ok);
+    auto* box = new QMessageBox(
+        NoticeTexts::isGoodNews(notice) ? QMessageBox::Information : QMessageBox::Warning,
+        QStringLiteral("Sortwick"), NoticeTexts::notice(notice), QMessageBox::Ok);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [this] {

@@ -74,6 +74,7 @@ public:
     void showPreferences(const app::Preferences& preferences) override;
     void showSortNotice(const app::SortNotice& notice) override;
     void showRecentMovesOf(const std::vector<std::uint64_t>& passes) override;
+    void showUndoTarget(const app::UndoTarget& target) override;
     void showPreview(const engine::Preview& preview) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;

@@ -43,6 +43,7 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     recentMoves->setObjectName(QStringLiteral("recentMovesAction"));
     QAction* undo = m_menu->addAction(tr("&Undo Last Sort"));
     undo->setObjectName(QStringLiteral("undoAction"));
+    m_undoAction = undo;
     connect(recentMoves, &QAction::triggered, this, &TrayIcon::recentMovesRequested);
     connect(undo, &QAction::triggered, this, &TrayIcon::undoRequested);
     m_autostartAction = m_menu->addAction(tr("Start at &Login"));
@@ -143,6 +144,8 @@ void TrayIcon::setToolTip(const QString& text) {
         m_icon->setToolTip(text);
     }
 }
+
+void TrayIcon::setUndoText(const QString& text) { m_undoAction->setText(text); }
 
 bool TrayIcon::isShown() const { return m_icon && m_icon->isVisible(); }
 

@@ -59,6 +59,9 @@ public:
     // `icon` with a question badge in its lower right corner, at the sizes trays use.
     static QIcon withQuestionBadge(const QIcon& icon);
 
+    // The text of "&Undo Last Sort", which says what it would take back.
+    void setUndoText(const QString& text);
+
     // True while the icon is in the notification area.
     bool isShown() const;
 
@@ -111,6 +114,7 @@ private:
     QAction* m_autostartAction = nullptr;
     QAction* m_pauseAction = nullptr;
     QAction* m_notifyAction = nullptr;
+    QAction* m_undoAction = nullptr;
     QString m_toolTip;
     QIcon m_restingPicture;  // without the badge
     bool m_questionWaits = false;

@@ -52,6 +52,7 @@ public:
     std::vector<app::PassReport> reports;
     std::vector<app::TrayTip> tips;
     std::vector<app::Preferences> preferences;
+    std::vector<app::UndoTarget> undoTargets;
     std::vector<engine::Preview> previews;
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
@@ -142,6 +143,7 @@ public:
         calls.emplace_back("showPreferences");
         preferences.push_back(shown);
     }
+    void showUndoTarget(const app::UndoTarget& target) override { undoTargets.push_back(target); }
     void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }
     void showSortNotice(const app::SortNotice& notice) override {
         calls.emplace_back("showSortNotice");

@@ -103,6 +103,65 @@ TEST_F(UndoTest, EveryMoveIsJournaledAndUndoLastSortPutsTheTreeBack) {
     EXPECT_EQ(all.back().pass, sorted.front().pass);  // the undo is kept under its pass
 }
 
+// What the next Undo Last Sort would take is told after every sort and undo, so the command
+// can say it; an undo names the first files it put back.
+TEST_F(UndoTest, NextUndoIsToldAfterEachSortAndUndoNamesTheFirstFiles) {
+    start(state.folder());
+    const auto told = [this](std::size_t count) {
+        return view.pumpUntil([&] { return view.undoTargets.size() >= count; });
+    };
+    ASSERT_TRUE(told(1));
+    EXPECT_EQ(view.undoTargets.back().kind, UndoTarget::Kind::Nothing);
+
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.pdf"}) {
+        put(name, name);
+    }
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    ASSERT_TRUE(told(2));
+    const UndoTarget first = view.undoTargets.back();
+    EXPECT_EQ(first.kind, UndoTarget::Kind::Sort);
+    EXPECT_EQ(first.files, 5u);
+    EXPECT_GT(first.time, 0);
+
+    put("late.txt", "l");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    ASSERT_TRUE(told(3));
+    EXPECT_EQ(view.undoTargets.back().files, 1u);
+    EXPECT_GT(view.undoTargets.back().pass, first.pass);
+
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_TRUE(told(4));
+    ASSERT_FALSE(view.notices.empty());
+    const auto* undone = std::get_if<notice::UndoDone>(&view.notices.back());
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->firstFiles, std::vector<std::string>{"late.txt"});
+    // The next undo would take the older sort, and says so before it is asked.
+    EXPECT_EQ(view.undoTargets.back(), first);
+
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_TRUE(told(5));
+    undone = std::get_if<notice::UndoDone>(&view.notices.back());
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->report.putBack, 5u);
+    ASSERT_EQ(undone->firstFiles.size(), notice::kUndoFilesNamed);
+    for (const std::string& name : undone->firstFiles) {
+        EXPECT_TRUE(desk.exists("Sortwick/" + name)) << name;  // back under its own name
+    }
+    EXPECT_EQ(view.undoTargets.back().kind, UndoTarget::Kind::Nothing);
+}
+
+TEST_F(UndoTest, WithoutAJournalWhatAnUndoTakesIsNeverTold) {
+    put("a.txt", "a");
+    start(std::nullopt);
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(view.undoTargets.empty());
+}
+
 // An undo that ended halfway (the program was killed) left one file back and its mark of
 // begin: the next Undo Last Sort takes up the rest of that sort, not an older one, and says so.
 TEST_F(UndoTest, InterruptedUndoIsTakenUpAndSaidSo) {

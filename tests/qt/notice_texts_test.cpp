@@ -144,8 +144,18 @@ const std::vector<NoticeCase>& noticeCases() {
         {"group list full", n::GroupListFull{},
          "The group list is full (32767 groups); delete a group before adding another."},
         {"nothing to undo", n::NothingToUndo{}, "There is no sort to undo."},
-        {"undo done", n::UndoDone{undoReport(3, 0, 0, 0)}, "Put back 3 files."},
-        {"undo with restored and left", n::UndoDone{undoReport(1, 2, 1, 3)},
+        {"undo done", n::UndoDone{undoReport(3, 0, 0, 0), {}}, "Put back 3 files."},
+        {"undo names one", n::UndoDone{undoReport(1, 0, 0, 0), {"a.pdf"}},
+         "Put back 1 file: a.pdf."},
+        {"undo names all", n::UndoDone{undoReport(3, 0, 0, 0), {"a.pdf", "b.jpg", "c.txt"}},
+         "Put back 3 files: a.pdf, b.jpg, c.txt."},
+        {"undo names the first", n::UndoDone{undoReport(4, 0, 0, 0), {"a.pdf", "b.jpg", "c.txt"}},
+         "Put back 4 files: a.pdf, b.jpg, c.txt and 1 other."},
+        {"undo names the first of many",
+         n::UndoDone{undoReport(12, 1, 0, 0), {"a.pdf", "b.jpg", "c\nd.txt"}},
+         "Put back 12 files: a.pdf, b.jpg, c\\x0Ad.txt and 9 others, and 1 file that had been "
+         "replaced came back from the trash."},
+        {"undo with restored and left", n::UndoDone{undoReport(1, 2, 1, 3), {}},
          "Put back 1 file, and 2 files that had been replaced came back from the trash.\n\n4 "
          "could not be put back and stay where they are:\n- 1 changed since the sort\n- 3 no "
          "longer there"},
@@ -158,7 +168,7 @@ const std::vector<NoticeCase>& noticeCases() {
          "nothing was put back: Undo Last Sort never puts back an older sort in their place.\n\n"
          "To put back an older sort, choose it in Recent Moves. Once the journal records again, "
          "Undo Last Sort goes on with the sorts it recorded."},
-        {"undo taken up", n::UndoDone{resumedReport(57, 58)},
+        {"undo taken up", n::UndoDone{resumedReport(57, 58), {}},
          "The undo of the sort at 14:05 had been interrupted; this one took up the remaining 58 "
          "files.\n\nPut back 57 files."},
         {"folders too deep", n::FoldersTooDeep{"/home/ann/Desktop/Sortwick/a/b/", 200},
@@ -244,6 +254,54 @@ const std::vector<SortNoticeCase>& sortNoticeCases() {
     return cases;
 }
 
+// What Undo Last Sort would take back, as the tray menu says it.
+struct UndoActionCase {
+    const char* name;
+    app::UndoTarget target;
+    const char* english;
+};
+
+const std::vector<UndoActionCase>& undoActionCases() {
+    using Kind = app::UndoTarget::Kind;
+    const std::int64_t at = QDateTime(QDate::currentDate(), QTime(14, 5)).toSecsSinceEpoch();
+    static const std::vector<UndoActionCase> cases = {
+        {"not known", {Kind::NotKnown, 0, 0, 0, false}, "&Undo Last Sort"},
+        {"nothing", {Kind::Nothing, 0, 0, 0, false}, "&Undo Last Sort (nothing to undo)"},
+        {"one file", {Kind::Sort, 7, at, 1, false}, "&Undo Last Sort (1 file, 14:05)"},
+        {"many files", {Kind::Sort, 7, at, 12, true}, "&Undo Last Sort (12 files, 14:05)"},
+    };
+    return cases;
+}
+
+// Which notices tell of a success only, and so show the information icon.
+struct GoodNewsCase {
+    const char* name;
+    Notice notice;
+    bool good;
+};
+
+const std::vector<GoodNewsCase>& goodNewsCases() {
+    static const std::vector<GoodNewsCase> cases = [] {
+        engine::UndoReport noDrop;
+        noDrop.noDropFolder = true;
+        engine::UndoReport stopped = undoReport(2, 0, 0, 0);
+        stopped.stopped = true;
+        engine::UndoReport refused = undoReport(2, 0, 0, 0);
+        refused.refused = 1;
+        return std::vector<GoodNewsCase>{
+            {"all put back", n::UndoDone{undoReport(3, 1, 0, 0), {"a.txt"}}, true},
+            {"taken up and all put back", n::UndoDone{resumedReport(2, 2), {}}, true},
+            {"some changed", n::UndoDone{undoReport(3, 0, 1, 0), {}}, false},
+            {"some refused", n::UndoDone{refused, {}}, false},
+            {"stopped", n::UndoDone{stopped, {}}, false},
+            {"no drop folder", n::UndoDone{noDrop, {}}, false},
+            {"nothing to undo", n::NothingToUndo{}, false},
+            {"sorts not recorded", n::SortsNotRecorded{}, false},
+        };
+    }();
+    return cases;
+}
+
 class NoticeTextsTest : public QObject {
     Q_OBJECT
 
@@ -258,6 +316,30 @@ private slots:
         QFETCH(int, row);
         const NoticeCase& c = noticeCases().at(static_cast<std::size_t>(row));
         QCOMPARE(qt::NoticeTexts::notice(c.notice), QString::fromUtf8(c.english));
+    }
+
+    void undoActionSaysWhatItTakes_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < undoActionCases().size(); ++i) {
+            QTest::newRow(undoActionCases()[i].name) << static_cast<int>(i);
+        }
+    }
+    void undoActionSaysWhatItTakes() {
+        QFETCH(int, row);
+        const UndoActionCase& c = undoActionCases().at(static_cast<std::size_t>(row));
+        QCOMPARE(qt::NoticeTexts::undoAction(c.target), QString::fromUtf8(c.english));
+    }
+
+    void onlyAWholeUndoIsGoodNews_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < goodNewsCases().size(); ++i) {
+            QTest::newRow(goodNewsCases()[i].name) << static_cast<int>(i);
+        }
+    }
+    void onlyAWholeUndoIsGoodNews() {
+        QFETCH(int, row);
+        const GoodNewsCase& c = goodNewsCases().at(static_cast<std::size_t>(row));
+        QCOMPARE(qt::NoticeTexts::isGoodNews(c.notice), c.good);
     }
 
     void passNewsIsWorded_data() {
@@ -349,6 +431,9 @@ private slots:
         }
         for (const NewsCase& c : newsCases()) {
             QVERIFY2(qt::NoticeTexts::passNews(c.news) != QString::fromUtf8(c.english), c.name);
+        }
+        for (const UndoActionCase& c : undoActionCases()) {
+            QVERIFY2(qt::NoticeTexts::undoAction(c.target) != QString::fromUtf8(c.english), c.name);
         }
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
         const QString waits = qt::NoticeTexts::trayTip({true, news});

@@ -18,6 +18,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -704,6 +705,33 @@ private slots:
                  (QStringList{"Desktop/Sortwick/Misc/a.txt", "Desktop/Sortwick/Trip/a.txt"}));
         QCOMPARE(s.dir.read(Session::drop("Misc/a.txt")), std::string("old"));
         QCOMPARE(s.dir.read(Session::drop("Trip/a.txt")), std::string("new"));
+    }
+
+    void undoIsToldWithItsIconAndTheMenuSaysWhatItTakes() {
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        QAction* undo = s.view.tray().menu()->findChild<QAction*>("undoAction");
+        QVERIFY(undo);
+        const std::int64_t at = QDateTime(QDate::currentDate(), QTime(9, 30)).toSecsSinceEpoch();
+        s.view.showUndoTarget({sortwick::app::UndoTarget::Kind::Sort, 4, at, 12, false});
+        QCOMPARE(undo->text(), QString("&Undo Last Sort (12 files, 09:30)"));
+
+        sortwick::engine::UndoReport all;
+        all.putBack = 2;
+        s.view.showNotice(sortwick::app::notice::UndoDone{all, {"a.txt", "b.pdf"}});
+        sortwick::engine::UndoReport partly = all;
+        partly.changed = 1;
+        s.view.showNotice(sortwick::app::notice::UndoDone{partly, {"a.txt"}});
+        const QList<QMessageBox*> boxes = openBoxes("messageBox");
+        QCOMPARE(boxes.size(), 2);
+        QList<QMessageBox::Icon> icons;
+        for (QMessageBox* box : boxes) {
+            icons << box->icon();
+            QVERIFY2(box->text().startsWith("Put back 2 files: a."), qPrintable(box->text()));
+        }
+        std::sort(icons.begin(), icons.end());
+        QCOMPARE(icons, (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Warning}));
     }
 
     void errorBoxWordsTheFailure() {

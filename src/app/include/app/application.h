@@ -231,6 +231,9 @@ private:
     void onUndoDone(const UndoResult& result);
     void onPreviewDone(engine::Preview preview);
     void onClash(const engine::Clash& clash);
+    // Reads what Undo Last Sort would take back, off the UI thread, and tells the view; asked
+    // again while it reads, it reads once more when done.
+    void refreshUndoTarget();
     // Shows the box of `error` unless the same failure's box is still open.
     void showErrorOnce(const ErrorReport& error);
     // Validates `intervalText`, writes the settings file, then runs a recheck pass. False,
@@ -316,7 +319,9 @@ private:
     bool m_watching = false;
     bool m_watchLimitReached = false;
     bool m_settleTimerArmed = false;
-    bool m_undoOutstanding = false;  // an undo was taken and has not told its end yet
+    bool m_undoOutstanding = false;    // an undo was taken and has not told its end yet
+    bool m_undoTargetReading = false;  // refreshUndoTarget's reading runs
+    bool m_undoTargetStale = false;    // and the journal changed since it began
 };
 
 }  // namespace sortwick::app

@@ -189,10 +189,16 @@ struct SortsNotRecorded {
     bool operator==(const SortsNotRecorded&) const = default;
 };
 
+// How many files an UndoDone names.
+inline constexpr std::size_t kUndoFilesNamed = 3;
+
 // An undo ended: what it put back and what it could not (and, when it took up one that was
 // interrupted, which sort and how many files that one had left: report.resumed).
 struct UndoDone {
     engine::UndoReport report;
+    // The names the first files put back have again, in the order the undo took them (the
+    // newest move first), at most kUndoFilesNamed of them; report.putBack gives the count.
+    std::vector<std::string> firstFiles;
 
     bool operator==(const UndoDone& other) const;
 };
@@ -260,6 +266,24 @@ struct PutBackNews {
     std::size_t files = 0;
 
     bool operator==(const PutBackNews&) const = default;
+};
+
+// What Undo Last Sort would take back if asked now, so that the front ends can say so beside
+// the command and a second undo is never a surprise.
+struct UndoTarget {
+    enum class Kind : std::uint8_t {
+        NotKnown,  // no journal, or it cannot tell (unreadable, moves unrecorded): the undo
+                   // itself says why when asked
+        Nothing,   // no sort is left to undo
+        Sort,      // the sort of `pass`
+    };
+    Kind kind = Kind::NotKnown;
+    std::uint64_t pass = 0;
+    std::int64_t time = 0;  // when that sort ran: seconds since 1970-01-01 UTC
+    std::size_t files = 0;  // the files it would put back
+    bool resumed = false;   // it takes up an undo of that sort that was interrupted
+
+    bool operator==(const UndoTarget&) const = default;
 };
 
 // Something the user should know beside a pass, shown after it on the status line.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/notice.h"
 #include "engine/engine.h"
 #include "engine/operation.h"
 #include "platform/file_services.h"
@@ -79,6 +80,14 @@ private:
     platform::FileSystem& m_readerFs;
     std::function<void(std::uint64_t)> m_stepsOf;
 };
+
+// What an undo of the last sort would take back, from the journal in `journalFolder` read
+// through `readerFs` (reads only): NotKnown when the folder or a file of it cannot be read, or
+// when the last sort went unrecorded (the undo would refuse), else Nothing or the sort.
+UndoTarget undoTarget(platform::FileSystem& readerFs, const std::string& journalFolder);
+
+// The names the first files put back by `result` have again (UndoDone::firstFiles).
+std::vector<std::string> firstFilesPutBack(const UndoResult& result);
 
 // The undo when the program does not run (the command line, holding the single-instance
 // lock): an engine and a journal of its own over the drop folder of `desktopFolder` and the

@@ -74,6 +74,11 @@ public:
     // An undo put files back: the status line names them until a pass has news.
     virtual void showPutBack(const PutBackNews& putBack) = 0;
 
+    // What Undo Last Sort would take back now: told after the first pass, after every pass
+    // that moved anything and after every undo. A front end that words nothing beside the
+    // command leaves it.
+    virtual void showUndoTarget(const UndoTarget& target) { (void)target; }
+
     // The tray icon's tip.
     virtual void showTrayTip(const TrayTip& tip) = 0;
 
