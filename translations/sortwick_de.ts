@@ -895,6 +895,18 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>More Commands</source>
         <translation>Weitere Befehle</translation>
     </message>
+    <message>
+        <source>Start at &amp;Login</source>
+        <translation>Beim &amp;Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Undo Last Sort</source>
+        <translation>Letzte Sortierung rückgängig machen</translation>
+    </message>
 </context>
 <context>
     <name>sortwick::qt::PreviewModel</name>

@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -148,6 +149,17 @@ void MainWindow::buildLayout() {
     auto* deleteKey = new QShortcut(QKeySequence::Delete, m_groupView);
     deleteKey->setContext(Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &MainWindow::deleteTriggered);
+    // Enter on a row copies it back into the fields, as a double-click does. Not the view's
+    // `activated`, which some styles also send for a single click.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* enterKey = new QShortcut(key, m_groupView);
+        enterKey->setContext(Qt::WidgetShortcut);
+        connect(enterKey, &QShortcut::activated, this, [this] {
+            if (const QModelIndex current = m_groupView->currentIndex(); current.isValid()) {
+                emit rowDoubleClicked(current.row());
+            }
+        });
+    }
     QLabel* listLabel = makeLabel(tr("&File types to automatically move"));
     listLabel->setBuddy(m_groupView);
 
@@ -158,6 +170,12 @@ void MainWindow::buildLayout() {
     connect(m_intervalEdit, &QLineEdit::editingFinished, this,
             &MainWindow::intervalEditingFinished);
 
+    // The tray menu's check item, here too so that it can be reached from the keyboard.
+    m_autostartCheck = new QCheckBox(tr("Start at &Login"));
+    m_autostartCheck->setObjectName(QStringLiteral("autostartCheck"));
+    m_autostartCheck->setAccessibleName(tr("Start at Login"));
+    connect(m_autostartCheck, &QCheckBox::clicked, this, &MainWindow::autostartToggled);
+
     auto* intervalRow = new QHBoxLayout;
     intervalRow->addWidget(intervalLabel);
     intervalRow->addWidget(m_intervalEdit);
@@ -166,6 +184,7 @@ void MainWindow::buildLayout() {
     unitLabel->setBuddy(m_intervalEdit);
     intervalRow->addWidget(unitLabel);
     intervalRow->addStretch(1);
+    intervalRow->addWidget(m_autostartCheck);
 
     // A caption sits right above what it names; the groups of the window keep the
     // style's spacing between them.
@@ -211,6 +230,7 @@ void MainWindow::buildLayout() {
         }
     }
     setTabOrder(previous, m_intervalEdit);
+    setTabOrder(m_intervalEdit, m_autostartCheck);
 }
 
 QAction* MainWindow::addCommand(const char* name, const QString& text, const QString& tip,
@@ -272,6 +292,14 @@ void MainWindow::buildToolBar() {
     preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     addAction(preview);
     connect(preview, &QAction::triggered, this, &MainWindow::previewTriggered);
+    // Ctrl+Z: the window's own shortcut, so a text field with the focus keeps the key for
+    // undoing its typing (it claims it first) and a sort is never undone by a key meant for
+    // a field.
+    auto* undo = new QAction(tr("Undo Last Sort"), this);
+    undo->setObjectName(QStringLiteral("undoLastSortAction"));
+    undo->setShortcut(QKeySequence::Undo);
+    addAction(undo);
+    connect(undo, &QAction::triggered, this, &MainWindow::undoTriggered);
 }
 
 void MainWindow::fitToScreen() {
@@ -308,6 +336,8 @@ void MainWindow::setGroupFields(const QString& extension, const QString& folder)
 void MainWindow::setStatus(const QString& text) { m_statusLabel->setResult(text); }
 
 void MainWindow::showScanning(const QString& text) { m_statusLabel->showPassing(text); }
+
+void MainWindow::setAutostartChecked(bool checked) { m_autostartCheck->setChecked(checked); }
 
 QString MainWindow::intervalText() const { return m_intervalEdit->text(); }
 QString MainWindow::extensionText() const { return m_extensionEdit->text(); }

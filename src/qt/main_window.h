@@ -4,6 +4,7 @@
 
 class QAbstractItemModel;
 class QAction;
+class QCheckBox;
 class QLineEdit;
 class QToolBar;
 class QTreeView;
@@ -32,6 +33,8 @@ public:
     // does at the moment, only shown.
     void setStatus(const QString& text);
     void showScanning(const QString& text);
+    // The check of "Start at Login", as the autostart entry on disk stands.
+    void setAutostartChecked(bool checked);
 
     QString intervalText() const;
     QString extensionText() const;
@@ -59,7 +62,12 @@ signals:
     void moveTriggered();
     void trayTriggered();
     void exitTriggered();
+    // A double-click on a row, or Enter on the current row of the list.
     void rowDoubleClicked(int row);
+    // Ctrl+Z outside the text fields (there it undoes the typing): Undo Last Sort.
+    void undoTriggered();
+    // The user checked or cleared "Start at Login".
+    void autostartToggled(bool checked);
     void intervalEditingFinished();
     // The user's close: the close box, the window menu or Alt+F4.
     void closeRequested();
@@ -90,6 +98,7 @@ private:
     QLineEdit* m_folderEdit = nullptr;
     QTreeView* m_groupView = nullptr;
     StatusLabel* m_statusLabel = nullptr;
+    QCheckBox* m_autostartCheck = nullptr;
     bool m_closeAllowed = false;
 };
 

@@ -95,6 +95,10 @@ void QtView::connectWindow() {
                                     : tr("catches %1 waiting files").arg(QString::number(*caught)));
         }
     });
+    connect(&window, &MainWindow::undoTriggered, this, [&app] { app.undoLastSort(); });
+    connect(&window, &MainWindow::autostartToggled, m_tray.get(), &TrayIcon::setAutostart);
+    connect(m_tray.get(), &TrayIcon::autostartChecked, &window, &MainWindow::setAutostartChecked);
+    m_tray->updateAutostartCheck();
     connect(m_tray.get(), &TrayIcon::exitRequested, this,
             [&app] { app.closeRequested(app::CloseReason::ProgramExit); });
     connect(m_tray.get(), &TrayIcon::autostartFailed, this, [](const QString& message) {
@@ -386,6 +390,8 @@ void QtView::sendToTray() {
 }
 
 void QtView::restoreFromTray() {
+    // The entry can change behind the program's back while the window is hidden.
+    m_tray->updateAutostartCheck();
     m_tray->restore(*m_window);
     // An open question stays in front of the window, and has the keyboard.
     showQuestion();

@@ -61,12 +61,7 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     connect(exitAction, &QAction::triggered, this, &TrayIcon::exitRequested);
     // The entry can change behind the program's back (a settings tool, the user's shell).
     connect(m_menu, &QMenu::aboutToShow, this, &TrayIcon::updateAutostartCheck);
-    connect(m_autostartAction, &QAction::triggered, this, [this](bool checked) {
-        if (const std::optional<QString> failure = m_autostart.setEnabled(checked)) {
-            updateAutostartCheck();
-            emit autostartFailed(*failure);
-        }
-    });
+    connect(m_autostartAction, &QAction::triggered, this, &TrayIcon::setAutostart);
     updateAutostartCheck();
     m_waitForTray.setInterval(2000);
     connect(&m_waitForTray, &QTimer::timeout, this, &TrayIcon::checkForTray);
@@ -207,6 +202,18 @@ void TrayIcon::showPreferences(bool paused, bool notify) {
     m_notifyAction->setChecked(notify);
 }
 
-void TrayIcon::updateAutostartCheck() { m_autostartAction->setChecked(m_autostart.isEnabled()); }
+void TrayIcon::updateAutostartCheck() {
+    const bool enabled = m_autostart.isEnabled();
+    m_autostartAction->setChecked(enabled);
+    emit autostartChecked(enabled);
+}
+
+void TrayIcon::setAutostart(bool enabled) {
+    const std::optional<QString> failure = m_autostart.setEnabled(enabled);
+    updateAutostartCheck();
+    if (failure) {
+        emit autostartFailed(*failure);
+    }
+}
 
 }  // namespace sortwick::qt

@@ -82,8 +82,13 @@ public:
     // The checks of "&Pause Sorting" and "No&tify After Sorting".
     void showPreferences(bool paused, bool notify);
 
-    // Brings the check of "Start at &Login" in line with the entry on disk.
+    // Brings the check of "Start at &Login" in line with the entry on disk, and tells it
+    // (autostartChecked).
     void updateAutostartCheck();
+
+    // Writes (`enabled`) or removes the autostart entry, as "Start at &Login" does; a failure
+    // is told through autostartFailed and the check follows the entry on disk.
+    void setAutostart(bool enabled);
 
     // Whether the desktop has a notification area; tests replace the answer.
     static bool trayAvailable();
@@ -106,6 +111,8 @@ signals:
     void messageClicked();
     // "Start at &Login" could not write or remove the entry; `message` says which and why.
     void autostartFailed(const QString& message);
+    // The check of "Start at &Login", whenever it is brought in line with the disk.
+    void autostartChecked(bool checked);
 
 private:
     QSystemTrayIcon* m_icon = nullptr;

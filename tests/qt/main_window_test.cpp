@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,9 +250,9 @@ private slots:
         MainWindow window;
         showActive(window);
         // The focus chain, reduced to the controls that take part in it.
-        const QStringList controls{"groupView",  "extensionEdit", "folderEdit",
-                                   "saveButton", "deleteButton",  "moveButton",
-                                   "trayButton", "exitButton",    "intervalEdit"};
+        const QStringList controls{"groupView",    "extensionEdit", "folderEdit", "saveButton",
+                                   "deleteButton", "moveButton",    "trayButton", "exitButton",
+                                   "intervalEdit", "autostartCheck"};
         QStringList chain;
         QWidget* widget = child<QTreeView>(window, "groupView");
         do {
@@ -286,6 +287,7 @@ private slots:
         QTest::newRow("Alt+X: File Extension") << Qt::Key_X << "extensionEdit";
         QTest::newRow("Alt+N: Folder Name") << Qt::Key_N << "folderEdit";
         QTest::newRow("Alt+F: File types to automatically move") << Qt::Key_F << "groupView";
+        QTest::newRow("Alt+L: Start at Login") << Qt::Key_L << "autostartCheck";
     }
     void accessKeyOfACaptionFocusesItsControl() {
         QFETCH(Qt::Key, key);
@@ -300,7 +302,12 @@ private slots:
         QTest::keyClick(start, key, Qt::AltModifier);
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), control);
-        QVERIFY(signals_.fired().isEmpty());
+        if (control == "autostartCheck") {
+            // A check box's access key checks it too (a moment later, as a button is pressed).
+            QTRY_COMPARE(signals_.fired(), QStringList{"autostartToggled"});
+        } else {
+            QVERIFY(signals_.fired().isEmpty());
+        }
     }
 
     void toolbarButtonEmitsItsSignal_data() {
@@ -356,6 +363,77 @@ private slots:
         QCOMPARE(signals_.fired(), QStringList{"rowDoubleClicked"});
         QCOMPARE(signals_.spy("rowDoubleClicked").at(0).at(0).toInt(), row);
         QCOMPARE(window.selectedRow(), row);
+    }
+
+    void enterOnARowCopiesItAsADoubleClickDoes_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("row");
+        QTest::newRow("Return, first") << Qt::Key_Return << 0;
+        QTest::newRow("keypad Enter, last") << Qt::Key_Enter << 2;
+    }
+    void enterOnARowCopiesItAsADoubleClickDoes() {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, row);
+        const GroupList groups{{"txt", "Texts"}, {"pdf", "Docs"}, {"jpg", "Pictures"}};
+        GroupTableModel model(groups);
+        model.reset();
+        MainWindow window;
+        window.setGroupModel(&model);
+        showActive(window);
+        auto* view = child<QTreeView>(window, "groupView");
+        view->setFocus();
+        view->setCurrentIndex(model.index(row, 0));
+        WindowSignals signals_(window);
+        QTest::keyClick(view, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(signals_.fired(), QStringList{"rowDoubleClicked"});
+        QCOMPARE(signals_.spy("rowDoubleClicked").at(0).at(0).toInt(), row);
+    }
+
+    // Ctrl+Z is Undo Last Sort where no text field claims it for undoing its typing.
+    void ctrlZUndoesTheLastSortOutsideTheFields_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("fired");
+        QTest::newRow("list") << "groupView" << QStringList{"undoTriggered"};
+        QTest::newRow("toolbar") << "moveButton" << QStringList{"undoTriggered"};
+        QTest::newRow("check box") << "autostartCheck" << QStringList{"undoTriggered"};
+        QTest::newRow("extension") << "extensionEdit" << QStringList();
+        QTest::newRow("folder") << "folderEdit" << QStringList();
+        QTest::newRow("interval") << "intervalEdit" << QStringList();
+    }
+    void ctrlZUndoesTheLastSortOutsideTheFields() {
+        QFETCH(QString, control);
+        QFETCH(QStringList, fired);
+        MainWindow window;
+        showActive(window);
+        auto* widget = child<QWidget>(window, qPrintable(control));
+        widget->setFocus();
+        QCOMPARE(QApplication::focusWidget(), widget);
+        auto* edit = qobject_cast<QLineEdit*>(widget);
+        if (edit) {
+            QTest::keyClicks(edit, "7");
+        }
+        const QString typed = edit ? edit->text() : QString();
+        WindowSignals signals_(window);
+        QTest::keyClick(widget, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(signals_.fired(), fired);
+        if (edit) {
+            QCOMPARE(edit->text(), typed.chopped(1));  // the field undid its typing
+        }
+    }
+
+    void autostartCheckFollowsWhatItIsToldAndReportsTheUser() {
+        MainWindow window;
+        showActive(window);
+        auto* check = child<QCheckBox>(window, "autostartCheck");
+        QVERIFY(check);
+        WindowSignals signals_(window);
+        window.setAutostartChecked(true);
+        QVERIFY(check->isChecked());
+        QVERIFY(signals_.fired().isEmpty());  // told, not the user's doing
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Space);
+        QCOMPARE(signals_.fired(), QStringList{"autostartToggled"});
+        QCOMPARE(signals_.spy("autostartToggled").at(0).at(0).toBool(), false);
     }
 
     void returnSavesInTheGroupFieldsAndEndsEditingInTheInterval_data() {

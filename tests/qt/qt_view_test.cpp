@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -641,8 +642,20 @@ private slots:
         QVERIFY(QString::fromUtf8(entry.readAll())
                     .contains("\nExec=\"" + QCoreApplication::applicationFilePath() + "\"\n"));
         entry.close();
+        // The window's check box is the same setting, from the keyboard.
+        auto* check = s.view.window().findChild<QCheckBox*>("autostartCheck");
+        QVERIFY(check);
+        QVERIFY(check->isChecked());
+        check->click();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!check->isChecked());
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
+        check->click();
+        QVERIFY(item->isChecked());
+        QVERIFY(QFileInfo::exists(autostartEntry()));
         item->trigger();
         QVERIFY(!item->isChecked());
+        QVERIFY(!check->isChecked());
         QVERIFY(!QFileInfo::exists(autostartEntry()));
         QVERIFY(openBoxes("autostartBox").isEmpty());
         // The settings are none of its business.
@@ -732,6 +745,20 @@ private slots:
         }
         std::sort(icons.begin(), icons.end());
         QCOMPARE(icons, (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Warning}));
+    }
+
+    void ctrlZInTheWindowAsksForUndoLastSort() {
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        s.view.restoreFromTray();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view.window()));
+        QWidget* list = s.list();
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        // No journal is kept here, so there is nothing to undo, and the box says so.
+        QTRY_COMPARE(openBoxes("messageBox").size(), 1);
+        QCOMPARE(openBoxes("messageBox").front()->text(), QString("There is no sort to undo."));
     }
 
     void errorBoxWordsTheFailure() {
