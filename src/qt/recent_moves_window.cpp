@@ -9,9 +9,15 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -135,6 +141,7 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_filterEdit->setObjectName(QStringLiteral("filterEdit"));
     m_filterEdit->setPlaceholderText(tr("Filter by name"));
     m_filterEdit->setClearButtonEnabled(true);
+    m_filterEdit->setAccessibleName(tr("Filter by name"));
     connect(m_filterEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_model->setNameFilter(text);
         showCount();
@@ -146,6 +153,9 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAccessibleName(tr("Recent moves, newest first"));
+    // Tab goes on to the buttons; the arrow keys move between rows.
+    m_table->setTabKeyNavigation(false);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
@@ -156,6 +166,10 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Wind
         0, m_table->fontMetrics().horizontalAdvance(longestTime) +
                2 * m_table->fontMetrics().averageCharWidth() + 8);
     m_table->setWordWrap(false);
+    // A text too long for its column keeps both ends: the kind and the name's extension.
+    m_table->setTextElideMode(Qt::ElideMiddle);
+    // Only the rows in sight are measured, so 100,000 rows cost no more than a screenful.
+    m_table->horizontalHeader()->setResizeContentsPrecision(0);
 
     m_showButton = new QPushButton(tr("&Show in Folder"), this);
     m_showButton->setObjectName(QStringLiteral("showInFolderButton"));
@@ -178,14 +192,60 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     layout->addWidget(m_filterEdit);
     layout->addWidget(m_table, 1);
     layout->addLayout(buttons);
-    resize(720, 420);
+
+    // Esc and Ctrl+W close the window, wherever the focus is in it.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto* close = new QShortcut(key, this);
+        close->setContext(Qt::WindowShortcut);
+        connect(close, &QShortcut::activated, this, &QWidget::close);
+    }
+    fitToScreen();
+}
+
+void RecentMovesWindow::fitToScreen() {
+    QSize wanted(720, 420);
+    if (const QScreen* place = screen()) {
+        // The frame is known once the window has been shown; before that, room for a
+        // title bar and thin borders.
+        QSize frame = frameGeometry().size() - geometry().size();
+        if (frame.isEmpty()) {
+            const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+            frame = QSize(2 * border, titleBar + 2 * border);
+        }
+        wanted = wanted.boundedTo(place->availableGeometry().size() - frame);
+    }
+    resize(wanted);
+}
+
+void RecentMovesWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        fitToScreen();
+    }
+    QWidget::showEvent(event);
 }
 
 void RecentMovesWindow::showReading() { m_countLabel->setText(tr("Reading the journal…")); }
 
 void RecentMovesWindow::setMoves(app::RecentMoves moves) {
     m_model->setMoves(std::move(moves));
+    fitColumns();
     showCount();
+}
+
+void RecentMovesWindow::fitColumns() {
+    // Name and From as wide as the names in sight and their captions (in any language) ask,
+    // each within a quarter of the table, so that To keeps room for where the files went.
+    QHeaderView* header = m_table->horizontalHeader();
+    const int most = std::max(header->defaultSectionSize(), m_table->viewport()->width() / 4);
+    for (const int column : {1, 2}) {
+        const int wanted =
+            std::max(static_cast<const QAbstractItemView*>(m_table)->sizeHintForColumn(column),
+                     header->sectionSizeHint(column));
+        header->resizeSection(column, std::clamp(wanted, header->sectionSizeHint(column),
+                                                 std::max(most, header->sectionSizeHint(column))));
+    }
 }
 
 void RecentMovesWindow::showCount() {
@@ -243,16 +303,15 @@ void RecentMovesWindow::showInFolder() {
     const std::optional<std::string> place = moves.placeOf(static_cast<std::size_t>(*row));
     if (!place) {
         if (!moves.dropFolder().empty()) {
-            QDesktopServices::openUrl(
-                QUrl::fromLocalFile(QString::fromStdString(moves.dropFolder())));
+            openFolder(QString::fromStdString(moves.dropFolder()));
         }
         return;
     }
     const QString path = QString::fromStdString(*place);
-    const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+    const QString folder = QFileInfo(path).absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!QFileInfo::exists(path) || !bus.isConnected()) {
-        QDesktopServices::openUrl(folder);
+        openFolder(folder);
         return;
     }
     // A file manager that offers the freedesktop interface (Files, Dolphin, Nemo, Caja,
@@ -264,12 +323,31 @@ void RecentMovesWindow::showInFolder() {
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [folder](QDBusPendingCallWatcher* answered) {
+            [this, folder](QDBusPendingCallWatcher* answered) {
                 if (answered->isError()) {
-                    QDesktopServices::openUrl(folder);
+                    openFolder(folder);
                 }
                 answered->deleteLater();
             });
+}
+
+void RecentMovesWindow::openFolder(const QString& folder) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        sayNoFileManager(folder);
+    }
+}
+
+void RecentMovesWindow::sayNoFileManager(const QString& folder) {
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, windowTitle(),
+        tr("No file manager could be started to show the folder %1. Open it in a file manager "
+           "of your choice, or install one (such as Files or Thunar).")
+            .arg(QDir::toNativeSeparators(folder)),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("noFileManagerBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
 }
 
 }  // namespace sortwick::qt

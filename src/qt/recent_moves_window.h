@@ -68,11 +68,23 @@ public:
     RecentMovesModel& model() { return *m_model; }
     QTableView& table() { return *m_table; }
 
+    // Gives the window the size it asks for, within the screen it is on (less the window
+    // frame), so that at a large scale factor or on a small screen it never reaches past
+    // the screen. Called again before every show.
+    void fitToScreen();
+
 signals:
     // The user asks to undo the pass `pass`.
     void undoRequested(std::uint64_t pass);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Opens `folder` in the file manager; when none can, says so.
+    void openFolder(const QString& folder);
+    void sayNoFileManager(const QString& folder);
+    void fitColumns();
     void showInFolder();
     void showCount();
     std::optional<int> selectedRow() const;

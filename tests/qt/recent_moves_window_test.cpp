@@ -1,12 +1,18 @@
 #include "recent_moves_window.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -184,6 +190,130 @@ private slots:
         window.findChild<QPushButton*>(QStringLiteral("showInFolderButton"))->click();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.opened, QStringList{opened});
+    }
+
+    // From the keyboard: Tab leaves the table for the buttons and comes back round; Esc and
+    // Ctrl+W close the window wherever the focus is.
+    void keysMoveThroughTheWindowAndCloseIt_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focusAfter");  // empty: the window closes
+        QTest::newRow("Tab from the filter")
+            << "filterEdit" << int(Qt::Key_Tab) << 0 << "movesView";
+        QTest::newRow("Tab from the table")
+            << "movesView" << int(Qt::Key_Tab) << 0 << "showInFolderButton";
+        QTest::newRow("Tab from Show in Folder")
+            << "showInFolderButton" << int(Qt::Key_Tab) << 0 << "undoButton";
+        QTest::newRow("Tab from Undo") << "undoButton" << int(Qt::Key_Tab) << 0 << "filterEdit";
+        QTest::newRow("Shift+Tab from Show in Folder")
+            << "showInFolderButton" << int(Qt::Key_Backtab) << int(Qt::ShiftModifier)
+            << "movesView";
+        QTest::newRow("Esc in the table") << "movesView" << int(Qt::Key_Escape) << 0 << "";
+        QTest::newRow("Esc in the filter") << "filterEdit" << int(Qt::Key_Escape) << 0 << "";
+        QTest::newRow("Ctrl+W on a button")
+            << "undoButton" << int(Qt::Key_W) << int(Qt::ControlModifier) << "";
+        QTest::newRow("Ctrl+W in the table")
+            << "movesView" << int(Qt::Key_W) << int(Qt::ControlModifier) << "";
+    }
+    void keysMoveThroughTheWindowAndCloseIt() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focusAfter);
+        RecentMovesWindow window;
+        load(window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.table().selectRow(1);
+        auto* start = window.findChild<QWidget*>(from);
+        QVERIFY(start);
+        start->setFocus();
+        QCOMPARE(QApplication::focusWidget(), start);
+        QTest::keyClick(start, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        if (focusAfter.isEmpty()) {
+            QVERIFY(!window.isVisible());
+        } else {
+            QVERIFY(window.isVisible());
+            QVERIFY(QApplication::focusWidget());
+            QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+        }
+    }
+
+    void filterAndTableHaveNamesAndEveryCaptionFits_data() {
+        QTest::addColumn<bool>("german");
+        QTest::newRow("English") << false;
+        QTest::newRow("German") << true;
+    }
+    void filterAndTableHaveNamesAndEveryCaptionFits() {
+        QFETCH(bool, german);
+        QTranslator translator;
+        if (german) {
+            QVERIFY(translator.load(QLocale(QLocale::German, QLocale::Germany),
+                                    QStringLiteral("sortwick"), QStringLiteral("_"),
+                                    QStringLiteral(":/i18n")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto uninstall =
+            qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        RecentMovesWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        load(window);
+        // The names and where they came from are shown whole.
+        for (const int column : {1, 2}) {
+            QVERIFY(
+                window.table().horizontalHeader()->sectionSize(column) >=
+                static_cast<const QAbstractItemView&>(window.table()).sizeHintForColumn(column));
+        }
+        auto* filter = window.findChild<QLineEdit*>(QStringLiteral("filterEdit"));
+        QVERIFY(!filter->accessibleName().isEmpty());
+        QVERIFY(!window.table().accessibleName().isEmpty());
+        QHeaderView* header = window.table().horizontalHeader();
+        for (int column = 0; column < window.table().model()->columnCount(); ++column) {
+            const QString caption =
+                window.table().model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),
+                     qPrintable(caption));
+        }
+        QCOMPARE(window.table().model()->headerData(0, Qt::Horizontal).toString(),
+                 german ? QString("Zeit") : QString("Time"));
+    }
+
+    // The window never reaches past its screen, here the offscreen screen at the scale the
+    // test runs with (QT_SCALE_FACTOR=2 in one of its runs).
+    void windowFitsTheScreen() {
+        RecentMovesWindow window;
+        load(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(window.frameGeometry().width() <= screen.width() &&
+                     window.frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+    }
+
+    // With no file manager to hand (no handler, none on the PATH), Show in Folder says so.
+    void showInFolderWithoutAFileManagerSaysSo() {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "/nonexistent");
+        const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+        RecentMovesWindow window;
+        load(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.table().selectRow(0);
+        window.findChild<QPushButton*>(QStringLiteral("showInFolderButton"))->click();
+        auto* box = window.findChild<QMessageBox*>(QStringLiteral("noFileManagerBox"));
+        QVERIFY(box);
+        QVERIFY2(box->text().contains("/drop/ERR"), qPrintable(box->text()));
+        QVERIFY(box->isVisible());
     }
 
 private:
