@@ -1,6 +1,8 @@
 #include "tray_icon.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -15,6 +17,7 @@ namespace sortwick::qt {
 namespace {
 
 std::optional<bool> g_trayAvailableOverride;
+std::optional<bool> g_statusNotifierOverride;
 
 }  // namespace
 
@@ -81,6 +84,21 @@ bool TrayIcon::trayAvailable() {
 
 void TrayIcon::setTrayAvailableForTesting(bool available) { g_trayAvailableOverride = available; }
 
+bool TrayIcon::hostRecolours() {
+    if (g_statusNotifierOverride) {
+        return *g_statusNotifierOverride;
+    }
+    // A StatusNotifierItem host registers this watcher; without it Qt embeds the icon in an
+    // XEmbed tray.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher"));
+}
+
+void TrayIcon::setStatusNotifierHostForTesting(std::optional<bool> present) {
+    g_statusNotifierOverride = present;
+}
+
 void TrayIcon::hideIntoTray(QWidget& window) {
     if (!trayAvailable()) {
         // Hidden without an icon the program could never be reached again.
@@ -92,10 +110,14 @@ void TrayIcon::hideIntoTray(QWidget& window) {
     m_waitForTray.stop();
     if (!m_icon) {
         // A theme icon travels to a StatusNotifierItem host by its name, so the host can
-        // draw the symbolic form in its own colours.
+        // draw the symbolic form in its own colours. An XEmbed tray shows the pixels it is
+        // given, and the symbolic form's grey is all but lost on a light panel: it gets the
+        // colour icon. Qt picks the kind of host in the same way, when the icon is made.
         const QString appId = QString::fromLatin1(build::kAppId);
-        const QIcon picture = QIcon::fromTheme(appId + QStringLiteral("-symbolic"),
-                                               QIcon::fromTheme(appId, window.windowIcon()));
+        const QIcon colour = QIcon::fromTheme(appId, window.windowIcon());
+        const QIcon picture = hostRecolours()
+                                  ? QIcon::fromTheme(appId + QStringLiteral("-symbolic"), colour)
+                                  : colour;
         m_restingPicture = picture;
         m_icon = new QSystemTrayIcon(picture, this);
         m_icon->setToolTip(m_toolTip.isEmpty() ? window.windowTitle() : m_toolTip);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <optional>
 
 #include "autostart.h"
 
@@ -93,6 +94,12 @@ public:
     // Whether the desktop has a notification area; tests replace the answer.
     static bool trayAvailable();
     static void setTrayAvailableForTesting(bool available);
+
+    // Whether the notification area recolours the icons it is given: a StatusNotifierItem
+    // host (org.kde.StatusNotifierWatcher on the session bus) gets the symbolic icon, an
+    // XEmbed tray the colour one. Tests replace the answer; nothing asks the bus again.
+    static bool hostRecolours();
+    static void setStatusNotifierHostForTesting(std::optional<bool> present);
 
 signals:
     void restoreRequested();

@@ -5,17 +5,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTranslator>
 #include <QWidget>
 #include <QtTest>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "autostart.h"
+#include "build_info.h"
 #include "main_window.h"
 #include "temp_dir.h"
 
@@ -78,6 +82,50 @@ private slots:
     void cleanup() {
         // Every case starts without an entry.
         QVERIFY(!autostart().setEnabled(false));
+    }
+
+    // A tray that recolours icons (StatusNotifierItem) gets the symbolic icon by its name; an
+    // XEmbed tray, which shows the pixels as they are, the colour one.
+    void iconSuitsTheKindOfTray_data() {
+        QTest::addColumn<bool>("statusNotifier");
+        QTest::addColumn<QString>("icon");
+        const QString appId = QString::fromLatin1(sortwick::qt::build::kAppId);
+        QTest::newRow("XEmbed gets the colour icon") << false << appId;
+        QTest::newRow("StatusNotifierItem gets the symbolic icon")
+            << true << appId + QStringLiteral("-symbolic");
+    }
+    void iconSuitsTheKindOfTray() {
+        QFETCH(bool, statusNotifier);
+        QFETCH(QString, icon);
+        // A theme of its own that has both forms, as the installed hicolor theme has.
+        const TempDir themes;
+        const std::string appId = sortwick::qt::build::kAppId;
+        themes.write("test/index.theme",
+                     "[Icon Theme]\nName=test\nDirectories=apps\n\n[apps]\nSize=32\n"
+                     "Type=Scalable\nMinSize=8\nMaxSize=512\n");
+        QFile svg(QStringLiteral(":/sortwick/sortwick.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const std::string picture = svg.readAll().toStdString();
+        themes.write("test/apps/" + appId + ".svg", picture);
+        themes.write("test/apps/" + appId + "-symbolic.svg", picture);
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
+        QIcon::setThemeSearchPaths({QString::fromStdString(themes.folder())});
+        QIcon::setThemeName(QStringLiteral("test"));
+        const auto restore = qScopeGuard([searchPaths, themeName] {
+            QIcon::setThemeSearchPaths(searchPaths);
+            QIcon::setThemeName(themeName);
+            TrayIcon::setStatusNotifierHostForTesting(std::nullopt);
+        });
+
+        TrayIcon::setTrayAvailableForTesting(true);
+        TrayIcon::setStatusNotifierHostForTesting(statusNotifier);
+        TrayIcon tray(autostart());
+        QWidget window;
+        window.setWindowTitle("Sortwick");
+        tray.hideIntoTray(window);
+        QVERIFY(tray.isShown());
+        QCOMPARE(tray.picture().name(), icon);
     }
 
     void withoutANotificationAreaTheWindowIsMinimisedNotHidden_data() {
