@@ -182,6 +182,10 @@ public:
     platform::OpenResult makeFolder(const platform::Folder& f, std::string_view n) override {
         return m_real.makeFolder(f, n);
     }
+    platform::OpenResult makeListedMissingFolder(const platform::Folder& f,
+                                                 std::string_view n) override {
+        return m_real.makeListedMissingFolder(f, n);
+    }
     std::error_code list(const platform::Folder& f, std::vector<platform::Entry>& e) override {
         return m_real.list(f, e);
     }

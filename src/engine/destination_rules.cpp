@@ -240,7 +240,22 @@ const platform::Folder* Sorter::folderAt(std::string_view relative, FolderCache&
         name = relative.substr(last + 1);
     }
     platform::Folder folder;
-    if (parent != nullptr) {
+    if (parent == &m_drop && m_dropListing) {
+        // The pass's own listing tells whether the folder is there, in which case, so the
+        // drop folder is not listed again to find it.
+        std::optional<platform::OpenResult> opened;
+        if (const std::optional<std::string> spelled = m_dropListing->find(name)) {
+            opened = make ? m_fs.makeFolder(*parent, *spelled) : m_fs.openFolder(*parent, *spelled);
+        } else if (make) {
+            opened = m_fs.makeListedMissingFolder(*parent, name);
+            if (opened->outcome == platform::OpenOutcome::Opened) {
+                m_dropListing->add(std::string(name));
+            }
+        }
+        if (opened && opened->outcome == platform::OpenOutcome::Opened) {
+            folder = std::move(opened->folder);
+        }
+    } else if (parent != nullptr) {
         platform::OpenResult opened =
             make ? m_fs.makeFolder(*parent, name) : m_fs.openFolder(*parent, name);
         if (opened.outcome == platform::OpenOutcome::Opened) {
@@ -291,7 +306,25 @@ bool Sorter::isKeptFolder(std::string_view relative) {
     return m_groupIndex->keeps(platform::upperCase(relative));
 }
 
+std::optional<std::string> Sorter::ListedFolders::find(std::string_view name) const {
+    if (const auto exact = names.find(std::string(name)); exact != names.end()) {
+        return *exact;
+    }
+    if (const auto other = byUpperCase.find(platform::upperCase(name));
+        other != byUpperCase.end()) {
+        return other->second;
+    }
+    return std::nullopt;
+}
+
+void Sorter::ListedFolders::add(std::string name) {
+    // emplace keeps the first in listing order, as the file system's own search would.
+    byUpperCase.emplace(platform::upperCase(name), name);
+    names.insert(std::move(name));
+}
+
 void Sorter::clearPassCaches() {
+    m_dropListing.reset();
     m_folders.clear();
     m_nextNumber.clear();
     m_knownClashes.reset();

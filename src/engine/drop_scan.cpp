@@ -79,6 +79,15 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
         }
         std::sort(downloads.begin(), downloads.end());
 
+        if (&folder == &m_drop) {
+            ListedFolders& listed = m_dropListing.emplace();
+            for (const platform::Entry& entry : entries) {
+                if (entry.kind == platform::EntryKind::Folder) {
+                    listed.add(entry.name);
+                }
+            }
+        }
+
         const auto index = static_cast<std::uint32_t>(files.folders.size());
         bool anyFile = false;
         for (platform::Entry& entry : entries) {

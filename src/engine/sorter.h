@@ -307,6 +307,19 @@ private:
     // The positions in the pass's list of the files known to clash, in order; looked up at
     // the first clash (laterClashes).
     std::optional<std::vector<std::size_t>> m_knownClashes;
+    // The folders the scan's listing of the drop folder found, for the pass it serves: each
+    // name as spelled on disk, and the first in listing order of each upper-case name. The
+    // destinations in the drop folder are looked up here, whatever their case, so the pass
+    // lists the drop folder once. Nothing while the pass has not listed it (a recheck).
+    struct ListedFolders {
+        std::unordered_set<std::string> names;
+        std::unordered_map<std::string, std::string> byUpperCase;
+        // The on-disk name of the folder `name` in any case, `name` itself first; nothing
+        // when the listing found none.
+        std::optional<std::string> find(std::string_view name) const;
+        void add(std::string name);
+    };
+    std::optional<ListedFolders> m_dropListing;
     // Held for an undo: folders by their path relative to the drop folder ("/" between levels).
     std::unordered_map<std::string, platform::Folder, TextHash, std::equal_to<>> m_undoFolders;
 

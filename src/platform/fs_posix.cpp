@@ -182,6 +182,21 @@ public:
         return openResult(std::move(folder), error);
     }
 
+    OpenResult makeListedMissingFolder(const Folder& parent, std::string_view name) override {
+        if (!isValidName(name)) {
+            return openResult({}, EINVAL);
+        }
+        const std::string exact(name);
+        Folder folder;
+        if (::mkdirat(fdOf(parent), exact.c_str(), 0777) == 0) {
+            m_case.noteCreated(fdOf(parent), exact);
+        } else if (errno != EEXIST) {
+            return openResult({}, errno);
+        }
+        const int error = openAt(parent, exact, folder);
+        return openResult(std::move(folder), error);
+    }
+
     std::error_code list(const Folder& folder, std::vector<Entry>& entries) override {
         // A descriptor of its own, so the listing's position is not shared with the held one.
         return listAt(Fd(::openat(fdOf(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);

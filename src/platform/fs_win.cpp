@@ -307,6 +307,11 @@ public:
         return holdFolder(path);
     }
 
+    // Windows finds a name whatever its case by itself: no search is ever made.
+    OpenResult makeListedMissingFolder(const Folder& parent, std::string_view name) override {
+        return makeFolder(parent, name);
+    }
+
     std::error_code list(const Folder& folder, std::vector<Entry>& entries) override {
         return listPath(folder.path(), entries);
     }

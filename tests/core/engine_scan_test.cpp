@@ -260,5 +260,56 @@ TEST_F(EngineScan, UnexpectedRemovalFailureIsShownAndTheScanGoesOn) {
     EXPECT_FALSE(has("B"));
 }
 
+// The drop folder is listed once a pass, and once a preview: the scan's listing also finds the
+// destination folders whatever their case, where a file system that tells case apart would
+// list the folder again to look for each one missing under its own spelling.
+struct OneListingCase {
+    const char* name;
+    std::vector<std::string> folders;  // there before the pass
+    std::string misc;                  // where a file of no group goes
+    std::string documents;             // where a PDF goes
+};
+
+class OneListing : public test::DropFolderTest,
+                   public ::testing::WithParamInterface<OneListingCase> {
+protected:
+    // The listings of the drop folder while `work` runs: its own, and the searches by case.
+    template <typename Work>
+    int listingsOf(Work work) {
+        int listings = 0;
+        const auto count = [&](const std::string& folder) { listings += folder == drop ? 1 : 0; };
+        fs.beforeList = count;
+        fs.onCaseSearch = count;
+        work();
+        fs.beforeList = nullptr;
+        fs.onCaseSearch = nullptr;
+        return listings;
+    }
+};
+
+TEST_P(OneListing, DropFolderIsListedOnceAPass) {
+    for (const std::string& folder : GetParam().folders) {
+        desk.mkdir("Sortwick/" + folder);
+    }
+    useGroups({{"pdf", "Documents"}});
+    put("a.txt");
+    put("b.pdf");
+    put("X/c.txt");
+
+    EXPECT_EQ(listingsOf([&] { (void)engine.preview(engine.previewTicket()); }), 1);
+    EXPECT_EQ(listingsOf([&] { sort(); }), 1);
+    EXPECT_TRUE(has(GetParam().misc + "/a.txt"));
+    EXPECT_TRUE(has(GetParam().misc + "/c.txt"));
+    EXPECT_TRUE(has(GetParam().documents + "/b.pdf"));
+    EXPECT_FALSE(has("X"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, OneListing,
+    ::testing::Values(OneListingCase{"Missing", {}, "Misc", "Documents"},
+                      OneListingCase{"InAnotherCase", {"MISC", "documents"}, "MISC", "documents"},
+                      OneListingCase{"AsSpelled", {"Misc", "Documents"}, "Misc", "Documents"}),
+    [](const ::testing::TestParamInfo<OneListingCase>& param) { return param.param.name; });
+
 }  // namespace
 }  // namespace sortwick::engine

@@ -21,7 +21,8 @@ public:
 
     explicit FaultyFileSystem(platform::FileSystem& real) : m_real(real) {}
 
-    Hook onCreateFolder;  // createFolder, and makeFolder whether or not the folder exists
+    Hook
+        onCreateFolder;  // createFolder, and both makeFolder calls whether or not the folder exists
     Hook onRemoveFolder;
     Hook onReadFile;  // also asked by readFileStart and readFileEnd
     Hook onWriteFileAtomic;
@@ -33,20 +34,33 @@ public:
     // Called before every listing, with the folder's path, for faults such as a file that
     // vanishes meanwhile.
     std::function<void(const std::string& folder)> beforeList;
+    // Called with the parent's path before a lookup of a sub-folder by name (openFolder,
+    // makeFolder) that no folder of exactly that name answers: on a file system that tells
+    // case apart, the real one then lists the parent to find the name in another case.
+    std::function<void(const std::string& folder)> onCaseSearch;
 
     platform::OpenResult openFolder(const std::string& path) override {
         return m_real.openFolder(path);
     }
     platform::OpenResult openFolder(const platform::Folder& parent,
                                     std::string_view name) override {
+        noteCaseSearch(parent, name);
         return m_real.openFolder(parent, name);
     }
     platform::OpenResult makeFolder(const platform::Folder& parent,
                                     std::string_view name) override {
+        noteCaseSearch(parent, name);
         if (auto status = ask(onCreateFolder, parent.path() + std::string(name))) {
             return platform::OpenResult{{}, platform::OpenOutcome::Failed, status->error()};
         }
         return m_real.makeFolder(parent, name);
+    }
+    platform::OpenResult makeListedMissingFolder(const platform::Folder& parent,
+                                                 std::string_view name) override {
+        if (auto status = ask(onCreateFolder, parent.path() + std::string(name))) {
+            return platform::OpenResult{{}, platform::OpenOutcome::Failed, status->error()};
+        }
+        return m_real.makeListedMissingFolder(parent, name);
     }
     std::error_code list(const platform::Folder& folder,
                          std::vector<platform::Entry>& entries) override {
@@ -125,6 +139,16 @@ public:
     }
 
 private:
+    void noteCaseSearch(const platform::Folder& parent, std::string_view name) {
+        // Something that is no regular file has the name: a folder (or a link, which is
+        // searched past as well, but no test here needs that told apart).
+        const bool folderThere =
+            m_real.entryExists(parent, name) && !m_real.fileInfo(parent, name).has_value();
+        if (onCaseSearch && !folderThere) {
+            onCaseSearch(parent.path());
+        }
+    }
+
     static std::optional<platform::Status> ask(const Hook& hook, const std::string& path) {
         return hook ? hook(path) : std::nullopt;
     }

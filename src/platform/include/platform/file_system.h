@@ -199,6 +199,12 @@ public:
     // case. NotAFolder when a file or a link has the name (nothing is created then).
     virtual OpenResult makeFolder(const Folder& parent, std::string_view name) = 0;
 
+    // makeFolder for a caller whose own listing of `parent`, made since it last changed,
+    // found no folder of that name in any case: the folder is made as `name` spells it and
+    // no search by case is made, so `parent` is not listed a second time. A folder of
+    // exactly that name made meanwhile is held; NotAFolder when a file or a link has it.
+    virtual OpenResult makeListedMissingFolder(const Folder& parent, std::string_view name) = 0;
+
     // Appends the entries of `folder` to `entries` in the file system's order, without "."
     // and "..". On failure appends nothing and returns the error.
     virtual std::error_code list(const Folder& folder, std::vector<Entry>& entries) = 0;
