@@ -437,7 +437,9 @@ void Application::start(const StartupPlaces& places) {
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
     if (drop.ready) {
-        startWatching();
+        // The root alone for now: the first pass's scan lists the tree, and its stray
+        // folders are watched once it has ended, so the drop folder is listed once.
+        startWatching(true);
     }
     if (places.journalFolder) {
         m_journal = std::make_unique<engine::Journal>(*m_journalFs);
@@ -954,6 +956,12 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
     }
+    if (m_watchingRootOnly && m_watching && summary.kind != engine::PassKind::RecheckMisc) {
+        m_watchingRootOnly = false;
+        if (m_watcher->watchListed(summary.strayFolders)) {
+            arrived();  // a file came into one of them before its watch was there
+        }
+    }
     // A pass that waits still finds the folders let go.
     if (m_watching && m_passesOutstanding == 0) {
         m_watcher->afterPass();
@@ -1055,13 +1063,15 @@ void Application::handGroupsToEngine() {
     }
 }
 
-void Application::startWatching() {
+void Application::startWatching(bool rootOnly) {
     if (!m_watcher || !takesCommands()) {
         return;
     }
     const KeptFolders kept(m_groups);
-    m_watching = m_watcher->watch(
-        m_engine->dropFolder(), [kept](std::string_view relative) { return kept.keeps(relative); });
+    auto isKept = [kept](std::string_view relative) { return kept.keeps(relative); };
+    m_watching = rootOnly ? m_watcher->watchRoot(m_engine->dropFolder(), std::move(isKept))
+                          : m_watcher->watch(m_engine->dropFolder(), std::move(isKept));
+    m_watchingRootOnly = m_watching && rootOnly;
     m_view.watchHandle(m_watching ? m_watcher->waitHandle() : -1);
 }
 
@@ -1097,9 +1107,12 @@ void Application::watcherReady() {
         startWatching();
         return;
     }
-    if (!news.activity) {
-        return;
+    if (news.activity) {
+        arrived();
     }
+}
+
+void Application::arrived() {
     m_lastArrival = m_clock();
     if (!m_settleTimerArmed) {
         m_settleTimerArmed = true;

@@ -149,13 +149,14 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
     }
 }
 
-void Sorter::removeEmptiedStrays(const FileList& files) {
+std::vector<std::string> Sorter::removeEmptiedStrays(const FileList& files) {
     // A folder held open cannot be removed on Windows: the source folder is let go first.
     m_source = platform::Folder();
     m_sourceIndex.reset();
+    std::vector<std::string> staying;
     const platform::Folder* drop = heldDropFolder();
     if (drop == nullptr) {
-        return;
+        return staying;
     }
     // The parent of the folder being removed, level by level from the drop folder without
     // following a link; the levels the previous folder shared are kept, never the folder
@@ -165,7 +166,7 @@ void Sorter::removeEmptiedStrays(const FileList& files) {
     held.reserve(kMaxFolderDepth + 1);
     for (const std::vector<std::string>& levels : files.strays) {
         if (stopRequested()) {
-            return;
+            return {};
         }
         const std::size_t parentDepth = levels.size() - 1;
         std::size_t shared = 0;
@@ -185,15 +186,18 @@ void Sorter::removeEmptiedStrays(const FileList& files) {
             held.push_back(std::move(opened.folder));
         }
         if (held.size() < parentDepth) {
-            continue;
+            continue;  // gone with a level above it, or no longer reached without a link
         }
         if (removeFolderQuietly(held.empty() ? *drop : held.back(), levels.back())) {
             Operation removed;
             removed.kind = OperationKind::FolderRemoved;
             removed.from = joined(levels, '/');
             m_observer.operationDone(removed);
+        } else {
+            staying.push_back(joined(levels, '/'));
         }
     }
+    return staying;
 }
 
 bool Sorter::removeFolderQuietly(const platform::Folder& parent, std::string_view name) {

@@ -84,7 +84,7 @@ PassSummary Sorter::runPass(PassKind kind) {
         }
     }
     if (!stopRequested()) {
-        removeEmptiedStrays(files);
+        summary.strayFolders = removeEmptiedStrays(files);
     }
     clearPassCaches();
     summary.stopped = stopRequested();

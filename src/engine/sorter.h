@@ -164,8 +164,9 @@ public:
     // of a pass leaves them; a folder still holding anything stays, quietly, and a level
     // gone or swapped for a link since the scan leaves everything below it alone. Each
     // removal is told as FolderRemoved, any other failure as a folder error. Lets go of the
-    // pass's source folder.
-    void removeEmptiedStrays(const FileList& files);
+    // pass's source folder. Returns the stray folders that stay (PassSummary::strayFolders);
+    // nothing when stopped.
+    std::vector<std::string> removeEmptiedStrays(const FileList& files);
 
     // Removes the sub-folder `name` of `parent` when empty; a failure other than the folder
     // still holding entries or being busy goes to the observer. True when it was removed.

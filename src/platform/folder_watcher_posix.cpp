@@ -27,8 +27,9 @@ std::string childOf(const std::string& relative, std::string_view name) {
     return relative.empty() ? std::string(name) : relative + "/" + std::string(name);
 }
 
-// True when the folder at `path` holds any entry besides "." and "..".
-bool holdsEntries(const std::string& path) {
+// True when the folder at `path` holds any entry besides "." and ".."; with `filesOnly`,
+// any entry that is no folder.
+bool holdsEntries(const std::string& path, bool filesOnly = false) {
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) {
         return false;
@@ -36,7 +37,7 @@ bool holdsEntries(const std::string& path) {
     bool found = false;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") {
+        if (name != "." && name != ".." && (!filesOnly || entry->d_type != DT_DIR)) {
             found = true;
             break;
         }
@@ -48,19 +49,30 @@ bool holdsEntries(const std::string& path) {
 class InotifyWatcher final : public FolderWatcher {
 public:
     bool watch(const std::string& root, KeptTest isKept) override {
-        stop();
-        m_fd.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        return start(root, std::move(isKept), true);
+    }
+
+    bool watchRoot(const std::string& root, KeptTest isKept) override {
+        return start(root, std::move(isKept), false);
+    }
+
+    bool watchListed(const std::vector<std::string>& relatives) override {
         if (!m_fd.valid()) {
-            m_limitReached = errno == EMFILE;
             return false;
         }
-        m_root = root;
-        m_isKept = std::move(isKept);
-        if (!addTree({}, 0)) {
-            stop();
-            return false;
+        bool holdsFile = false;
+        for (const std::string& relative : relatives) {
+            const int depth =
+                static_cast<int>(std::count(relative.begin(), relative.end(), '/')) + 1;
+            // A folder watched already gets its own watch back from the system.
+            if (relative.empty() || depth > kMaxDepth || m_isKept(relative)) {
+                continue;
+            }
+            if (addTree(relative, depth, false)) {
+                holdsFile = holdsFile || holdsEntries(m_root + relative, true);
+            }
         }
-        return true;
+        return holdsFile;
     }
 
     void stop() override {
@@ -100,9 +112,25 @@ public:
     void afterPass() override {}
 
 private:
-    // Watches the folder at `relative` and its stray folders below. False when the folder
-    // itself could not be watched.
-    bool addTree(const std::string& relative, int depth) {
+    bool start(const std::string& root, KeptTest isKept, bool wholeTree) {
+        stop();
+        m_fd.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+        if (!m_fd.valid()) {
+            m_limitReached = errno == EMFILE;
+            return false;
+        }
+        m_root = root;
+        m_isKept = std::move(isKept);
+        if (!addTree({}, 0, wholeTree)) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
+    // Watches the folder at `relative` and, with `below`, its stray folders below. False when
+    // the folder itself could not be watched.
+    bool addTree(const std::string& relative, int depth, bool below = true) {
         const std::string path = m_root + relative;
         const int watch = ::inotify_add_watch(m_fd.get(), path.c_str(), kFolderEvents);
         if (watch < 0) {
@@ -111,7 +139,7 @@ private:
             return false;
         }
         m_relativeByWatch[watch] = relative;
-        if (depth >= kMaxDepth) {
+        if (!below || depth >= kMaxDepth) {
             return true;
         }
         DIR* folder = ::opendir(path.c_str());

@@ -59,15 +59,26 @@ public:
     ~DirectoryChangesWatcher() override { stop(); }
 
     bool watch(const std::string& root, KeptTest isKept) override {
-        stop();
-        m_root = root;
-        m_isKept = std::move(isKept);
-        m_event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!m_event || !addTree({}, 0, nullptr)) {
-            stop();
+        return start(root, std::move(isKept), true);
+    }
+
+    bool watchRoot(const std::string& root, KeptTest isKept) override {
+        return start(root, std::move(isKept), false);
+    }
+
+    bool watchListed(const std::vector<std::string>& relatives) override {
+        if (!m_event) {
             return false;
         }
-        return true;
+        bool holdsFiles = false;
+        for (const std::string& relative : relatives) {
+            const int depth =
+                static_cast<int>(std::count(relative.begin(), relative.end(), '/')) + 1;
+            if (!relative.empty() && depth <= kMaxDepth && !m_isKept(relative)) {
+                addTree(relative, depth, &holdsFiles, false);
+            }
+        }
+        return holdsFiles;
     }
 
     void stop() override {
@@ -166,6 +177,18 @@ public:
     }
 
 private:
+    bool start(const std::string& root, KeptTest isKept, bool wholeTree) {
+        stop();
+        m_root = root;
+        m_isKept = std::move(isKept);
+        m_event.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        if (!m_event || !addTree({}, 0, nullptr, wholeTree)) {
+            stop();
+            return false;
+        }
+        return true;
+    }
+
     bool issue(WatchedFolder& folder) {
         folder.overlapped = OVERLAPPED{};
         folder.overlapped.hEvent = m_event.get();
@@ -174,10 +197,10 @@ private:
                                      FALSE, kChanges, nullptr, &folder.overlapped, nullptr) != 0;
     }
 
-    // Watches the folder at `relative` and its stray folders below. False when the folder
-    // itself could not be watched. With `holdsFiles`, sets it when a folder newly watched
-    // holds a file.
-    bool addTree(const std::string& relative, int depth, bool* holdsFiles) {
+    // Watches the folder at `relative` and, with `below`, its stray folders below. False when
+    // the folder itself could not be watched. With `holdsFiles`, sets it when a folder newly
+    // watched holds a file.
+    bool addTree(const std::string& relative, int depth, bool* holdsFiles, bool below = true) {
         for (const auto& folder : m_folders) {
             if (folder->relative == relative) {
                 return true;
@@ -199,7 +222,7 @@ private:
             *holdsFiles = true;
         }
         m_folders.push_back(std::move(folder));
-        if (depth >= kMaxDepth) {
+        if (!below || depth >= kMaxDepth) {
             return true;
         }
         for (const std::string& name : subFolders(relative)) {

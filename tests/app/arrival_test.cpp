@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "held_open.h"
+#include "hidden.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 #include "scripted_view.h"
@@ -27,6 +28,9 @@ class ScriptedWatcher : public platform::FolderWatcher {
 public:
     platform::WatchNews next;
     int watches = 0;
+    int rootWatches = 0;  // of the watches, those of the root alone
+    std::vector<std::string> listed;
+    bool listedHoldsFile = false;
     bool watchSucceeds = true;
     std::string root;
 
@@ -35,6 +39,14 @@ public:
         root = folder;
         m_watching = watchSucceeds;
         return watchSucceeds;
+    }
+    bool watchRoot(const std::string& folder, KeptTest isKept) override {
+        ++rootWatches;
+        return watch(folder, std::move(isKept));
+    }
+    bool watchListed(const std::vector<std::string>& relatives) override {
+        listed.insert(listed.end(), relatives.begin(), relatives.end());
+        return listedHoldsFile;
     }
     void stop() override { m_watching = false; }
     std::intptr_t waitHandle() const override { return m_watching ? 7 : -1; }
@@ -106,6 +118,29 @@ TEST_F(Settling, ArrivalsSortOnceTheFolderHasBeenQuietForTheSettleTime) {
     quietFor(1000ms);
     EXPECT_EQ(view.count(PassKind::Normal), passes + 1);
     EXPECT_TRUE(view.timers.empty());
+}
+
+// The drop folder is listed once at the start: the watcher takes the root alone, then the
+// stray folders the first pass left; a file that came into one before its watch is sorted.
+class StartWatching : public Settling {
+protected:
+    void SetUp() override {
+        put("Keeps/.hidden/h.txt");  // the hidden folder is never entered, so Keeps stays
+        ASSERT_TRUE(test::makeHidden(desk.path() / "Sortwick/Keeps/.hidden"));
+        watcher->listedHoldsFile = true;
+        Settling::SetUp();
+    }
+};
+
+TEST_F(StartWatching, RootAloneThenTheStrayFoldersTheFirstPassLeft) {
+    EXPECT_EQ(watcher->watches, 1);
+    EXPECT_EQ(watcher->rootWatches, 1);
+    EXPECT_EQ(watcher->listed, (std::vector<std::string>{"Keeps"}));
+    EXPECT_EQ(view.count(PassKind::Normal), 1u);
+    quietFor(Application::kSettleTime);
+    EXPECT_EQ(view.count(PassKind::Normal), 2u);
+    // Only the first pass tells the watcher its folders.
+    EXPECT_EQ(watcher->listed, (std::vector<std::string>{"Keeps"}));
 }
 
 TEST_F(Settling, NewsWithoutActivityStartsNothing) {

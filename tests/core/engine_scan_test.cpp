@@ -94,6 +94,10 @@ TEST_F(EngineScan, StrayFoldersStillHoldingAnythingStay) {
     EXPECT_TRUE(has("Misc/b.txt"));
     EXPECT_FALSE(has("Sibling"));
     EXPECT_TRUE(observer.errors.empty());
+    // Told as the folders that stay, for a watcher that has not listed them.
+    std::vector<std::string> staying = summary.strayFolders;
+    std::sort(staying.begin(), staying.end());
+    EXPECT_EQ(staying, (std::vector<std::string>{"InUse", "InUse/Inner", "Keeps"}));
 }
 
 TEST_F(EngineScan, KeptFoldersAreTheLayoutsOwnAndNeverEnteredNorRemoved) {

@@ -141,5 +141,32 @@ TEST_F(FolderWatcherTest, MissingRootCannotBeWatched) {
     EXPECT_EQ(watcher->waitHandle(), -1);
 }
 
+// At the start the root is watched alone and its stray folders come from the first pass's
+// scan, so the drop folder is listed once.
+class ListedFoldersTest : public FolderWatcherTest {
+protected:
+    void SetUp() override {
+        drop.mkdir("Misc");
+        drop.mkdir("Stray/Inner");
+        ASSERT_TRUE(watcher->watchRoot(
+            drop.folder(), [](std::string_view relative) { return relative == "Misc"; }));
+        ASSERT_GE(watcher->waitHandle(), 0);
+    }
+};
+
+TEST_F(ListedFoldersTest, StrayFoldersAreWatchedOnceListedAndOneHoldingAFileIsTold) {
+    drop.write("Stray/early.txt", "x");
+    EXPECT_FALSE(news(300ms).activity);  // not watched yet
+    EXPECT_FALSE(watcher->watchListed({"Stray/Inner", "Misc"}));
+    EXPECT_TRUE(watcher->watchListed({"Stray/Inner", "Stray"}));  // early.txt waits there
+    for (const char* relative : {"a.txt", "Stray/b.txt", "Stray/Inner/c.txt"}) {
+        drop.write(relative, "x");
+        EXPECT_TRUE(news().activity) << relative;
+    }
+    drop.write("Misc/d.txt", "x");
+    EXPECT_FALSE(news(300ms).activity);
+    EXPECT_FALSE(watcher->watchListed({"Gone"}));
+}
+
 }  // namespace
 }  // namespace sortwick::platform

@@ -244,8 +244,11 @@ private:
     void shutDown(int status);
     // The phase becomes Ended and the view quits with `status`.
     void end(int status);
-    // Watches the drop folder (again) with the kept folders of the current groups.
-    void startWatching();
+    // Watches the drop folder (again) with the kept folders of the current groups; with
+    // `rootOnly`, the drop folder alone until a pass has told its stray folders.
+    void startWatching(bool rootOnly = false);
+    // Files arrived: a normal pass once the drop folder has been quiet for kSettleTime.
+    void arrived();
     void stopWatching();
     void onSettleTimer();
     // Reads the preferences file at start; its problems are told once.
@@ -317,6 +320,7 @@ private:
     bool m_timedPassRunning = false;  // a tick started the pass that runs or waits now
     bool m_clashOpen = false;
     bool m_watching = false;
+    bool m_watchingRootOnly = false;  // the stray folders wait for a pass's scan
     bool m_watchLimitReached = false;
     bool m_settleTimerArmed = false;
     bool m_undoOutstanding = false;    // an undo was taken and has not told its end yet

@@ -75,6 +75,11 @@ struct PassSummary {
     // The first folder (full native path, ending in a separator) the scan did not enter because
     // it lies more than kMaxFolderDepth levels deep; empty when there was none.
     std::string tooDeep;
+    // The stray folders the scan entered that are still there at the pass's end (their levels
+    // below the drop folder joined by "/"), each after the folders inside it: what a watcher
+    // needs of the tree, so that it need not list the drop folder again. Empty for a pass
+    // that was stopped.
+    std::vector<std::string> strayFolders;
     bool noDropFolder = false;  // the drop folder was missing and could not be made
     // The drop folder had gone (removed while the program ran) and this pass made it again.
     bool dropFolderMadeAgain = false;
