@@ -4,8 +4,12 @@
 //
 // Writes a journal of RECORDS records into FOLDER (its journal files removed afterwards),
 // then, on the offscreen platform, times the window from its creation through the journal's
-// reading to its first painted frame, and one letter typed into its filter. Each figure is
-// the best of five runs.
+// reading to its first painted frame, and one letter typed into its filter, as min/median/max
+// of five runs. It also prints the memory the rows take (the heap in use, as malloc counts
+// it, after reading and filtering them, less before), a record, and how much of it is not
+// the records' own path text.
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +20,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/recent_moves.h"
 #include "engine/journal.h"
@@ -32,6 +37,21 @@ using sortwick::bench::readJournalBenchArguments;
 using sortwick::bench::removeJournal;
 
 constexpr int kRuns = 5;
+
+// Small blocks in the arenas and large ones mapped on their own alike.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// "min / median / max" of `values`, in milliseconds.
+std::string spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f / %.1f / %.1f ms", values.front(),
+                  values[values.size() / 2], values.back());
+    return text;
+}
 
 }  // namespace
 
@@ -50,6 +70,7 @@ int main(int argc, char** argv) {
     removeJournal(folder);
     const std::string path = folder.string() + "/";
     auto fileSystem = platform::makeNativeFileSystem();
+    std::uint64_t pathText = 0;
     {
         engine::Journal journal(*fileSystem);
         if (!journal.open(path)) {
@@ -59,6 +80,7 @@ int main(int argc, char** argv) {
         }
         // Passes of 1,000 files each, as the timed passes of a busy day would leave them.
         std::uint64_t pass = journal.nextPassId();
+        pathText = 0;
         for (std::uint64_t n = 0; n < records; ++n) {
             if (n % 1000 == 0) {
                 pass = journal.nextPassId();
@@ -73,13 +95,24 @@ int main(int argc, char** argv) {
             operation.id = 5000000 + n;
             operation.size = 3000000 + n;
             operation.modified = 1690000000 + static_cast<std::int64_t>(n);
+            pathText += operation.from.size() + operation.to.size() + operation.keptAt.size();
             journal.append(operation);
         }
         journal.sync();
     }
 
-    double bestOpen = 1e300;
-    double bestFilter = 1e300;
+    std::size_t heldBytes = 0;
+    {
+        const std::size_t before = heapInUse();
+        app::RecentMoves moves =
+            app::RecentMoves::read(platform::makeNativeFileSystem(), path, "/drop/");
+        moves.setFilter("7");
+        const std::size_t after = heapInUse();
+        heldBytes = after > before ? after - before : 0;
+    }
+
+    std::vector<double> opens;
+    std::vector<double> filters;
     int rows = 0;
     int filtered = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -89,20 +122,26 @@ int main(int argc, char** argv) {
         window.setMoves(app::RecentMoves::read(platform::makeNativeFileSystem(), path, "/drop/"));
         window.show();
         window.grab();  // lays out and paints the first frame, as showing it on screen does
-        bestOpen = std::min(bestOpen, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        opens.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         rows = window.table().model()->rowCount();
 
         timer.restart();
         window.findChild<QLineEdit*>(QStringLiteral("filterEdit"))->setText(QStringLiteral("7"));
         window.grab();
-        bestFilter = std::min(bestFilter, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        filters.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         filtered = window.table().model()->rowCount();
     }
     if (arguments->ownFolder) {
         removeJournal(folder);
     }
-    std::printf("Recent Moves over %llu records: %d rows, opened and painted in %.1f ms\n",
-                static_cast<unsigned long long>(records), rows, bestOpen);
-    std::printf("filter \"7\": %d rows in %.1f ms\n", filtered, bestFilter);
+    std::printf("Recent Moves over %llu records: %d rows, opened and painted in %s\n",
+                static_cast<unsigned long long>(records), rows, spread(opens).c_str());
+    std::printf("filter \"7\": %d rows in %s\n", filtered, spread(filters).c_str());
+    const double perRecord =
+        records > 0 ? static_cast<double>(heldBytes) / static_cast<double>(records) : 0;
+    const double textPerRecord =
+        records > 0 ? static_cast<double>(pathText) / static_cast<double>(records) : 0;
+    std::printf("memory: %.1f B a record, of which %.1f B its path text and %.1f B beyond it\n",
+                perRecord, textPerRecord, perRecord - textPerRecord);
     return rows == static_cast<int>(records) ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "app/recent_moves.h"
 
+#include <limits>
+
 #include "engine/journal.h"
 #include "platform/file_system.h"
 #include "platform/text_case.h"
@@ -12,6 +14,20 @@ std::string nameOf(const engine::Operation& operation) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+namespace {
+
+// The last level of `path`.
+std::string_view lastLevel(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Offsets into the rows' texts are 32-bit: a journal is bounded far below that (100 MB by
+// default), and the rows past it, the oldest, are left out rather than misread.
+constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
 RecentMoves::RecentMoves() = default;
 RecentMoves::~RecentMoves() = default;
 RecentMoves::RecentMoves(RecentMoves&&) noexcept = default;
@@ -22,21 +38,42 @@ RecentMoves RecentMoves::read(std::unique_ptr<platform::FileSystem> fileSystem,
     RecentMoves moves;
     moves.m_journalFolder = journalFolder;
     moves.m_dropFolder = dropFolder;
-    moves.m_fileSystem = std::move(fileSystem);
-    auto reader = std::make_unique<engine::JournalReader>(*moves.m_fileSystem);
-    if (!reader->open(journalFolder)) {
+    engine::JournalReader reader(*fileSystem);
+    if (!reader.open(journalFolder)) {
         moves.m_outcome = JournalReadOutcome::Unreadable;
         return moves;
     }
-    moves.m_skippedRecords = reader->skippedLines();
-    moves.m_skippedFiles = reader->skippedFiles();
+    moves.m_skippedRecords = reader.skippedLines();
+    moves.m_skippedFiles = reader.skippedFiles();
     moves.m_outcome =
         moves.m_skippedFiles > 0 ? JournalReadOutcome::Partly : JournalReadOutcome::Read;
-    moves.m_reader = std::move(reader);
+    const std::size_t count = reader.size();
+    moves.m_records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const engine::Operation operation = reader.newest(i);
+        const std::size_t length =
+            operation.from.size() + operation.to.size() + operation.keptAt.size();
+        if (moves.m_text.size() + length > kMaxText) {
+            break;
+        }
+        Record record;
+        record.pass = operation.pass;
+        record.time = operation.time;
+        record.kind = operation.kind;
+        record.text = static_cast<std::uint32_t>(moves.m_text.size());
+        record.fromLength = static_cast<std::uint32_t>(operation.from.size());
+        record.toLength = static_cast<std::uint32_t>(operation.to.size());
+        moves.m_text += operation.from;
+        moves.m_text += operation.to;
+        moves.m_text += operation.keptAt;
+        moves.m_records.push_back(record);
+    }
+    moves.m_records.shrink_to_fit();
+    moves.m_text.shrink_to_fit();
     return moves;
 }
 
-std::size_t RecentMoves::total() const { return m_reader ? m_reader->size() : 0; }
+std::size_t RecentMoves::total() const { return m_records.size(); }
 
 std::size_t RecentMoves::size() const { return m_filter.empty() ? total() : m_matches.size(); }
 
@@ -44,16 +81,36 @@ std::size_t RecentMoves::recordOf(std::size_t row) const {
     return m_filter.empty() ? row : m_matches[row];
 }
 
+RecentMoves::Paths RecentMoves::pathsOf(std::size_t record) const {
+    const Record& at = m_records[record];
+    const std::size_t end =
+        record + 1 < m_records.size() ? m_records[record + 1].text : m_text.size();
+    const std::string_view text(m_text);
+    Paths paths;
+    paths.from = text.substr(at.text, at.fromLength);
+    paths.to = text.substr(at.text + at.fromLength, at.toLength);
+    const std::size_t kept = at.text + at.fromLength + at.toLength;
+    paths.keptAt = text.substr(kept, end - kept);
+    return paths;
+}
+
+std::string_view RecentMoves::nameOf(std::size_t record) const {
+    const Paths paths = pathsOf(record);
+    return lastLevel(paths.to.empty() ? paths.from : paths.to);
+}
+
 RecentMove RecentMoves::row(std::size_t row) const {
-    engine::Operation operation = m_reader->newest(recordOf(row));
+    const std::size_t record = recordOf(row);
+    const Record& at = m_records[record];
+    const Paths paths = pathsOf(record);
     RecentMove move;
-    move.kind = operation.kind;
-    move.time = operation.time;
-    move.pass = operation.pass;
-    move.name = nameOf(operation);
-    move.from = std::move(operation.from);
-    move.to = std::move(operation.to);
-    move.keptAt = std::move(operation.keptAt);
+    move.kind = at.kind;
+    move.time = at.time;
+    move.pass = at.pass;
+    move.name = std::string(lastLevel(paths.to.empty() ? paths.from : paths.to));
+    move.from = std::string(paths.from);
+    move.to = std::string(paths.to);
+    move.keptAt = std::string(paths.keptAt);
     return move;
 }
 
@@ -64,20 +121,32 @@ void RecentMoves::setFilter(std::string_view text) {
     m_filter = std::string(text);
     m_matches.clear();
     if (m_filter.empty()) {
+        m_matches.shrink_to_fit();
         return;
     }
     const std::size_t count = total();
-    if (m_names.size() != count) {
+    if (m_nameStarts.size() != count + 1) {
         m_names.clear();
-        m_names.reserve(count);
+        m_nameStarts.clear();
+        m_nameStarts.reserve(count + 1);
         for (std::size_t i = 0; i < count; ++i) {
-            m_names.push_back(platform::upperCase(nameOf(m_reader->newest(i))));
+            m_nameStarts.push_back(static_cast<std::uint32_t>(m_names.size()));
+            // Upper case can be longer (ß becomes SS): a name past the bound matches nothing.
+            const std::string upper = platform::upperCase(nameOf(i));
+            if (m_names.size() + upper.size() <= kMaxText) {
+                m_names += upper;
+            }
         }
+        m_nameStarts.push_back(static_cast<std::uint32_t>(m_names.size()));
+        m_names.shrink_to_fit();
     }
     const std::string wanted = platform::upperCase(m_filter);
+    const std::string_view names(m_names);
     for (std::size_t i = 0; i < count; ++i) {
-        if (m_names[i].find(wanted) != std::string::npos) {
-            m_matches.push_back(i);
+        const std::string_view name =
+            names.substr(m_nameStarts[i], m_nameStarts[i + 1] - m_nameStarts[i]);
+        if (name.find(wanted) != std::string_view::npos) {
+            m_matches.push_back(static_cast<std::uint32_t>(i));
         }
     }
 }
@@ -86,8 +155,8 @@ std::optional<std::string> RecentMoves::placeOf(std::size_t row) const {
     if (m_dropFolder.empty()) {
         return std::nullopt;
     }
-    const engine::Operation operation = m_reader->newest(recordOf(row));
-    const std::string& relative = operation.to.empty() ? operation.from : operation.to;
+    const Paths paths = pathsOf(recordOf(row));
+    const std::string_view relative = paths.to.empty() ? paths.from : paths.to;
     if (!engine::isBelowDropFolder(relative)) {
         return std::nullopt;
     }

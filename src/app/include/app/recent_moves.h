@@ -10,10 +10,6 @@
 
 #include "engine/operation.h"
 
-namespace sortwick::engine {
-class JournalReader;
-}  // namespace sortwick::engine
-
 namespace sortwick::platform {
 class FileSystem;
 }  // namespace sortwick::platform
@@ -46,8 +42,10 @@ enum class JournalReadOutcome : std::uint8_t {
 // The rows of Recent Moves: a snapshot of the journal, newest first, filtered by name. One
 // source for both windows and the command line. read() does the reading, which may take a
 // while for a large journal and so belongs off the UI thread; the snapshot can then be moved
-// to any thread. Rows are read from the snapshot when asked for, so 100,000 records cost no
-// copy. Not thread-safe itself: one thread at a time.
+// to any thread. The rows are held compactly: their paths one after another in one text, and
+// for each row its numbers and where its paths lie in that text (32 bytes a row, 8 more
+// once filtered), so 100,000 records cost little more than their paths. Not thread-safe
+// itself: one thread at a time.
 class RecentMoves {
 public:
     // No rows: nothing read yet.
@@ -58,9 +56,9 @@ public:
     RecentMoves(const RecentMoves&) = delete;
     RecentMoves& operator=(const RecentMoves&) = delete;
 
-    // Reads the journal in `journalFolder` (a folder path) through `fileSystem`, which the
-    // snapshot keeps. `dropFolder` (ending in a separator; may be empty) is where the
-    // journal's relative paths lie. Reads only; creates nothing.
+    // Reads the journal in `journalFolder` (a folder path) through `fileSystem`, once: the
+    // snapshot keeps its rows, not the files' text. `dropFolder` (ending in a separator; may be
+    // empty) is where the journal's relative paths lie. Reads only; creates nothing.
     static RecentMoves read(std::unique_ptr<platform::FileSystem> fileSystem,
                             const std::string& journalFolder, const std::string& dropFolder);
 
@@ -91,19 +89,41 @@ public:
     std::optional<std::string> placeOf(std::size_t row) const;
 
 private:
-    std::size_t recordOf(std::size_t row) const;
+    // One record: its numbers, and its `from`, `to` and `keptAt` one after another in m_text
+    // from `text` on (keptAt runs up to the next record's text).
+    struct Record {
+        std::uint64_t pass = 0;
+        std::int64_t time = 0;
+        std::uint32_t text = 0;
+        std::uint32_t fromLength = 0;
+        std::uint32_t toLength = 0;
+        engine::OperationKind kind = engine::OperationKind::Moved;
+    };
+    // The paths of a record, as views into m_text.
+    struct Paths {
+        std::string_view from;
+        std::string_view to;
+        std::string_view keptAt;
+    };
 
-    std::unique_ptr<platform::FileSystem> m_fileSystem;  // the reader's
-    std::unique_ptr<engine::JournalReader> m_reader;
+    std::size_t recordOf(std::size_t row) const;
+    Paths pathsOf(std::size_t record) const;
+    // The name shown for the record `record`, as a view into m_text.
+    std::string_view nameOf(std::size_t record) const;
+
     JournalReadOutcome m_outcome = JournalReadOutcome::Read;
     std::size_t m_skippedRecords = 0;
     std::size_t m_skippedFiles = 0;
     std::string m_journalFolder;
     std::string m_dropFolder;
     std::string m_filter;
-    // Each record's name in upper case, newest first, made at the first filter.
-    std::vector<std::string> m_names;
-    std::vector<std::size_t> m_matches;  // with a filter: the shown rows' records, newest first
+    std::vector<Record> m_records;  // newest first
+    std::string m_text;             // the records' paths, in the order of m_records
+    // Each record's name in upper case, one after another, made at the first filter; the
+    // name of record i runs from m_nameStarts[i] to m_nameStarts[i + 1].
+    std::string m_names;
+    std::vector<std::uint32_t> m_nameStarts;
+    std::vector<std::uint32_t> m_matches;  // with a filter: the shown rows' records, newest first
 };
 
 // The name shown for `operation`: the last level of `to`, or of `from` when `to` is empty.
