@@ -155,6 +155,7 @@ public:
     void showNotice(const app::Notice& notice) override {
         std::printf("  notice of kind %zu\n", notice.index());
     }
+    void showTrayIcon() override {}
     void sendToTray() override {}
     void restoreFromTray() override {}
     void quit(int) override {}

@@ -638,6 +638,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Sortwick asked you about %1 files</source>
         <translation>Sortwick hat Sie zu %1 Dateien gefragt</translation>
     </message>
+    <message>
+        <source>the first sort is running</source>
+        <translation>die erste Sortierung läuft</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

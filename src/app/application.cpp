@@ -442,16 +442,19 @@ void Application::start(const StartupPlaces& places) {
         startWatching(true);
     }
     if (places.journalFolder) {
+        m_journalFolder = places.journalFolder;
         m_journal = std::make_unique<engine::Journal>(*m_journalFs);
-        // A journal that cannot be written never stops sorting; the first pass says so.
-        (void)m_journal->open(*places.journalFolder);
         m_undoRunner = std::make_unique<UndoRunner>(
             *m_engine, *m_journal, *places.journalFolder, *m_journalFs,
             [this](std::uint64_t pass) { m_observer->undoStarts(pass); });
-        // The files an undo put back before this start stay where they are, as they would
-        // have had the program run on; read on the worker, before the first pass.
+        // Opened on the worker, before the first pass, so that the UI thread reads no
+        // journal file: the tray icon is there at once however long the journal. A journal
+        // that cannot be written never stops sorting; the first pass says so. The files an
+        // undo put back before this start stay where they are, as they would have had the
+        // program run on.
         const std::string folder = *places.journalFolder;
         (void)m_worker->requestJob([this, folder] {
+            (void)m_journal->open(folder);
             engine::JournalReader reader(*m_journalFs);
             if (reader.open(folder)) {
                 m_engine->holdBack(reader.stillPutBack());
@@ -466,6 +469,9 @@ void Application::start(const StartupPlaces& places) {
         return;
     }
     requestPass(engine::PassKind::Normal);
+    // A first pass over a large folder takes a while: the icon says that the program runs.
+    m_view.showTrayTip(trayTip());
+    m_view.showTrayIcon();
 }
 
 void Application::loadPreferences() {
@@ -665,9 +671,7 @@ void Application::sortNow() {
     }
 }
 
-std::optional<std::string> Application::journalFolder() const {
-    return m_journal ? std::optional<std::string>(m_journal->folder()) : std::nullopt;
-}
+std::optional<std::string> Application::journalFolder() const { return m_journalFolder; }
 
 const std::string& Application::dropFolder() const { return m_engine->dropFolder(); }
 
@@ -775,8 +779,7 @@ void Application::onUndoDone(const UndoResult& result) {
             m_view.showNotice(notice::NothingToUndo{});
             return;
         case UndoStatus::JournalUnreadable:
-            m_view.showNotice(
-                notice::JournalUnreadable{m_journal ? m_journal->folder() : std::string()});
+            m_view.showNotice(notice::JournalUnreadable{m_journalFolder.value_or(std::string())});
             return;
         case UndoStatus::SortsNotRecorded:
             m_view.showNotice(notice::SortsNotRecorded{});
@@ -840,18 +843,18 @@ void Application::readRecentMoves(std::function<void(RecentMoves)> done) {
     if (!m_journalReading) {
         m_journalReading = std::make_unique<TaskThread>();
     }
-    (void)m_journalReading->post([this, folder = m_journal->folder(), drop = m_engine->dropFolder(),
-                                  done = std::move(done)] {
-        // What the worker buffered is read too; the journal serialises its callers.
-        m_journal->flush();
-        auto moves = std::make_shared<RecentMoves>(
-            RecentMoves::read(platform::makeNativeFileSystem(), folder, drop));
-        m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
-            if (alive.lock()) {
-                done(std::move(*moves));
-            }
+    (void)m_journalReading->post(
+        [this, folder = *m_journalFolder, drop = m_engine->dropFolder(), done = std::move(done)] {
+            // What the worker buffered is read too; the journal serialises its callers.
+            m_journal->flush();
+            auto moves = std::make_shared<RecentMoves>(
+                RecentMoves::read(platform::makeNativeFileSystem(), folder, drop));
+            m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
+                if (alive.lock()) {
+                    done(std::move(*moves));
+                }
+            });
         });
-    });
 }
 
 void Application::hideWindow() {
@@ -1011,6 +1014,7 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     }
     if (m_phase == Phase::Starting) {
         m_phase = Phase::Running;
+        m_view.showTrayTip(trayTip());  // no longer the first sort
         hideWindow();
         refreshUndoTarget();
     } else if (news) {

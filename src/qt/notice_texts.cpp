@@ -492,6 +492,8 @@ QString NoticeTexts::trayTip(const app::TrayTip& tip) {
     QString text = QStringLiteral("Sortwick");
     if (tip.paused) {
         text += QStringLiteral(": ") + paused();
+    } else if (tip.firstSortRuns) {
+        text += QStringLiteral(": ") + tr("the first sort is running");
     }
     if (tip.news) {
         text += QStringLiteral("\n") + passNews(*tip.news);

@@ -382,6 +382,8 @@ void QtView::showNotice(const app::Notice& notice) {
     box->show();
 }
 
+void QtView::showTrayIcon() { (void)m_tray->show(*m_window); }
+
 void QtView::sendToTray() {
     m_tray->hideIntoTray(*m_window);
     if (m_clash) {

@@ -80,6 +80,7 @@ public:
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
     void showNotice(const app::Notice& notice) override;
+    void showTrayIcon() override;
     void sendToTray() override;
     void restoreFromTray() override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;

@@ -108,6 +108,14 @@ void TrayIcon::hideIntoTray(QWidget& window) {
         return;
     }
     m_waitForTray.stop();
+    show(window);
+    window.hide();
+}
+
+bool TrayIcon::show(QWidget& window) {
+    if (!trayAvailable()) {
+        return false;
+    }
     if (!m_icon) {
         // A theme icon travels to a StatusNotifierItem host by its name, so the host can
         // draw the symbolic form in its own colours. An XEmbed tray shows the pixels it is
@@ -128,7 +136,7 @@ void TrayIcon::hideIntoTray(QWidget& window) {
         setQuestionWaits(m_questionWaits);
     }
     m_icon->show();
-    window.hide();
+    return true;
 }
 
 void TrayIcon::checkForTray() {

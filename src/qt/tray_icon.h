@@ -35,6 +35,10 @@ public:
     // no icon and minimises the window instead.
     void hideIntoTray(QWidget& window);
 
+    // Shows the icon as hideIntoTray does, leaving the window as it is. False, showing
+    // nothing, without a notification area.
+    bool show(QWidget& window);
+
     // Shows the window, not modal, and raises it; the icon stays.
     void restore(QWidget& window);
 

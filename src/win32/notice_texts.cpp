@@ -363,6 +363,8 @@ std::wstring trayTipText(const app::TrayTip& tip) {
     std::wstring tipText = L"Sortwick";
     if (tip.paused) {
         tipText += L": " + text(Text::Paused);
+    } else if (tip.firstSortRuns) {
+        tipText += L": " + text(Text::FirstSortRuns);
     }
     if (tip.news) {
         tipText += L"\n" + passNewsText(*tip.news);

@@ -116,6 +116,7 @@ constexpr const wchar_t* kTexts[] = {
     L"%1 was not read at start, so the change was not saved over it. The change holds until "
     L"Sortwick ends.",
     L"Paused",
+    L"the first sort is running",
     L"No program opened the drop folder %1.",
     L"Open the folder in Explorer by hand.",
     L"&File types to automatically move",

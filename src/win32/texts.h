@@ -95,6 +95,7 @@ enum class Text : int {
     PreferencesNotWritten,
     PreferencesSaveRefused,
     Paused,
+    FirstSortRuns,
     DropFolderNotOpened,
     DropFolderNotOpenedWhat,
     // The main window.

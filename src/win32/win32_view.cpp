@@ -354,6 +354,11 @@ void Win32View::showNotice(const app::Notice& notice) {
     openNotice(kCaption, noticeText(notice), [this] { m_app->messageClosed(); });
 }
 
+void Win32View::showTrayIcon() {
+    // Without a notification area yet, sendToTray finds a way once the first pass has ended.
+    (void)m_tray->show();
+}
+
 void Win32View::sendToTray() {
     if (m_tray->show()) {
         ShowWindow(m_window.hwnd(), SW_HIDE);

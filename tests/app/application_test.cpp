@@ -91,11 +91,15 @@ TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
     EXPECT_EQ(app.recheckSeconds(), 45);
     EXPECT_TRUE(has("Misc/before.txt"));
     EXPECT_TRUE(has("Docs/notes.pdf"));
-    // The tray icon comes only once the first pass has ended.
-    EXPECT_EQ(view.calls,
-              (std::vector<std::string>{"showDesktopFolder", "groupsReset", "showPreferences",
-                                        "showInterval", "passFinished", "sendToTray"}));
+    // The tray icon comes at once, saying that the first sort runs; the window goes into
+    // the tray once the first pass has ended, and the tip says so no more.
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"showDesktopFolder", "groupsReset",
+                                                    "showPreferences", "showInterval",
+                                                    "showTrayIcon", "passFinished", "sendToTray"}));
     EXPECT_EQ(view.count(PassKind::Normal), 1u);
+    ASSERT_GE(view.tips.size(), 2u);
+    EXPECT_TRUE(view.tips.front().firstSortRuns);
+    EXPECT_FALSE(view.tips.back().firstSortRuns);
 }
 
 TEST_F(AppTest, FirstStartWritesTheStarterGroupsShowsThemAndSortsByThem) {

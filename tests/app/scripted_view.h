@@ -45,6 +45,7 @@ public:
     std::vector<app::Notice> notices;
     std::pair<std::string, std::string> fields;
     int trayHides = 0;
+    int trayIconShown = 0;  // showTrayIcon, the window left as it is
     int restores = 0;
     int clashesTakenAway = 0;
     std::optional<int> quitStatus;
@@ -185,6 +186,10 @@ public:
         if (closeBoxes) {
             post([this] { app->messageClosed(); });
         }
+    }
+    void showTrayIcon() override {
+        calls.emplace_back("showTrayIcon");
+        ++trayIconShown;
     }
     void sendToTray() override {
         calls.emplace_back("sendToTray");

@@ -109,8 +109,13 @@ public:
     }
 
     // True once the first pass has ended and the window has gone into the tray.
+    // True once the first pass has ended and the window has gone into the tray.
     bool waitForTheFirstPass() {
-        return QTest::qWaitFor([this] { return view.tray().isShown(); }, kWorkerTimeoutMs);
+        return QTest::qWaitFor(
+            [this] {
+                return view.tray().isShown() && !app.passBusy() && !view.window().isVisible();
+            },
+            kWorkerTimeoutMs);
     }
     // True once no pass runs or waits.
     bool waitForPasses() {
@@ -219,6 +224,9 @@ private slots:
     void startShowsThePlacesAndTheGroupsThenGoesIntoTheTray() {
         Session s;
         s.start("Timer,45\r\ntxt,Texts\r\npdf,Docs\r\n");
+        // The icon is there before the first pass has ended, and says that it runs.
+        QVERIFY(s.view.tray().isShown());
+        QCOMPARE(s.trayTip(), QString("Sortwick: the first sort is running"));
         QCOMPARE(s.label("desktopLabel"), QString::fromStdString(s.desktop()));
         QCOMPARE(s.field("intervalEdit")->text(), QString("45"));
         QCOMPARE(s.list()->model()->columnCount(), 2);

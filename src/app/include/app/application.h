@@ -256,7 +256,9 @@ private:
     // Writes `preference` to the preferences file and shows the preferences.
     void keepPreference(settings::Preference preference, bool value);
     notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
-    TrayTip trayTip() const { return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused}; }
+    TrayTip trayTip() const {
+        return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting};
+    }
 
     // A command is taken now (see the phases above).
     bool takesCommands() const { return m_phase == Phase::Starting || m_phase == Phase::Running; }
@@ -278,6 +280,8 @@ private:
     // Made by start() before the first job reaches the worker and never replaced, so the
     // worker reads the pointer without a lock; the journal serialises its calls itself.
     std::unique_ptr<engine::Journal> m_journal;
+    // Where the journal lives (ending in a separator), set with m_journal; UI thread.
+    std::optional<std::string> m_journalFolder;
 
     // Everything below belongs to the UI thread.
     Phase m_phase = Phase::NotStarted;

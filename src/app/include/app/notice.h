@@ -309,7 +309,8 @@ struct PassNote {
 struct TrayTip {
     bool questionWaits = false;
     std::optional<PassNews> news;
-    bool paused = false;  // sorting is paused: no timed and no arrival passes
+    bool paused = false;         // sorting is paused: no timed and no arrival passes
+    bool firstSortRuns = false;  // the first pass since the start has not ended yet
 
     bool operator==(const TrayTip&) const = default;
 };

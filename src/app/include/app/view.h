@@ -107,6 +107,10 @@ public:
     // an undo's outcome); its closing goes to Application::messageClosed.
     virtual void showNotice(const Notice& notice) = 0;
 
+    // Shows the tray icon with its tip while the window stays as it is (hidden at the
+    // start), so the program can be reached before its first pass has ended. Where there is
+    // no notification area (yet), nothing: sendToTray finds a way after the pass.
+    virtual void showTrayIcon() = 0;
     // Hides the window into the notification area (the icon appears the first time).
     virtual void sendToTray() = 0;
     // Shows the window again, in front.
