@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     {
         const std::size_t before = heapInUse();
         app::RecentMoves moves =
-            app::RecentMoves::read(platform::makeNativeFileSystem(), path, "/drop/");
+            app::RecentMoves::read(*platform::makeNativeFileSystem(), path, "/drop/");
         moves.setFilter("7");
         const std::size_t after = heapInUse();
         heldBytes = after > before ? after - before : 0;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         qt::RecentMovesWindow window;
-        window.setMoves(app::RecentMoves::read(platform::makeNativeFileSystem(), path, "/drop/"));
+        window.setMoves(app::RecentMoves::read(*platform::makeNativeFileSystem(), path, "/drop/"));
         window.show();
         window.grab();  // lays out and paints the first frame, as showing it on screen does
         opens.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);

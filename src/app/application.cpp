@@ -843,18 +843,17 @@ void Application::readRecentMoves(std::function<void(RecentMoves)> done) {
     if (!m_journalReading) {
         m_journalReading = std::make_unique<TaskThread>();
     }
-    (void)m_journalReading->post(
-        [this, folder = *m_journalFolder, drop = m_engine->dropFolder(), done = std::move(done)] {
-            // What the worker buffered is read too; the journal serialises its callers.
-            m_journal->flush();
-            auto moves = std::make_shared<RecentMoves>(
-                RecentMoves::read(platform::makeNativeFileSystem(), folder, drop));
-            m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
-                if (alive.lock()) {
-                    done(std::move(*moves));
-                }
-            });
+    (void)m_journalReading->post([this, folder = *m_journalFolder, drop = m_engine->dropFolder(),
+                                  done = std::move(done)] {
+        // What the worker buffered is read too; the journal serialises its callers.
+        m_journal->flush();
+        auto moves = std::make_shared<RecentMoves>(RecentMoves::read(*m_journalFs, folder, drop));
+        m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
+            if (alive.lock()) {
+                done(std::move(*moves));
+            }
         });
+    });
 }
 
 void Application::hideWindow() {

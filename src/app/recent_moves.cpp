@@ -33,12 +33,12 @@ RecentMoves::~RecentMoves() = default;
 RecentMoves::RecentMoves(RecentMoves&&) noexcept = default;
 RecentMoves& RecentMoves::operator=(RecentMoves&&) noexcept = default;
 
-RecentMoves RecentMoves::read(std::unique_ptr<platform::FileSystem> fileSystem,
-                              const std::string& journalFolder, const std::string& dropFolder) {
+RecentMoves RecentMoves::read(platform::FileSystem& fileSystem, const std::string& journalFolder,
+                              const std::string& dropFolder) {
     RecentMoves moves;
     moves.m_journalFolder = journalFolder;
     moves.m_dropFolder = dropFolder;
-    engine::JournalReader reader(*fileSystem);
+    engine::JournalReader reader(fileSystem);
     if (!reader.open(journalFolder)) {
         moves.m_outcome = JournalReadOutcome::Unreadable;
         return moves;

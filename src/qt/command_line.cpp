@@ -221,7 +221,7 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
         return CommandLineStatus::Failed;
     }
     const app::RecentMoves moves =
-        app::RecentMoves::read(platform::makeNativeFileSystem(), *folder, {});
+        app::RecentMoves::read(*platform::makeNativeFileSystem(), *folder, {});
     if (moves.outcome() == app::JournalReadOutcome::Unreadable) {
         sayUnreadable(*folder, program, err);
         return CommandLineStatus::Failed;

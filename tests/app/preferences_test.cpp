@@ -24,8 +24,6 @@ using test::TempDir;
 class ArrivalWatcher : public platform::FolderWatcher {
 public:
     bool watch(const std::string&, KeptTest) override { return m_watching = true; }
-    bool watchRoot(const std::string&, KeptTest) override { return m_watching = true; }
-    bool watchListed(const std::vector<std::string>&) override { return false; }
     void stop() override { m_watching = false; }
     std::intptr_t waitHandle() const override { return m_watching ? 7 : -1; }
     platform::WatchNews readNews() override {

@@ -38,7 +38,7 @@ void journal(const TempDir& state, const std::vector<Operation>& operations) {
 }
 
 RecentMoves read(const TempDir& state, const std::string& dropFolder = "/drop/") {
-    return RecentMoves::read(platform::makeNativeFileSystem(), state.folder(), dropFolder);
+    return RecentMoves::read(*platform::makeNativeFileSystem(), state.folder(), dropFolder);
 }
 
 std::vector<std::string> names(const RecentMoves& moves) {
@@ -83,7 +83,7 @@ TEST(RecentMoves, NoJournalGivesNoRowsAndAnUnreadableOneSaysSo) {
 
     state.write("sortwick", "a file where the journal's folder should be");
     const RecentMoves unreadable = RecentMoves::read(
-        platform::makeNativeFileSystem(), state.folder() + "sortwick" + platform::kSeparator, {});
+        *platform::makeNativeFileSystem(), state.folder() + "sortwick" + platform::kSeparator, {});
     EXPECT_EQ(unreadable.outcome(), JournalReadOutcome::Unreadable);
     EXPECT_EQ(unreadable.size(), 0u);
 }

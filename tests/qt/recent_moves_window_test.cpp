@@ -319,8 +319,8 @@ private slots:
 private:
     QString journalFolder() const { return m_folder->path() + "/"; }
     void load(RecentMovesWindow& window) const {
-        window.setMoves(sortwick::app::RecentMoves::read(sortwick::platform::makeNativeFileSystem(),
-                                                         journalFolder().toStdString(), "/drop/"));
+        window.setMoves(sortwick::app::RecentMoves::read(
+            *sortwick::platform::makeNativeFileSystem(), journalFolder().toStdString(), "/drop/"));
     }
 
     std::unique_ptr<QTemporaryDir> m_folder;

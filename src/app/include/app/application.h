@@ -268,7 +268,9 @@ private:
     platform::FileSystem& m_settingsFs;                        // UI thread
     std::unique_ptr<platform::FileSystem> m_workerFs;          // worker thread
     std::unique_ptr<platform::FileServices> m_workerServices;  // worker thread
-    // The journal's writer (any thread, under its lock) and its readers (on the worker).
+    // The journal's writer (any thread, under its lock) and its readers (on the worker, and
+    // on the thread that reads Recent Moves): readers make whole-path calls only, which keep
+    // no state in the file system, so the two threads may call at once.
     std::unique_ptr<platform::FileSystem> m_journalFs;
     std::unique_ptr<Observer> m_observer;                // worker and UI thread, see Observer
     std::unique_ptr<engine::Engine> m_engine;            // see Engine's threads

@@ -59,8 +59,8 @@ public:
     // Reads the journal in `journalFolder` (a folder path) through `fileSystem`, once: the
     // snapshot keeps its rows, not the files' text. `dropFolder` (ending in a separator; may be
     // empty) is where the journal's relative paths lie. Reads only; creates nothing.
-    static RecentMoves read(std::unique_ptr<platform::FileSystem> fileSystem,
-                            const std::string& journalFolder, const std::string& dropFolder);
+    static RecentMoves read(platform::FileSystem& fileSystem, const std::string& journalFolder,
+                            const std::string& dropFolder);
 
     JournalReadOutcome outcome() const { return m_outcome; }
     // Damaged records passed over (a torn last line is not counted), and files left out.

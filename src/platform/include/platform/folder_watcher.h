@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sortwick::platform {
@@ -36,15 +37,22 @@ public:
 
     // Watches `root` alone, replacing what was watched before, and lists nothing: its stray
     // folders come from the caller's own listing (watchListed), so the folder is not listed
-    // twice at the start. False, watching nothing, when the root cannot be watched.
-    virtual bool watchRoot(const std::string& root, KeptTest isKept) = 0;
+    // twice at the start. False, watching nothing, when the root cannot be watched. A
+    // watcher that does not do so watches the whole tree (watch), and then needs nothing of
+    // watchListed.
+    virtual bool watchRoot(const std::string& root, KeptTest isKept) {
+        return watch(root, std::move(isKept));
+    }
 
     // Watches each folder of `relatives` (levels joined by "/", below the root given to
     // watchRoot) that is not watched yet and that the kept test does not name, each alone and
     // without listing it: the caller's listing names the folders below it as well. A folder
     // gone meanwhile is passed over. True when a folder newly watched holds a file, which may
     // have come after the caller's listing and before the watch: the caller looks at it.
-    virtual bool watchListed(const std::vector<std::string>& relatives) = 0;
+    virtual bool watchListed(const std::vector<std::string>& relatives) {
+        (void)relatives;
+        return false;
+    }
 
     // Stops watching.
     virtual void stop() = 0;
