@@ -155,10 +155,10 @@ printf 'Timer,1\r\n' >"$settings"
 pid=$!
 pids+=("$pid")
 
-# The first pass asks about its clash before the tray icon is there.
+# The first pass asks about its clash at once, and the tray icon is there already, so the
+# program can be reached before its first pass has ended.
 check "a clash of the first pass is asked at once" poll 20 prompt_window "$pid"
-no_icon() { ! tray_icon "$pid"; }
-check "the tray icon is not there yet" no_icon
+check "the tray icon is there while the first pass runs" poll 10 tray_icon "$pid"
 early=$(prompt_window "$pid" || true)
 [[ -n "$early" ]] && answer "$early" 2
 check "the answer Move To Err moves the incoming file to ERR" \
