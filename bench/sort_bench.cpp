@@ -15,6 +15,8 @@
 //   undo                    the undo of a nested pass of 100,000 files against the pass
 //   file list memory        bytes a file beyond its path text
 //   numbered names          a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
+//   start                   the application's start to the tray icon and to the end of its
+//                           first pass, over a journal of 100,000 records against an empty one
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,6 +49,7 @@
 #include "app/application.h"
 #include "app/view.h"
 #include "engine/engine.h"
+#include "engine/journal.h"
 #include "platform/file_system.h"
 #include "sorter.h"
 
@@ -64,7 +67,7 @@ double secondsSince(Clock::time_point start) {
 
 constexpr const char* kUsage =
     "usage: sort_bench [--rounds N] [--files N] [--peer] [--program PATH] [--notices]\n"
-    "                  [WORK_FOLDER]\n"
+    "                  [--start] [WORK_FOLDER]\n"
     "Sorts generated drop folders of 10,000 and 100,000 files, flat and nested, and prints\n"
     "the pass against two floors that list the folder and rename in listing order with\n"
     "renameat2(RENAME_NOREPLACE): rename-only, and an existence test before each rename.\n"
@@ -74,6 +77,8 @@ constexpr const char* kUsage =
     "  --peer     also a batched `mv -n -t` (find | xargs) on the same trees\n"
     "  --notices  only Sort Now over 100,000 files with the window hidden, notices after\n"
     "             sorting on against off\n"
+    "  --start    only the start, to the tray icon and to the first pass's end, over a\n"
+    "             journal of 100,000 records against an empty one\n"
     "  --program PATH  the built program, timed from its exec to the end of its first pass\n"
     "             on a private Xvfb display with a home of its own (default: src/sortwick\n"
     "             of the bench's build folder); skipped, and said so, without either\n"
@@ -155,12 +160,13 @@ public:
     void showNotice(const app::Notice& notice) override {
         std::printf("  notice of kind %zu\n", notice.index());
     }
-    void showTrayIcon() override {}
+    void showTrayIcon() override { trayIconAt = Clock::now(); }
     void sendToTray() override {}
     void restoreFromTray() override {}
     void quit(int) override {}
 
     std::vector<app::SortNotice> notices;
+    std::optional<Clock::time_point> trayIconAt;  // when the tray icon was shown
 
 private:
     std::mutex m_mutex;
@@ -613,6 +619,7 @@ struct Options {
     std::optional<int> files;
     bool peer = false;
     bool noticesOnly = false;
+    bool startOnly = false;
     std::string work = "/tmp";
     std::string program;  // the built program; empty: the one beside the bench's build folder
 };
@@ -876,6 +883,93 @@ void passAgainstFloors(const std::string& base, const Options& options, int coun
 // The engine's pass over a nested drop folder of `count` files with its operations recorded,
 // then the undo of those operations, which puts every file back; both timed, in each round.
 // A pass with notices after sorting on against the same pass with them off, interleaved.
+// The application's start over an empty drop folder, with an empty journal or one of
+// `records` moves (written before, not timed): the seconds from start() to the tray icon,
+// and to the end of the first pass.
+std::pair<double, double> startOver(const std::string& base, int records) {
+    const std::string desk = base + "/desk/";
+    const std::string config = base + "/config/";
+    const std::string journalFolder = base + "/journal/";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(desk + "Sortwick");
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(journalFolder);
+    auto settingsFs = platform::makeNativeFileSystem();
+    if (settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups())) {
+        std::printf("  cannot write the settings in %s\n", config.c_str());
+        std::exit(1);
+    }
+    if (records > 0) {
+        engine::Journal journal(*settingsFs);
+        (void)journal.open(journalFolder);
+        std::uint64_t pass = journal.nextPassId();
+        for (int n = 0; n < records; ++n) {
+            if (n % 1000 == 0) {
+                pass = journal.nextPassId();
+            }
+            engine::Operation operation;
+            operation.kind = engine::OperationKind::Moved;
+            operation.time = 1700000000 + n;
+            operation.pass = pass;
+            operation.from = "Phone/holiday 2024/IMG_" + std::to_string(n) + ".jpg";
+            operation.to = "Images/IMG_" + std::to_string(n) + ".jpg";
+            operation.volume = 2049;
+            operation.id = 5000000 + static_cast<std::uint64_t>(n);
+            operation.size = 3000000 + static_cast<std::uint64_t>(n);
+            operation.modified = 1690000000 + n;
+            journal.append(operation);
+        }
+        journal.sync();
+    }
+    std::pair<double, double> seconds;
+    {
+        BenchView view;
+        app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
+        const auto start = Clock::now();
+        application.start({desk, config, journalFolder});
+        const auto icon = view.trayIconAt.value_or(Clock::now());
+        view.waitForPass();
+        seconds.second = secondsSince(start);
+        seconds.first = std::chrono::duration<double>(icon - start).count();
+    }
+    std::filesystem::remove_all(base);
+    return seconds;
+}
+
+void startAgainstEmptyJournal(const std::string& base, const Options& options, int records) {
+    Samples icons[2];
+    Samples passes[2];
+    Samples iconRatios;
+    Samples passRatios;
+    for (int round = 0; round < options.rounds; ++round) {
+        std::pair<double, double> seconds[2];
+        // Which goes first alternates, so neither always meets a warmer cache.
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (round + turn) % 2;
+            seconds[which] = startOver(base, which == 0 ? 0 : records);
+        }
+        for (int which = 0; which < 2; ++which) {
+            icons[which].add(seconds[which].first * 1e3);
+            passes[which].add(seconds[which].second * 1e3);
+        }
+        iconRatios.add(seconds[1].first / seconds[0].first);
+        passRatios.add(seconds[1].second / seconds[0].second);
+    }
+    std::printf("  %d rounds (min / median / max):\n", options.rounds);
+    std::printf("    start to tray icon, empty journal      %s ms\n",
+                icons[0].show("%.3f").c_str());
+    std::printf("    start to tray icon, %d records  %s ms\n", records,
+                icons[1].show("%.3f").c_str());
+    std::printf("    start to tray icon                     ratio %s to the empty journal\n",
+                iconRatios.show("%.2f").c_str());
+    std::printf("    start to first pass's end, empty       %s ms\n",
+                passes[0].show("%.1f").c_str());
+    std::printf("    start to first pass's end, %d records %s ms\n", records,
+                passes[1].show("%.1f").c_str());
+    std::printf("    start to first pass's end              ratio %s to the empty journal\n",
+                passRatios.show("%.2f").c_str());
+}
+
 void noticesOnAgainstOff(const std::string& base, const Options& options, int count) {
     Samples on;
     Samples off;
@@ -1018,6 +1112,8 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.peer = true;
         } else if (argument == "--notices") {
             options.noticesOnly = true;
+        } else if (argument == "--start") {
+            options.startOnly = true;
         } else if (argument == "--program" && i + 1 < argc) {
             options.program = argv[++i];
         } else if (!argument.starts_with("-") && !workGiven) {
@@ -1052,6 +1148,11 @@ int main(int argc, char** argv) {
     }
     const std::string base = options.work + "/sort_bench-" + std::to_string(::getpid());
     std::printf("sort_bench in %s, %d interleaved rounds\n", base.c_str(), options.rounds);
+    if (options.startOnly) {
+        std::printf("Start over a journal of 100000 records against an empty one:\n");
+        startAgainstEmptyJournal(base, options, 100000);
+        return 0;
+    }
     if (options.noticesOnly) {
         std::printf("Notices after sorting:\n");
         noticesOnAgainstOff(base, options, 100000);
@@ -1089,6 +1190,8 @@ int main(int argc, char** argv) {
     undoAgainstPass(base, options, 100000);
     std::printf("Notices after sorting:\n");
     noticesOnAgainstOff(base, options, 100000);
+    std::printf("Start over a journal of 100000 records against an empty one:\n");
+    startAgainstEmptyJournal(base, options, 100000);
     std::printf(
         "Numbered names, every clash answered \"Rename\", %d rounds (min / median / max):\n",
         options.rounds);
