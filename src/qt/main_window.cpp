@@ -361,6 +361,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        emit activated();
+    }
     if (event->type() == QEvent::WindowStateChange && isMinimized()) {
         // Reported once the state change is over, not from inside it.
         QTimer::singleShot(0, this, [this] {

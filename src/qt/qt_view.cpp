@@ -6,7 +6,6 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #include "app/application.h"
 #include "clash_dialog.h"
@@ -76,6 +75,14 @@ void QtView::connectWindow() {
     });
     connect(m_tray.get(), &TrayIcon::restoreRequested, this, [&app] { app.restoreFromTray(); });
     connect(m_tray.get(), &TrayIcon::questionRequested, this, &QtView::showQuestion);
+    // The question stays in front of the window the user activates. Not as the window's
+    // transient: window managers minimise a transient with its window, and may hide it
+    // while the program is not active.
+    connect(&window, &MainWindow::activated, this, [this] {
+        if (m_clash) {
+            m_clash->raise();
+        }
+    });
     connect(m_tray.get(), &TrayIcon::undoRequested, this, [&app] { app.undoLastSort(); });
     connect(m_tray.get(), &TrayIcon::sortNowRequested, this, [&app] { app.sortNow(); });
     connect(m_tray.get(), &TrayIcon::pauseToggled, this,
@@ -315,8 +322,6 @@ void QtView::askClash(const app::ClashQuestion& question) {
     // asks for attention instead, and the tray icon shows that it waits.
     const bool ourProgramActive = QApplication::activeWindow() != nullptr;
     dialog->setAttribute(Qt::WA_ShowWithoutActivating, !ourProgramActive);
-    dialog->winId();
-    keepInFrontOfWindow(*dialog);
     dialog->show();
     dialog->raise();
     if (ourProgramActive) {
@@ -327,19 +332,10 @@ void QtView::askClash(const app::ClashQuestion& question) {
     }
 }
 
-void QtView::keepInFrontOfWindow(ClashDialog& dialog) {
-    // Over the shown window, as its transient, so that activating the window never buries
-    // it; with the window hidden it stands alone.
-    if (QWindow* handle = dialog.windowHandle()) {
-        handle->setTransientParent(m_window->isVisible() ? m_window->windowHandle() : nullptr);
-    }
-}
-
 void QtView::showQuestion() {
     if (!m_clash) {
         return;
     }
-    keepInFrontOfWindow(*m_clash);
     m_clash->setAttribute(Qt::WA_ShowWithoutActivating, false);
     m_clash->show();
     m_clash->raise();
@@ -384,12 +380,7 @@ void QtView::showNotice(const app::Notice& notice) {
 
 void QtView::showTrayIcon() { (void)m_tray->show(*m_window); }
 
-void QtView::sendToTray() {
-    m_tray->hideIntoTray(*m_window);
-    if (m_clash) {
-        keepInFrontOfWindow(*m_clash);
-    }
-}
+void QtView::sendToTray() { m_tray->hideIntoTray(*m_window); }
 
 void QtView::restoreFromTray() {
     // The entry can change behind the program's back while the window is hidden.

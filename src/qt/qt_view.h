@@ -96,7 +96,6 @@ private:
     // Opens Recent Moves; once its rows are read, at the newest row of `passes` (if any).
     void openRecentMoves(std::vector<std::uint64_t> passes);
     DesktopNotifier& notifier();
-    void keepInFrontOfWindow(ClashDialog& dialog);
     // "&Open Drop Folder": the desktop's file manager at the drop folder.
     void openDropFolder();
 

@@ -311,6 +311,11 @@ if [[ -n "$icon" ]]; then
         [[ -n "$upper" && -n "$lower" ]] && ((upper > lower))
     }
     check "the question stays in front of the activated window" stacked_above "$question" "$window"
+    # Minimised by the window manager, the window goes into the tray: the question stays up.
+    [[ -n "$window" ]] && xdotool windowminimize "$window" 2>/dev/null || true
+    check "the minimised window goes into the tray" poll 10 hidden
+    viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+    check "and the question stays on the screen" poll_briefly 3 viewable "$question"
     [[ -n "$question" ]] && answer "$question" 1
     check "the focused question is answered" poll 10 test -f "$drop/Misc/focus(1).txt"
     [[ -n "$window" ]] && xdotool windowactivate --sync "$window" key --delay 100 alt+F4 2>/dev/null

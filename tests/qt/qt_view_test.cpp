@@ -17,7 +17,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTreeView>
-#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -523,13 +522,10 @@ private slots:
         QVERIFY(dialog->isVisible());
         if (windowActive) {
             QVERIFY(QTest::qWaitForWindowActive(dialog));
-            // Over the window, so that activating the window never buries it.
-            QCOMPARE(dialog->windowHandle()->transientParent(), s.view.window().windowHandle());
         } else {
             // Whether the window manager keeps to it is for the end-to-end test: the
             // offscreen platform activates every window it shows.
             QVERIFY(dialog->testAttribute(Qt::WA_ShowWithoutActivating));
-            QVERIFY(!dialog->windowHandle()->transientParent());
         }
         // The icon shows that a question waits, until it is answered.
         QVERIFY(s.view.tray().questionWaits());
