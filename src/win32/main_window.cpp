@@ -620,6 +620,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND:
             if (LOWORD(wParam) == kRecheckEditId && HIWORD(wParam) == EN_KILLFOCUS) {
                 m_listener->intervalEditingFinished();
+            } else if (LOWORD(wParam) == kExtensionEditId && HIWORD(wParam) == EN_CHANGE) {
+                m_listener->extensionEdited();
             } else {
                 onCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
             }

@@ -43,6 +43,8 @@ public:
         virtual void recentMovesTriggered() = 0;
         // Ctrl+P: the preview of the next sort.
         virtual void previewTriggered() = 0;
+        // The text of the extension field changed (typed, pasted or set).
+        virtual void extensionEdited() = 0;
         // The user's close: the close box, Close in the window menu, Alt+F4.
         virtual void closeRequested() = 0;
         // The minimise command of the window menu (the window has no minimise box).

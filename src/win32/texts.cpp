@@ -220,6 +220,8 @@ constexpr const wchar_t* kTexts[] = {
     L"Sortwick asked you about %1 files",
     L"Click to see them in Recent Moves; Undo is in the tray menu.",
     L"&Undo: %1",
+    L"catches 1 waiting file",
+    L"catches %1 waiting files",
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count),
               "one text for every entry");

@@ -204,6 +204,8 @@ enum class Text : int {
     AskedAbout,
     SortNoticeHint,
     MenuUndoNotice,
+    CatchesOne,
+    Catches,
     Count,  // not a text: the number of them
 };
 

@@ -452,6 +452,14 @@ void Win32View::recentMovesTriggered() { showRecentMoves({}); }
 
 void Win32View::previewTriggered() { showPreviewWindow(); }
 
+void Win32View::extensionEdited() {
+    // From the last preview, without a pass: how many waiting files the group would take.
+    if (const std::optional<std::size_t> caught = m_app->waitingCaught(m_window.extensionText())) {
+        m_window.setStatus(narrow(*caught == 1 ? std::wstring(words(Text::CatchesOne))
+                                               : text(Text::Catches, {std::to_wstring(*caught)})));
+    }
+}
+
 void Win32View::closeRequested() { m_app->closeRequested(app::CloseReason::User); }
 
 void Win32View::minimiseRequested() { m_app->sendToTray(); }

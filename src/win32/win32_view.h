@@ -107,6 +107,7 @@ private:
     void intervalEditingFinished() override;
     void recentMovesTriggered() override;
     void previewTriggered() override;
+    void extensionEdited() override;
     void closeRequested() override;
     void minimiseRequested() override;
     void minimised() override;

@@ -328,6 +328,14 @@ check "the preview counts no waiting file" \
 activate "$(visible_window '^Preview$')"
 keys Escape
 check "Esc closes the preview" poll 10 preview_gone
+# Typing an extension tells how many waiting files of that preview it would catch.
+activate "$window"
+keys alt+x
+xdotool type --delay 40 "txt"
+status_says() { probe shows Sortwick.MainWindow "$1" >/dev/null; }
+check "the status line says how many waiting files the typed extension catches" \
+    poll 5 status_says "catches 0 waiting files"
+keys BackSpace BackSpace BackSpace
 
 # A second start ends at once, with status 0, and changes nothing.
 before=$(cd "$drop" && find . | sort)
