@@ -69,6 +69,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation> (die ersetzte Datei wurde gelöscht)</translation>
     </message>
     <message>
+        <source> (partly undone: %1 of %2 put back)</source>
+        <translation> (teilweise rückgängig gemacht: %1 von %2 zurückgelegt)</translation>
+    </message>
+    <message>
         <source> (the file it replaced went to %1)</source>
         <translation> (die ersetzte Datei liegt in %1)</translation>
     </message>
@@ -1019,6 +1023,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>To ERR</source>
         <translation>Nach ERR</translation>
+    </message>
+    <message>
+        <source>(partly undone: %1 of %2 put back)</source>
+        <translation>(teilweise rückgängig gemacht: %1 von %2 zurückgelegt)</translation>
     </message>
     <message>
         <source>Replaced</source>

@@ -70,6 +70,12 @@ RecentMoves RecentMoves::read(platform::FileSystem& fileSystem, const std::strin
     }
     moves.m_records.shrink_to_fit();
     moves.m_text.shrink_to_fit();
+    for (const std::uint64_t pass : reader.partlyUndonePasses()) {
+        const engine::UndoProgress progress = reader.undoProgress(pass);
+        if (progress.state == engine::UndoState::PartlyUndone) {
+            moves.m_partlyUndone.emplace_back(pass, PartlyUndone{progress.putBack, progress.files});
+        }
+    }
     return moves;
 }
 
@@ -111,6 +117,13 @@ RecentMove RecentMoves::row(std::size_t row) const {
     move.from = std::string(paths.from);
     move.to = std::string(paths.to);
     move.keptAt = std::string(paths.keptAt);
+    if (!engine::isUndoStep(move.kind)) {
+        for (const auto& [pass, part] : m_partlyUndone) {
+            if (pass == move.pass) {
+                move.partlyUndone = part;
+            }
+        }
+    }
     return move;
 }
 

@@ -647,6 +647,39 @@ UndoState JournalReader::undoState(std::uint64_t pass) const {
     return undo.steps ? UndoState::PartlyUndone : UndoState::NotUndone;
 }
 
+UndoProgress JournalReader::undoProgress(std::uint64_t pass) const {
+    UndoProgress progress;
+    progress.state = undoState(pass);
+    progress.files = static_cast<std::size_t>(
+        std::count_if(m_records.begin(), m_records.end(), [pass](const RecordPlace& place) {
+            return place.pass == pass && !isUndoStep(place.kind) &&
+                   place.kind != OperationKind::FolderRemoved;
+        }));
+    if (progress.state == UndoState::PartlyUndone) {
+        const std::optional<SortToUndo> rest = passToUndo(pass);
+        if (!rest) {
+            progress.state = UndoState::Undone;
+        } else {
+            progress.putBack = progress.files - std::min(progress.files, rest->files);
+        }
+    }
+    if (progress.state == UndoState::Undone) {
+        progress.putBack = progress.files;
+    }
+    return progress;
+}
+
+std::vector<std::uint64_t> JournalReader::partlyUndonePasses() const {
+    std::vector<std::uint64_t> passes;
+    for (const auto& [pass, undo] : m_undos) {
+        if (undoState(pass) == UndoState::PartlyUndone) {
+            passes.push_back(pass);
+        }
+    }
+    std::sort(passes.begin(), passes.end());
+    return passes;
+}
+
 std::vector<Operation> JournalReader::lastSort() const {
     std::optional<SortToUndo> sort = sortToUndo();
     return sort ? std::move(sort->operations) : std::vector<Operation>{};

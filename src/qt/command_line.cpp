@@ -193,6 +193,11 @@ QString describeOperation(const app::RecentMove& operation) {
                                           : CommandLine::tr(" (the file it replaced went to %1)")
                                                 .arg(printable(operation.keptAt));
     }
+    if (operation.partlyUndone) {
+        paths += CommandLine::tr(" (partly undone: %1 of %2 put back)")
+                     .arg(operation.partlyUndone->putBack)
+                     .arg(operation.partlyUndone->files);
+    }
     return time + QStringLiteral("  ") + kindName(operation.kind).leftJustified(14) +
            QStringLiteral(" ") + paths;
 }

@@ -104,9 +104,18 @@ QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(operation.name);
         case 2:
             return QString::fromStdString(operation.from);
-        case 3:
-            return kindText(operation.kind) + QStringLiteral(": ") +
-                   QString::fromStdString(operation.to);
+        case 3: {
+            QString place = kindText(operation.kind) + QStringLiteral(": ") +
+                            QString::fromStdString(operation.to);
+            if (operation.partlyUndone) {
+                place += QLatin1Char(' ') + tr("(partly undone: %1 of %2 put back)")
+                                                .arg(QLocale().toString(static_cast<qulonglong>(
+                                                         operation.partlyUndone->putBack)),
+                                                     QLocale().toString(static_cast<qulonglong>(
+                                                         operation.partlyUndone->files)));
+            }
+            return place;
+        }
         default:
             return {};
     }

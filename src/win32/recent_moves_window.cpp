@@ -344,6 +344,11 @@ LRESULT RecentMovesWindow::onNotify(const NMHDR& header, LPARAM lParam) {
                 case 3:
                     text = win32::text(Text::KindAndPlace,
                                        {words(kindText(operation.kind)), nativePath(operation.to)});
+                    if (operation.partlyUndone) {
+                        text = win32::text(Text::PartlyUndone,
+                                           {text, std::to_wstring(operation.partlyUndone->putBack),
+                                            std::to_wstring(operation.partlyUndone->files)});
+                    }
                     break;
                 default:
                     break;

@@ -163,6 +163,7 @@ constexpr const wchar_t* kTexts[] = {
     L"Restored",
     L"Folder made",
     L"%1: %2",
+    L"%1 (partly undone: %2 of %3 put back)",
     L"Filter by name",
     L"&Show in Folder",
     L"&Undo",

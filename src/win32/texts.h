@@ -143,6 +143,7 @@ enum class Text : int {
     KindRestored,
     KindFolderMade,
     KindAndPlace,
+    PartlyUndone,
     FilterByName,
     ShowInFolderButton,
     UndoButton,

@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
+#include "app/recent_moves.h"
 #include "app/undo_runner.h"
 #include "engine/journal.h"
 #include "faulty_file_system.h"
@@ -186,10 +189,28 @@ TEST_F(UndoTest, InterruptedUndoIsTakenUpAndSaidSo) {
         std::swap(back.from, back.to);
         other.append(back);
     }
+    // Recent Moves shows that sort as undone in part, on its own rows alone.
+    const auto partsShown = [this] {
+        const RecentMoves moves = RecentMoves::read(
+            *fs, state.folder(), desk.folder() + "Sortwick" + platform::kSeparator);
+        std::vector<std::pair<OperationKind, std::optional<PartlyUndone>>> rows;
+        for (std::size_t row = 0; row < moves.size(); ++row) {
+            rows.emplace_back(moves.row(row).kind, moves.row(row).partlyUndone);
+        }
+        return rows;
+    };
+    using Rows = std::vector<std::pair<OperationKind, std::optional<PartlyUndone>>>;
+    EXPECT_EQ(partsShown(), (Rows{{OperationKind::PutBack, std::nullopt},
+                                  {OperationKind::Moved, PartlyUndone{1, 2}},
+                                  {OperationKind::Moved, PartlyUndone{1, 2}},
+                                  {OperationKind::Moved, std::nullopt}}));
 
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
     EXPECT_EQ(tree(), (Tree{{"Misc/old.txt", "o"}, {"a.txt", "a"}, {"b.txt", "b"}}));
+    for (const auto& [kind, part] : partsShown()) {
+        EXPECT_FALSE(part) << "the sort is undone whole";
+    }
     ASSERT_FALSE(view.notices.empty());
     const auto* undone = std::get_if<app::notice::UndoDone>(&view.notices.back());
     ASSERT_NE(undone, nullptr);

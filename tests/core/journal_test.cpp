@@ -606,6 +606,12 @@ TEST_F(JournalTest, InterruptedUndoIsTakenUpFirstWithWhatItLeft) {
         EXPECT_EQ(reader.undoState(2), UndoState::PartlyUndone);
         EXPECT_FALSE(reader.undone(2));
         EXPECT_EQ(reader.undoState(3), UndoState::NotUndone);
+        // Three files and a stray folder: one file is back.
+        const UndoProgress progress = reader.undoProgress(2);
+        EXPECT_EQ(progress.state, UndoState::PartlyUndone);
+        EXPECT_EQ(progress.files, 3u);
+        EXPECT_EQ(progress.putBack, 1u);
+        EXPECT_EQ(reader.partlyUndonePasses(), std::vector<std::uint64_t>{2});
         const std::optional<SortToUndo> sort = reader.sortToUndo();
         ASSERT_TRUE(sort);
         EXPECT_EQ(sort->pass, 2u);
@@ -642,6 +648,7 @@ struct UndoStateCase {
     const char* name;
     std::vector<std::optional<UndoMark>> marks;  // nothing: a step that put a file back
     UndoState state;
+    std::size_t putBack;  // of the pass's two files, as undoProgress() counts them
 };
 
 class UndoStateOfAPass : public JournalTest, public ::testing::WithParamInterface<UndoStateCase> {};
@@ -663,6 +670,13 @@ TEST_P(UndoStateOfAPass, FollowsItsMarksAndSteps) {
     JournalReader reader(*m_fs);
     ASSERT_TRUE(reader.open(m_folder));
     EXPECT_EQ(reader.undoState(1), GetParam().state);
+    const UndoProgress progress = reader.undoProgress(1);
+    EXPECT_EQ(progress.state, GetParam().state);
+    EXPECT_EQ(progress.files, 2u);
+    EXPECT_EQ(progress.putBack, GetParam().putBack);
+    EXPECT_EQ(reader.partlyUndonePasses(), GetParam().state == UndoState::PartlyUndone
+                                               ? std::vector<std::uint64_t>{1}
+                                               : std::vector<std::uint64_t>{});
     const std::optional<SortToUndo> sort = reader.sortToUndo();
     EXPECT_EQ(sort.has_value(), GetParam().state != UndoState::Undone);
     if (sort) {
@@ -676,16 +690,37 @@ constexpr std::optional<UndoMark> kStep;
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoStateOfAPass,
     ::testing::Values(
-        UndoStateCase{"NoUndo", {}, UndoState::NotUndone},
-        UndoStateCase{"BegunWithoutSteps", {UndoMark::Begun}, UndoState::NotUndone},
-        UndoStateCase{"BegunWithAStep", {UndoMark::Begun, kStep}, UndoState::PartlyUndone},
-        UndoStateCase{"Ended", {UndoMark::Begun, kStep, UndoMark::Ended}, UndoState::Undone},
-        UndoStateCase{"EndedWithoutSteps", {UndoMark::Begun, UndoMark::Ended}, UndoState::Undone},
-        UndoStateCase{"StepsWithoutMarks", {kStep}, UndoState::Undone},
+        UndoStateCase{"NoUndo", {}, UndoState::NotUndone, 0},
+        UndoStateCase{"BegunWithoutSteps", {UndoMark::Begun}, UndoState::NotUndone, 0},
+        UndoStateCase{"BegunWithAStep", {UndoMark::Begun, kStep}, UndoState::PartlyUndone, 1},
+        UndoStateCase{"Ended", {UndoMark::Begun, kStep, UndoMark::Ended}, UndoState::Undone, 2},
+        UndoStateCase{
+            "EndedWithoutSteps", {UndoMark::Begun, UndoMark::Ended}, UndoState::Undone, 2},
+        UndoStateCase{"StepsWithoutMarks", {kStep}, UndoState::Undone, 2},
         UndoStateCase{"TakenUpAndEnded",
                       {UndoMark::Begun, kStep, UndoMark::Begun, UndoMark::Ended},
-                      UndoState::Undone}),
+                      UndoState::Undone,
+                      2}),
     [](const ::testing::TestParamInfo<UndoStateCase>& param) { return param.param.name; });
+
+// Killed after its last file was put back but before its mark of end: nothing of the pass is
+// left, so it counts as undone and is no longer shown as undone in part.
+TEST_F(JournalTest, UndoThatPutEverythingBackCountsWholeWithoutItsEnd) {
+    writeAll({record(1, 0), record(1, 1)});
+    {
+        Journal journal(*m_fs, immediate());
+        ASSERT_TRUE(journal.open(m_folder));
+        journal.appendUndoMark(1, UndoMark::Begun);
+        journal.append(putBack(record(1, 1)));
+        journal.append(putBack(record(1, 0)));
+    }
+    JournalReader reader(*m_fs);
+    ASSERT_TRUE(reader.open(m_folder));
+    const UndoProgress progress = reader.undoProgress(1);
+    EXPECT_EQ(progress.state, UndoState::Undone);
+    EXPECT_EQ(progress.putBack, 2u);
+    EXPECT_EQ(progress.files, 2u);
+}
 
 TEST_F(JournalTest, NoPassWhenEveryPassIsUndone) {
     writeAll({record(1, 0), record(1, 1, OperationKind::PutBack)});

@@ -559,6 +559,14 @@ private slots:
             std::swap(back.from, back.to);
             journal.append(back);
         }
+        // --recent shows the sort as undone in part on its own two lines, not on the step.
+        const QStringList before =
+            run({"sortwick", "--recent"}).out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(before.size(), 3);
+        QVERIFY2(!before[0].contains("partly"), qPrintable(before[0]));
+        for (const QString& line : {before[1], before[2]}) {
+            QVERIFY2(line.endsWith(" (partly undone: 1 of 2 put back)"), qPrintable(line));
+        }
 
         const Outcome outcome = run({"sortwick", "--undo-last"});
         QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
@@ -570,6 +578,7 @@ private slots:
         QCOMPARE(dir.read("home/Desktop/Sortwick/a.txt"), std::string("a"));
         QCOMPARE(dir.read("home/Desktop/Sortwick/b.txt"), std::string("b"));
         QCOMPARE(run({"sortwick", "--undo-last"}).out, QString("Nothing to undo.\n"));
+        QVERIFY(!run({"sortwick", "--recent"}).out.contains("partly"));
     }
 
     void undoLastWithNothingToUndoTouchesNothing() {

@@ -95,6 +95,41 @@ private slots:
         QCOMPARE(window.findChild<QLabel*>()->text(), QStringLiteral("4 operations"));
     }
 
+    // An undo of the first sort that was killed after one of its two files: that sort's rows
+    // say so, in English and in German; the other sort's and the step's do not.
+    void aSortUndoneInPartSaysHowMuchIsBack() {
+        {
+            auto fileSystem = sortwick::platform::makeNativeFileSystem();
+            Journal journal(*fileSystem);
+            QVERIFY(journal.open(journalFolder().toStdString()));
+            journal.appendUndoMark(m_firstPass, sortwick::engine::UndoMark::Begun);
+            journal.append(
+                moved(m_firstPass, "Docs/report.pdf", "report.pdf", OperationKind::PutBack));
+            journal.sync();
+        }
+        RecentMovesWindow window;
+        load(window);
+        const QAbstractItemModel& model = *window.table().model();
+        QCOMPARE(namesShown(window.table()), (QStringList{"report.pdf", "notes.txt", "img_2(1).JPG",
+                                                          "report.pdf", "IMG_1.jpg"}));
+        QCOMPARE(model.index(4, 3).data().toString(),
+                 QStringLiteral("Moved: Images/IMG_1.jpg (partly undone: 1 of 2 put back)"));
+        QVERIFY(model.index(3, 3).data().toString().endsWith("(partly undone: 1 of 2 put back)"));
+        for (const int row : {0, 1, 2}) {
+            QVERIFY2(!model.index(row, 3).data().toString().contains("partly"),
+                     qPrintable(model.index(row, 3).data().toString()));
+        }
+        QTranslator german;
+        QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("sortwick"),
+                            QStringLiteral("_"), QStringLiteral(":/i18n")));
+        QCoreApplication::installTranslator(&german);
+        const QString inGerman = model.index(4, 3).data().toString();
+        QCoreApplication::removeTranslator(&german);
+        QVERIFY2(inGerman.endsWith(
+                     QString::fromUtf8("(teilweise rückgängig gemacht: 1 von 2 zurückgelegt)")),
+                 qPrintable(inGerman));
+    }
+
     void filterMatchesNamesInAnyCaseAndClears_data() {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("shown");

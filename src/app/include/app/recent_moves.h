@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/operation.h"
@@ -15,6 +16,15 @@ class FileSystem;
 }  // namespace sortwick::platform
 
 namespace sortwick::app {
+
+// A sort whose undo began and never ended (the program was killed meanwhile): how much of
+// it is back. Undo Last Sort puts back the rest before any older sort.
+struct PartlyUndone {
+    std::size_t putBack = 0;  // the files put back
+    std::size_t files = 0;    // of all the files the sort moved
+
+    friend bool operator==(const PartlyUndone&, const PartlyUndone&) = default;
+};
 
 // One row of Recent Moves, as data: each front end words the kind and the time itself.
 struct RecentMove {
@@ -30,6 +40,9 @@ struct RecentMove {
     std::string from;
     std::string to;
     std::string keptAt;  // Overwritten: where the replaced file went; empty when deleted
+    // The row's pass is undone in part. Only on the pass's own operations, not on the steps
+    // of its undo.
+    std::optional<PartlyUndone> partlyUndone;
 };
 
 // How a journal was read.
@@ -124,6 +137,8 @@ private:
     std::string m_names;
     std::vector<std::uint32_t> m_nameStarts;
     std::vector<std::uint32_t> m_matches;  // with a filter: the shown rows' records, newest first
+    // The passes undone in part, made at read(): a journal holds few of them.
+    std::vector<std::pair<std::uint64_t, PartlyUndone>> m_partlyUndone;
 };
 
 // The name shown for `operation`: the last level of `to`, or of `from` when `to` is empty.

@@ -39,6 +39,15 @@ enum class UndoState : std::uint8_t {
     Undone,
 };
 
+// How far the undo of one pass has come.
+struct UndoProgress {
+    UndoState state = UndoState::NotUndone;
+    std::size_t files = 0;  // the files the pass moved (not the stray folders it removed)
+    // Of those, the ones its undo put back: none while NotUndone, all once Undone (an undo
+    // that ended counts whole, the files it left where they were too).
+    std::size_t putBack = 0;
+};
+
 // What an undo of one pass has to take back.
 struct SortToUndo {
     std::uint64_t pass = 0;
@@ -222,6 +231,14 @@ public:
 
     // How far pass `pass` is undone.
     UndoState undoState(std::uint64_t pass) const;
+
+    // How far pass `pass` is undone, with its files. A pass whose interrupted undo put back
+    // everything and only missed its mark of end counts as Undone, as sortToUndo() then goes
+    // on to the older sort.
+    UndoProgress undoProgress(std::uint64_t pass) const;
+
+    // The passes whose undo began, put back part of them and never ended, oldest first.
+    std::vector<std::uint64_t> partlyUndonePasses() const;
 
     // Every record of pass `pass`, its own operations and the steps of its undo, oldest
     // first.
