@@ -774,6 +774,7 @@ void Application::onUndoDone(const UndoResult& result) {
     }
     // Whatever came of it, the next undo may take another sort now.
     refreshUndoTarget();
+    m_view.undoEnded();
     switch (result.status) {
         case UndoStatus::NothingToUndo:
             m_view.showNotice(notice::NothingToUndo{});
@@ -808,12 +809,13 @@ void Application::refreshUndoTarget() {
     }
     m_undoTargetReading = true;
     m_undoTargetStale = false;
-    const bool taken = m_journalReading->post([this, folder = m_journal->folder()] {
+    const bool taken = m_journalReading->post([this, folder = *m_journalFolder] {
         // What the worker buffered counts, as it does for the undo; the journal serialises
         // its callers.
         m_journal->flush();
         UndoTarget target;
         if (m_journal->unrecorded() == 0) {
+            // A file system of its own: the journal's may be in use on the worker meanwhile.
             const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
             target = undoTarget(*fs, folder);
         }

@@ -164,6 +164,10 @@ void QtView::openRecentMoves(std::vector<std::uint64_t> passes) {
     m_recentMoves->show();
     m_recentMoves->raise();
     m_recentMoves->activateWindow();
+    readRecentMoves(std::move(passes));
+}
+
+void QtView::readRecentMoves(std::vector<std::uint64_t> passes) {
     // Read afresh off the UI thread; the window may be closed before the rows come.
     m_app->readRecentMoves(
         [window = m_recentMoves, passes = std::move(passes)](app::RecentMoves moves) {
@@ -172,6 +176,14 @@ void QtView::openRecentMoves(std::vector<std::uint64_t> passes) {
                 window->selectPasses(passes);
             }
         });
+}
+
+void QtView::undoEnded() {
+    // The undo's steps are in the journal now: an open Recent Moves shows them.
+    if (m_recentMoves && m_app) {
+        m_recentMoves->showReading();
+        readRecentMoves({});
+    }
 }
 
 void QtView::post(std::function<void()> task) {

@@ -75,6 +75,7 @@ public:
     void showSortNotice(const app::SortNotice& notice) override;
     void showRecentMovesOf(const std::vector<std::uint64_t>& passes) override;
     void showUndoTarget(const app::UndoTarget& target) override;
+    void undoEnded() override;
     void showPreview(const engine::Preview& preview) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
@@ -105,6 +106,9 @@ private:
     std::unique_ptr<GroupTableModel> m_groupModel;
     QPointer<ClashDialog> m_clash;
     QPointer<QMessageBox> m_errorBox;
+    // Reads the journal for the open Recent Moves, then selects the rows of `passes`.
+    void readRecentMoves(std::vector<std::uint64_t> passes);
+
     QPointer<RecentMovesWindow> m_recentMoves;
     QPointer<PreviewWindow> m_preview;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;

@@ -121,14 +121,32 @@ std::wstring clockText(std::chrono::system_clock::time_point when) {
 
 }  // namespace
 
-std::wstring undoReportText(const engine::UndoReport& report) {
+// "12 files: a.pdf, b.jpg, c.txt and 9 others", or the count alone without names.
+std::wstring filesNamed(std::size_t count, const std::vector<std::string>& names) {
+    if (names.empty() || count == 0) {
+        return files(count);
+    }
+    std::wstring list;
+    for (const std::string& name : names) {
+        list += (list.empty() ? L"" : L", ") + shown(name);
+    }
+    const std::size_t others = count > names.size() ? count - names.size() : 0;
+    if (others == 0) {
+        return text(Text::FilesNamed, {files(count), list});
+    }
+    return others == 1 ? text(Text::FilesNamedAndOneOther, {files(count), list})
+                       : text(Text::FilesNamedAndOthers, {files(count), list, number(others)});
+}
+
+std::wstring undoReportText(const engine::UndoReport& report,
+                            const std::vector<std::string>& firstFiles) {
     if (report.noDropFolder) {
         return text(Text::UndoNoDropFolder);
     }
-    std::wstring result =
-        report.restored > 0
-            ? text(Text::PutBackAndRestored, {files(report.putBack), files(report.restored)})
-            : text(Text::PutBack, {files(report.putBack)});
+    const std::wstring putBack = filesNamed(report.putBack, firstFiles);
+    std::wstring result = report.restored > 0
+                              ? text(Text::PutBackAndRestored, {putBack, files(report.restored)})
+                              : text(Text::PutBack, {putBack});
     if (report.resumed) {
         result = text(Text::UndoResumed, {clockText(std::chrono::system_clock::time_point(
                                               std::chrono::seconds(report.resumed->passTime))),
@@ -249,7 +267,7 @@ std::wstring noticeText(const app::Notice& notice) {
         return text(Text::JournalUnreadable, {native(unreadable->folder)});
     }
     if (const auto* undone = std::get_if<n::UndoDone>(&notice)) {
-        return undoReportText(undone->report);
+        return undoReportText(undone->report, undone->firstFiles);
     }
     if (const auto* problem = std::get_if<n::PreferencesProblem>(&notice)) {
         return preferencesProblemText(*problem);
@@ -259,6 +277,33 @@ std::wstring noticeText(const app::Notice& notice) {
                text(Text::FoldersTooDeepWhat);
     }
     return {};
+}
+
+bool isGoodNews(const app::Notice& notice) {
+    const auto* undone = std::get_if<app::notice::UndoDone>(&notice);
+    if (!undone) {
+        return false;
+    }
+    const engine::UndoReport& report = undone->report;
+    return !report.noDropFolder && !report.stopped &&
+           report.changed + report.missing + report.placeTaken + report.refused + report.failed ==
+               0;
+}
+
+std::wstring undoActionText(const app::UndoTarget& target) {
+    switch (target.kind) {
+        case app::UndoTarget::Kind::NotKnown:
+            break;
+        case app::UndoTarget::Kind::Nothing:
+            return text(Text::MenuUndoNothing);
+        case app::UndoTarget::Kind::Sort: {
+            const std::wstring clock =
+                clockText(std::chrono::system_clock::time_point(std::chrono::seconds(target.time)));
+            return target.files == 1 ? text(Text::MenuUndoOneFile, {clock})
+                                     : text(Text::MenuUndoFiles, {number(target.files), clock});
+        }
+    }
+    return text(Text::MenuUndo);
 }
 
 std::wstring passNewsText(const app::PassNews& news) {

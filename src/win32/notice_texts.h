@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/clash_question.h"
 #include "app/notice.h"
@@ -14,8 +15,14 @@ namespace sortwick::win32 {
 // The words of the application's notices, reports and tips, from the front end's one table
 // of texts.
 std::wstring noticeText(const app::Notice& notice);
-// What an undo put back and what it could not.
-std::wstring undoReportText(const engine::UndoReport& report);
+// What an undo put back and what it could not, naming `firstFiles` among those put back.
+std::wstring undoReportText(const engine::UndoReport& report,
+                            const std::vector<std::string>& firstFiles = {});
+// True for a notice that tells of a success only (an undo that put back all it took),
+// shown with the information icon; every other notice is a warning.
+bool isGoodNews(const app::Notice& notice);
+// The tray menu's "&Undo Last Sort" with what it would take back ("(12 files, 14:05)").
+std::wstring undoActionText(const app::UndoTarget& target);
 // What a pass did in a few words, the time as the user's locale writes it.
 std::wstring passNewsText(const app::PassNews& news);
 // The files an undo put back, which stay where they are.

@@ -21,8 +21,8 @@ constexpr int kButtonHeight = 23;
 }  // namespace
 
 NoticeWindow::NoticeWindow(HINSTANCE instance, HWND owner, const std::wstring& caption,
-                           const std::wstring& text, ClosedHandler onClosed)
-    : m_owner(owner), m_text(text), m_onClosed(std::move(onClosed)) {
+                           const std::wstring& text, ClosedHandler onClosed, bool information)
+    : m_owner(owner), m_text(text), m_onClosed(std::move(onClosed)), m_information(information) {
     registerClass(instance, kClassName, nullptr);
     if (!createWindow(instance, kClassName, caption.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU,
                       WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, owner)) {
@@ -57,7 +57,8 @@ void NoticeWindow::relayout() {
     m_clientWidth = kTextLeft + kTextWidth + kMargin;
     m_clientHeight = buttonTop + kButtonHeight + kMargin;
 
-    if (UniqueIcon icon = loadIcon(nullptr, IDI_WARNING, scaled(kIconSize, dpi()))) {
+    if (UniqueIcon icon = loadIcon(nullptr, m_information ? IDI_INFORMATION : IDI_WARNING,
+                                   scaled(kIconSize, dpi()))) {
         SendMessageW(m_icon, STM_SETICON, reinterpret_cast<WPARAM>(icon.get()), 0);
         m_iconImage = std::move(icon);
     }
@@ -75,7 +76,7 @@ void NoticeWindow::show() {
         return;
     }
     setClientSize(m_clientWidth, m_clientHeight, false, m_owner);
-    MessageBeep(MB_ICONEXCLAMATION);
+    MessageBeep(m_information ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
     if (showWithoutStealingFocus(hwnd())) {
         SetFocus(m_ok);
     }

@@ -16,8 +16,9 @@ public:
 
     // `onClosed` is called once, with this box, when the user closes it, after it is
     // hidden; the owner deletes the object afterwards (not from inside the call).
+    // With `information`, the box shows the information icon (a success), else the warning.
     NoticeWindow(HINSTANCE instance, HWND owner, const std::wstring& caption,
-                 const std::wstring& text, ClosedHandler onClosed);
+                 const std::wstring& text, ClosedHandler onClosed, bool information = false);
 
     // Shows the box centred on the owner's monitor; it takes the focus only while the
     // program is the active application.
@@ -40,6 +41,7 @@ private:
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     bool m_closed = false;
+    bool m_information = false;
 };
 
 }  // namespace sortwick::win32

@@ -223,6 +223,12 @@ constexpr const wchar_t* kTexts[] = {
     L"&Undo: %1",
     L"catches 1 waiting file",
     L"catches %1 waiting files",
+    L"%1: %2",
+    L"%1: %2 and 1 other",
+    L"%1: %2 and %3 others",
+    L"&Undo Last Sort (nothing to undo)",
+    L"&Undo Last Sort (1 file, %1)",
+    L"&Undo Last Sort (%1 files, %2)",
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count),
               "one text for every entry");

@@ -207,6 +207,13 @@ enum class Text : int {
     MenuUndoNotice,
     CatchesOne,
     Catches,
+    // Undo Last Sort: the files an undo put back, and what the next one would take.
+    FilesNamed,
+    FilesNamedAndOneOther,
+    FilesNamedAndOthers,
+    MenuUndoNothing,
+    MenuUndoOneFile,
+    MenuUndoFiles,
     Count,  // not a text: the number of them
 };
 

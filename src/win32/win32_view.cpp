@@ -325,7 +325,7 @@ void Win32View::askClash(const app::ClashQuestion& question) {
 void Win32View::closeClash() { retire(std::move(m_clash)); }
 
 void Win32View::openNotice(const std::wstring& caption, const std::wstring& text,
-                           std::function<void()> onClosed) {
+                           std::function<void()> onClosed, bool information) {
     auto notice = std::make_unique<NoticeWindow>(
         m_instance, m_window.hwnd(), caption, text,
         [this, onClosed = std::move(onClosed)](NoticeWindow& closed) {
@@ -340,7 +340,8 @@ void Win32View::openNotice(const std::wstring& caption, const std::wstring& text
             if (onClosed && !m_quitting && m_app) {
                 onClosed();
             }
-        });
+        },
+        information);
     NoticeWindow* raw = notice.get();
     m_notices.push_back(std::move(notice));
     raw->show();
@@ -351,13 +352,16 @@ void Win32View::showError(const app::ErrorReport& error) {
 }
 
 void Win32View::showNotice(const app::Notice& notice) {
-    openNotice(kCaption, noticeText(notice), [this] { m_app->messageClosed(); });
+    openNotice(
+        kCaption, noticeText(notice), [this] { m_app->messageClosed(); }, isGoodNews(notice));
 }
 
 void Win32View::showTrayIcon() {
     // Without a notification area yet, sendToTray finds a way once the first pass has ended.
     (void)m_tray->show();
 }
+
+void Win32View::showUndoTarget(const app::UndoTarget& target) { m_undoTarget = target; }
 
 void Win32View::sendToTray() {
     if (m_tray->show()) {
@@ -562,8 +566,9 @@ void Win32View::showTrayMenu() {
     CheckMenuItem(m_trayMenu.get(), kMenuAutostartCommand,
                   MF_BYCOMMAND | (Autostart::isEnabled() ? MF_CHECKED : MF_UNCHECKED));
     // While a notice after sorting is the latest news, Undo names what it puts back.
+    // Otherwise it says which sort it would take, so a second undo is never a surprise.
     const std::wstring undoItem =
-        m_latestNotice ? sortNoticeUndoItem(*m_latestNotice) : std::wstring(words(Text::MenuUndo));
+        m_latestNotice ? sortNoticeUndoItem(*m_latestNotice) : undoActionText(m_undoTarget);
     ModifyMenuW(m_trayMenu.get(), kMenuUndoCommand, MF_BYCOMMAND | MF_STRING, kMenuUndoCommand,
                 undoItem.c_str());
     const UINT command = static_cast<UINT>(TrackPopupMenuEx(

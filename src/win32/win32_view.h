@@ -82,6 +82,7 @@ public:
     void showRecentMovesOf(const std::vector<std::uint64_t>& passes) override;
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
+    void showUndoTarget(const app::UndoTarget& target) override;
     void showPreferences(const app::Preferences& preferences) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
@@ -132,9 +133,11 @@ private:
     void retire(std::unique_ptr<WindowBase> window);
     // Opens a box; `onClosed` (which may be empty) runs when the user closes it.
     void openNotice(const std::wstring& caption, const std::wstring& text,
-                    std::function<void()> onClosed);
+                    std::function<void()> onClosed, bool information = false);
 
     HINSTANCE m_instance;
+    // What Undo Last Sort would take back, as the application last told it.
+    app::UndoTarget m_undoTarget;
     // First in, last out: the windows below are owned by it and go before it.
     MainWindow m_window;
     app::Application* m_app = nullptr;

@@ -54,6 +54,7 @@ public:
     std::vector<app::TrayTip> tips;
     std::vector<app::Preferences> preferences;
     std::vector<app::UndoTarget> undoTargets;
+    int undosEnded = 0;
     std::vector<engine::Preview> previews;
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
@@ -145,6 +146,7 @@ public:
         preferences.push_back(shown);
     }
     void showUndoTarget(const app::UndoTarget& target) override { undoTargets.push_back(target); }
+    void undoEnded() override { ++undosEnded; }
     void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }
     void showSortNotice(const app::SortNotice& notice) override {
         calls.emplace_back("showSortNotice");

@@ -143,6 +143,7 @@ TEST_F(UndoTest, NextUndoIsToldAfterEachSortAndUndoNamesTheFirstFiles) {
     EXPECT_EQ(undone->firstFiles, std::vector<std::string>{"late.txt"});
     // The next undo would take the older sort, and says so before it is asked.
     EXPECT_EQ(view.undoTargets.back(), first);
+    EXPECT_EQ(view.undosEnded, 1);
 
     app.undoLastSort();
     ASSERT_TRUE(view.settle());

@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
@@ -749,6 +750,31 @@ private slots:
         }
         std::sort(icons.begin(), icons.end());
         QCOMPARE(icons, (QList<QMessageBox::Icon>{QMessageBox::Information, QMessageBox::Warning}));
+    }
+
+    void recentMovesShowsWhatAnUndoPutBack() {
+        Session s;
+        s.dir.write(Session::drop("a.txt"), "a");
+        s.start("Timer,30\r\n", true);
+        QVERIFY(s.waitForTheFirstPass());
+        // Another case's window may linger: this session's is the one that is new.
+        const QWidgetList before = QApplication::topLevelWidgets();
+        s.view.showRecentMoves();
+        QPointer<sortwick::qt::RecentMovesWindow> window;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<sortwick::qt::RecentMovesWindow*>(widget);
+                found && !before.contains(widget)) {
+                window = found;
+            }
+        }
+        QVERIFY(window);
+        QTRY_COMPARE(window->model().rowCount(), 1);
+        window->table().selectRow(0);
+        window->findChild<QPushButton*>("undoButton")->click();
+        // Once the undo has ended the list is read again: the file put back is its newest row.
+        QTRY_COMPARE(window->model().rowCount(), 2);
+        QCOMPARE(window->model().moveAt(0).kind, sortwick::engine::OperationKind::PutBack);
+        QTRY_VERIFY(s.dir.exists(Session::drop("a.txt")));
     }
 
     void ctrlZInTheWindowAsksForUndoLastSort() {

@@ -78,6 +78,9 @@ public:
     // that moved anything and after every undo. A front end that words nothing beside the
     // command leaves it.
     virtual void showUndoTarget(const UndoTarget& target) { (void)target; }
+    // An undo has ended, whatever came of it: the journal holds its steps now, so a list of
+    // the journal that is open may be read again.
+    virtual void undoEnded() {}
 
     // The tray icon's tip.
     virtual void showTrayTip(const TrayTip& tip) = 0;
