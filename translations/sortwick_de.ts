@@ -153,10 +153,6 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <translation>Das laufende Sortwick wurde gebeten, die letzte Sortierung rückgängig zu machen; es zeigt, was es zurückgelegt hat.</translation>
     </message>
     <message>
-        <source>Exit status: 0 when done; 1 when --recent cannot read the journal, or when --undo-last cannot put back every file of the last sort or reach the running copy; 2 for a wrong option or argument.</source>
-        <translation>Rückgabewert: 0, wenn erledigt; 1, wenn --recent das Protokoll nicht lesen kann oder --undo-last nicht jede Datei der letzten Sortierung zurücklegen oder die laufende Kopie nicht erreichen kann; 2 bei einer falschen Option oder einem falschen Argument.</translation>
-    </message>
-    <message>
         <source>Print the last N file operations (%1 unless N is given), newest first, and exit.</source>
         <translation>Die letzten N Dateivorgänge ausgeben (%1, wenn N fehlt), den neuesten zuerst, und beenden.</translation>
     </message>
@@ -203,6 +199,42 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>Left where they are:</source>
         <translation>Liegen geblieben:</translation>
+    </message>
+    <message>
+        <source>no desktop folder was found, so there is nothing to preview.</source>
+        <translation>es wurde kein Schreibtischordner gefunden, daher gibt es nichts vorauszusehen.</translation>
+    </message>
+    <message>
+        <source>the drop folder %1 is not there (renamed, moved or removed?), so there is nothing to preview.</source>
+        <translation>der Ablageordner %1 ist nicht vorhanden (umbenannt, verschoben oder gelöscht?), daher gibt es nichts vorauszusehen.</translation>
+    </message>
+    <message>
+        <source>%1 is too large to be a settings file, so the groups are not known and nothing was previewed.</source>
+        <translation>%1 ist zu groß für eine Einstellungsdatei, daher sind die Gruppen nicht bekannt und es wurde keine Vorschau erstellt.</translation>
+    </message>
+    <message>
+        <source>cannot read %1 (%2), so the groups are not known and nothing was previewed.</source>
+        <translation>%1 kann nicht gelesen werden (%2), daher sind die Gruppen nicht bekannt und es wurde keine Vorschau erstellt.</translation>
+    </message>
+    <message>
+        <source>the last %1 groups of the settings file are past the most Sortwick takes; no sort uses them.</source>
+        <translation>die letzten %1 Gruppen der Einstellungsdatei liegen über dem, was Sortwick aufnimmt; keine Sortierung verwendet sie.</translation>
+    </message>
+    <message>
+        <source>cannot read the journal, so files an undo put back are listed as the next sort would find them otherwise.</source>
+        <translation>das Protokoll kann nicht gelesen werden, daher werden Dateien, die ein Rückgängig zurückgelegt hat, so aufgeführt, wie die nächste Sortierung sie sonst vorfände.</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 when done; 1 when --recent cannot read the journal, when --undo-last cannot put back every file of the last sort or reach the running copy, or when --preview finds no drop folder or cannot read the settings; 2 for a wrong option or argument.</source>
+        <translation>Rückgabewert: 0, wenn erledigt; 1, wenn --recent das Protokoll nicht lesen kann, wenn --undo-last nicht jede Datei der letzten Sortierung zurücklegen oder die laufende Kopie nicht erreichen kann, oder wenn --preview keinen Ablageordner findet oder die Einstellungen nicht lesen kann; 2 bei einer falschen Option oder einem falschen Argument.</translation>
+    </message>
+    <message>
+        <source>Print where the next sort would put each waiting file, or why it stays, then the counts; move nothing and exit.</source>
+        <translation>Für jede wartende Datei ausgeben, wohin die nächste Sortierung sie legen würde oder warum sie bleibt, dann die Anzahlen; nichts verschieben und beenden.</translation>
+    </message>
+    <message>
+        <source>--preview cannot be given together with %1.</source>
+        <translation>--preview kann nicht zusammen mit %1 angegeben werden.</translation>
     </message>
 </context>
 <context>

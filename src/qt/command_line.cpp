@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/read_only_preview.h"
 #include "app/recent_moves.h"
 #include "app/undo_runner.h"
 #include "desktop_folder.h"
@@ -21,6 +22,9 @@
 #include "platform/file_services.h"
 #include "platform/file_system.h"
 #include "platform/journal_file.h"
+#include "preview_window.h"
+#include "settings/settings_file.h"
+#include "settings_folder.h"
 #include "single_instance.h"
 
 namespace sortwick::qt {
@@ -429,6 +433,77 @@ CommandLineStatus undoLast(const QString& program, QTextStream& out, QTextStream
     return CommandLineStatus::Failed;
 }
 
+// --preview: one line a waiting file, "from → to" or "from: why it stays", then the counts,
+// in the words of the Preview window. Reads only, so a copy that runs does not matter.
+CommandLineStatus printPreview(const QString& program, QTextStream& out, QTextStream& err) {
+    const std::optional<QString> desktop = desktopFolder();
+    if (!desktop) {
+        err << program << ": "
+            << CommandLine::tr("no desktop folder was found, so there is nothing to preview.")
+            << '\n';
+        return CommandLineStatus::Failed;
+    }
+    const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+    const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    const app::ReadOnlyPreview found =
+        app::readOnlyPreview(*fs, *services, QDir::toNativeSeparators(*desktop).toStdString(),
+                             settingsFolder(settings::MakeFolder::No).toStdString(),
+                             platform::defaultJournalFolder(platform::MakeFolder::No));
+    switch (found.status) {
+        case app::ReadOnlyPreviewStatus::Done:
+            break;
+        case app::ReadOnlyPreviewStatus::NoDropFolder:
+            err << program << ": "
+                << CommandLine::tr(
+                       "the drop folder %1 is not there (renamed, moved or removed?), so there "
+                       "is nothing to preview.")
+                       .arg(QString::fromStdString(found.dropFolder))
+                << '\n';
+            return CommandLineStatus::Failed;
+        case app::ReadOnlyPreviewStatus::SettingsUnreadable: {
+            const QString file = QString::fromStdString(found.settingsFolder) +
+                                 QString::fromLatin1(settings::kFileName);
+            err << program << ": "
+                << (found.settingsFailure.ok()
+                        ? CommandLine::tr("%1 is too large to be a settings file, so the groups "
+                                          "are not known and nothing was previewed.")
+                              .arg(file)
+                        : CommandLine::tr("cannot read %1 (%2), so the groups are not known and "
+                                          "nothing was previewed.")
+                              .arg(file, QString::fromStdString(found.settingsFailure.message)))
+                << '\n';
+            return CommandLineStatus::Failed;
+        }
+    }
+    if (found.groupsLeftOut > 0) {
+        err << program << ": "
+            << CommandLine::tr(
+                   "the last %1 groups of the settings file are past the most "
+                   "Sortwick takes; no sort uses them.")
+                   .arg(found.groupsLeftOut)
+            << '\n';
+    }
+    if (found.journalUnreadable) {
+        err << program << ": "
+            << CommandLine::tr(
+                   "cannot read the journal, so files an undo put back are listed "
+                   "as the next sort would find them otherwise.")
+            << '\n';
+    }
+    for (const engine::PreviewEntry& entry : found.preview.entries) {
+        QString line = printable(entry.from);
+        if (!entry.to.empty()) {
+            line += QStringLiteral(" \u2192 ") + printable(entry.to);
+        }
+        if (const QString reason = PreviewModel::reasonText(entry); !reason.isEmpty()) {
+            line += QStringLiteral(": ") + reason;
+        }
+        out << line << '\n';
+    }
+    out << PreviewWindow::countText(found.preview) << '\n';
+    return CommandLineStatus::Done;
+}
+
 CommandLineStatus usageError(const QString& program, const QString& message, QTextStream& err) {
     err << program << ": " << message << '\n'
         << CommandLine::tr("Try '%1 --help' for more information.").arg(program) << '\n';
@@ -454,9 +529,10 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
             "copy that runs.") +
         QStringLiteral("\n\n") +
         CommandLine::tr(
-            "Exit status: 0 when done; 1 when --recent cannot read the journal, or when "
+            "Exit status: 0 when done; 1 when --recent cannot read the journal, when "
             "--undo-last cannot put back every file of the last sort or reach the running "
-            "copy; 2 for a wrong option or argument."));
+            "copy, or when --preview finds no drop folder or cannot read the settings; 2 for a "
+            "wrong option or argument."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption recentOption(
@@ -469,8 +545,13 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
         CommandLine::tr(
             "Undo the last sort: ask the running Sortwick to, or, when none runs, put back its "
             "files here and print what came back; then exit."));
+    const QCommandLineOption previewOption(
+        QStringLiteral("preview"),
+        CommandLine::tr("Print where the next sort would put each waiting file, or why it "
+                        "stays, then the counts; move nothing and exit."));
     parser.addOption(recentOption);
     parser.addOption(undoLastOption);
+    parser.addOption(previewOption);
     parser.addPositionalArgument(QStringLiteral("N"),
                                  CommandLine::tr("With --recent: how many to print."),
                                  QStringLiteral("[N]"));
@@ -507,6 +588,13 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
         return usageError(
             program, CommandLine::tr("--recent and --undo-last cannot be given together."), err);
     }
+    if (parser.isSet(previewOption) && (recent || parser.isSet(undoLastOption))) {
+        return usageError(
+            program,
+            CommandLine::tr("--preview cannot be given together with %1.")
+                .arg(recent ? QStringLiteral("--recent") : QStringLiteral("--undo-last")),
+            err);
+    }
     // Only --recent takes an argument, and only one.
     if (positional.size() > (recent ? 1 : 0)) {
         return usageError(
@@ -532,6 +620,9 @@ std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, Q
     }
     if (parser.isSet(undoLastOption)) {
         return undoLast(program, out, err);
+    }
+    if (parser.isSet(previewOption)) {
+        return printPreview(program, out, err);
     }
     return std::nullopt;
 }

@@ -38,8 +38,14 @@ constexpr int kRecentDefaultCount = 20;
 //   undo's steps in the journal, prints what came back and what could not and why; Done when
 //   nothing was left behind (or there was nothing to undo), Failed otherwise. A drop folder that is
 //   not there is said and not made (Failed).
+// - --preview: prints, for every waiting file in the drop folder of the user's desktop, where
+//   the next normal pass would put it ("from → to") or why it stays, one a line in the order
+//   that pass would take them, then the counts; the groups come from Settings.ini and the files
+//   undos put back from the journal. Done; Failed (said on `err`) when there is no desktop or
+//   drop folder, or Settings.ini cannot be read. Reads only, whether a copy runs or not: makes
+//   no folder or file, moves nothing.
 // - UsageError for an unknown option, an argument other than --recent's number, a number
-//   that is not a whole number above 0, or --recent together with --undo-last.
+//   that is not a whole number above 0, or two of --recent, --undo-last and --preview.
 // Qt's own window options (-style, -platform, -display...) are accepted and left for
 // QApplication. Needs a QCoreApplication for the program's name and version.
 std::optional<CommandLineStatus> readCommandLine(const QStringList& arguments, QTextStream& out,

@@ -12,7 +12,7 @@
 
 namespace sortwick::qt {
 
-QString settingsFolder() {
+QString settingsFolder(settings::MakeFolder make) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     std::optional<std::string> userFolder;
     if (!config.isEmpty()) {
@@ -22,7 +22,7 @@ QString settingsFolder() {
         QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()))
             .toStdString();
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-    return QString::fromStdString(settings::settingsFolder(*fs, program, userFolder));
+    return QString::fromStdString(settings::settingsFolder(*fs, program, userFolder, make));
 }
 
 }  // namespace sortwick::qt

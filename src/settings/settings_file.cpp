@@ -233,6 +233,30 @@ LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
     return loaded;
 }
 
+LoadResult readSettings(platform::FileSystem& fs, const std::string& folder,
+                        common::GroupList& groups, std::int32_t& recheckSeconds, NewFile newFile) {
+    groups.clear();
+    const std::string path = folder + kFileName;
+    std::string bytes;
+    if (!fs.entryExists(path)) {
+        // What loadSettings would make of it, made in memory only.
+        if (newFile == NewFile::StarterGroups) {
+            (void)formatSettings(starterGroups(), std::to_string(kDefaultSeconds), bytes);
+        }
+        return parseSettings(bytes, groups, recheckSeconds);
+    }
+    if (const std::error_code error = fs.readFileStart(path, kMaxFileBytes + 1, bytes)) {
+        if (recheckSeconds == 0) {
+            recheckSeconds = kDefaultSeconds;
+        }
+        LoadResult failed;
+        failed.outcome = LoadOutcome::Failed;
+        failed.status = platform::Status::of(error);
+        return failed;
+    }
+    return parseSettings(bytes, groups, recheckSeconds);
+}
+
 SaveResult formatSettings(const common::GroupList& groups, std::string_view intervalText,
                           std::string& bytes) {
     SaveResult result;

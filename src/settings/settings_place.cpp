@@ -32,7 +32,7 @@ void makeLevels(platform::FileSystem& fs, const std::string& folder) {
 }  // namespace
 
 std::string settingsFolder(platform::FileSystem& fs, const std::string& programFolder,
-                           const std::optional<std::string>& userFolder) {
+                           const std::optional<std::string>& userFolder, MakeFolder make) {
     const std::string program = withSeparator(programFolder);
     // Beside the program only when the file is there already: a program folder that happens
     // to be writable (a build folder, a system folder to an administrator) is no place for a
@@ -46,7 +46,9 @@ std::string settingsFolder(platform::FileSystem& fs, const std::string& programF
         return program;
     }
     const std::string user = withSeparator(*userFolder);
-    makeLevels(fs, user);
+    if (make == MakeFolder::Yes) {
+        makeLevels(fs, user);
+    }
     return user;
 }
 

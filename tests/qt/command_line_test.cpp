@@ -216,6 +216,15 @@ private slots:
         QTest::newRow("--recent with --undo-last")
             << QStringList{"sortwick", "--recent", "--undo-last"} << usage << ""
             << "sortwick: --recent and --undo-last cannot be given together.\n" + hint;
+        QTest::newRow("--preview with an argument")
+            << QStringList{"sortwick", "--preview", "3"} << usage << ""
+            << "sortwick: unexpected argument '3'.\n" + hint;
+        QTest::newRow("--preview with --recent")
+            << QStringList{"sortwick", "--preview", "--recent"} << usage << ""
+            << "sortwick: --preview cannot be given together with --recent.\n" + hint;
+        QTest::newRow("--preview with --undo-last")
+            << QStringList{"sortwick", "--undo-last", "--preview"} << usage << ""
+            << "sortwick: --preview cannot be given together with --undo-last.\n" + hint;
         QTest::newRow("-style without its value")
             << QStringList{"sortwick", "-style"} << usage << ""
             << "sortwick: Missing value";
@@ -248,6 +257,7 @@ private slots:
         QVERIFY(outText.contains("--version"));
         QVERIFY(outText.contains("--recent"));
         QVERIFY(outText.contains("--undo-last"));
+        QVERIFY(outText.contains("--preview"));
         QVERIFY(outText.contains("Exit status: 0"));
         QVERIFY(outText.contains("sorted by file extension"));
         QVERIFY2(!outText.contains("-style") && !outText.contains("-platform"),
@@ -275,6 +285,9 @@ private slots:
         QTest::newRow("--recent -1")
             << QStringList{"sortwick", "--recent", "-1"} << "--recent erwartet eine ganze Zahl"
             << QStringList{"wants", "Unknown"};
+        QTest::newRow("--preview without a drop folder")
+            << QStringList{"sortwick", "--preview"} << "daher gibt es nichts vorauszusehen."
+            << QStringList{"is not there", "preview."};
     }
     void germanHelpAndErrorsAreGerman() {
         QFETCH(QStringList, arguments);
@@ -282,6 +295,8 @@ private slots:
         QFETCH(QStringList, absent);
         QTranslator german;
         QVERIFY(german.load(QStringLiteral(":/i18n/sortwick_de.qm")));
+        TempDir dir;
+        const ScopedUser user(dir);
         QCoreApplication::installTranslator(&german);
         const Outcome outcome = run(arguments);
         QCoreApplication::removeTranslator(&german);
@@ -300,6 +315,7 @@ private slots:
         QTest::newRow("--recent") << QStringList{"sortwick", "--recent"};
         QTest::newRow("--recent 3") << QStringList{"sortwick", "--recent", "3"};
         QTest::newRow("a wrong option") << QStringList{"sortwick", "--bogus"};
+        QTest::newRow("--preview") << QStringList{"sortwick", "--preview"};
     }
     void readOnlyCommandsCreateNothing() {
         QFETCH(QStringList, arguments);
@@ -449,6 +465,78 @@ private slots:
         QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
         QVERIFY2(outcome.err.contains(err), qPrintable(outcome.err));
         QCOMPARE(outcome.out.contains("a.txt \u2192 Texts/a.txt"), printsRest);
+    }
+
+    // The same lines whether a copy of the program runs (holds the lock and listens) or not,
+    // and nothing on disk changes.
+    void previewPrintsEachFileThenTheCounts_data() {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("no copy runs") << false;
+        QTest::newRow("a copy runs") << true;
+    }
+    void previewPrintsEachFileThenTheCounts() {
+        QFETCH(bool, running);
+        TempDir dir;
+        const ScopedUser user(dir);
+        dir.write("home/.config/Sortwick/Settings.ini", "Timer,30\r\npdf,Docs\r\n");
+        dir.write("home/Desktop/Sortwick/a.pdf", "a");
+        dir.write("home/Desktop/Sortwick/x.zzz", "x");
+        dir.write("home/Desktop/Sortwick/Trip/b.pdf", "b");
+        dir.write("home/Desktop/Sortwick/Docs/b.pdf", "waiting");
+        dir.write("home/Desktop/Sortwick/big.iso.part", "");
+        std::optional<sortwick::qt::SingleInstance> copy;
+        std::optional<sortwick::qt::InstanceMessenger> messenger;
+        if (running) {
+            copy.emplace();
+            QVERIFY(copy->tryAcquire());
+            messenger.emplace(sortwick::qt::InstanceMessenger::socketPathFor(copy->lockPath()));
+            QVERIFY(messenger->listen());
+        }
+        const std::vector<std::string> before = dir.files();
+
+        const Outcome outcome = run({"sortwick", "--preview"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.err, QString());
+        QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.takeLast(), QString("4 files: 2 to move, 1 would clash, 1 stay"));
+        lines.sort();
+        QCOMPARE(lines, (QStringList{"Trip/b.pdf \u2192 Docs/b.pdf: would clash with Docs/b.pdf",
+                                     "a.pdf \u2192 Docs/a.pdf",
+                                     "big.iso.part: stays: in use or still downloading",
+                                     "x.zzz \u2192 Misc/x.zzz"}));
+        QCOMPARE(dir.files(), before);
+        QVERIFY(!dir.exists("home/Desktop/Sortwick/Misc"));
+        QVERIFY(!dir.exists("state/sortwick"));
+    }
+
+    void previewWithoutTheDropFolderOrTheSettingsSaysSo_data() {
+        QTest::addColumn<QString>("setUp");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("no drop folder") << ""
+                                        << "sortwick: the drop folder ";
+        QTest::newRow("settings unreadable") << "settings"
+                                             << "sortwick: cannot read ";
+    }
+    void previewWithoutTheDropFolderOrTheSettingsSaysSo() {
+        QFETCH(QString, setUp);
+        QFETCH(QString, err);
+        TempDir dir;
+        const ScopedUser user(dir);
+        if (setUp == "settings") {
+            dir.write("home/Desktop/Sortwick/a.pdf", "a");
+            dir.mkdir("home/.config/Sortwick/Settings.ini");
+        }
+        const Outcome outcome = run({"sortwick", "--preview"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Failed));
+        QCOMPARE(outcome.out, QString());
+        QVERIFY2(outcome.err.startsWith(err), qPrintable(outcome.err));
+        QVERIFY2(outcome.err.contains(setUp.isEmpty()
+                                          ? pathOf(dir, "home/Desktop/Sortwick/")
+                                          : pathOf(dir, "home/.config/Sortwick/Settings.ini")),
+                 qPrintable(outcome.err));
+        QCOMPARE(dir.exists("home/Desktop/Sortwick"), setUp == "settings");
+        QVERIFY(!dir.exists("home/Desktop/Sortwick/Misc"));
     }
 
     void undoLastWithoutARunningCopy_data() {

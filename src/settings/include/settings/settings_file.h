@@ -97,6 +97,12 @@ LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
                         common::GroupList& groups, std::int32_t& recheckSeconds,
                         NewFile newFile = NewFile::Empty);
 
+// loadSettings for a reader that changes nothing: a missing file reads as loadSettings would
+// make it (`newFile`), and is not created.
+LoadResult readSettings(platform::FileSystem& fs, const std::string& folder,
+                        common::GroupList& groups, std::int32_t& recheckSeconds,
+                        NewFile newFile = NewFile::Empty);
+
 enum class SaveOutcome : std::uint8_t {
     Saved,
     UnsavableGroup,     // `group` names the first group the file cannot hold, and why

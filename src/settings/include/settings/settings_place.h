@@ -14,8 +14,11 @@ namespace sortwick::settings {
 // again when the platform names none (nothing, or no absolute path). Both are native folder
 // paths; the result ends in one separator. A folder that cannot be created is returned all
 // the same: loading the settings from it tells the user why. Touches nothing but the
-// folders it creates.
+// folders it creates; with MakeFolder::No, for a reader, it creates nothing and gives the
+// same folder.
+enum class MakeFolder : bool { No, Yes };
 std::string settingsFolder(platform::FileSystem& fs, const std::string& programFolder,
-                           const std::optional<std::string>& userFolder);
+                           const std::optional<std::string>& userFolder,
+                           MakeFolder make = MakeFolder::Yes);
 
 }  // namespace sortwick::settings
