@@ -235,16 +235,17 @@ private:
     const platform::Folder* undoFolder(std::string_view relative, bool make, UndoReport& report,
                                        UndoOutcome& outcome, std::error_code& error);
 
-    // A preview's look at one file of `files`; false when the pass would not meet it at all
-    // (its folder has gone). `moving` holds the destinations of the files moving before it,
-    // `vacated` the places they leave, both by placeKey.
-    struct PreviewPlaces {
-        FolderCache existing;                                 // destination folders as they stand
-        std::unordered_map<std::string, std::string> moving;  // -> the file's `from`
-        std::unordered_set<std::string> vacated;
-    };
-    bool previewOne(const FileList& files, const FoundFile& file, PreviewPlaces& places,
+    // What a preview knows of the places files would go to and leave, for one scan's files
+    // (preview.cpp).
+    struct PreviewPlaces;
+    struct PreviewDestination;
+    // A preview's look at the file at `at` of `files`; false when the pass would not meet it
+    // at all (its folder has gone).
+    bool previewOne(const FileList& files, std::size_t at, PreviewPlaces& places,
                     PreviewEntry& entry);
+    // The group folder `folder` (native separators) as it stands now, looked at once a
+    // preview.
+    const PreviewDestination& previewDestination(std::string_view folder, PreviewPlaces& places);
     // True when a scan must end now: a stop, or a preview that was cancelled.
     bool scanStopped() const {
         return stopRequested() ||

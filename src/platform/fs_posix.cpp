@@ -392,8 +392,8 @@ public:
         if (!isValidName(name)) {
             return false;
         }
-        const std::string exact(name);
         if (!m_openFiles.ready()) {
+            const std::string exact(name);
             const auto started = std::chrono::steady_clock::now();
             const auto refused = posix::writeLeaseRefusedAt(fdOf(folder), exact.c_str());
             m_openFiles.spentOnLease(std::chrono::steady_clock::now() - started);
@@ -404,12 +404,14 @@ public:
         if (id != 0 && !m_openFiles.mayBeOpen(id)) {
             return false;
         }
+        const std::string exact(name);
         struct stat info {};
         return ::fstatat(fdOf(folder), exact.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                S_ISREG(info.st_mode) && m_openFiles.isOpen(info.st_dev, info.st_ino);
     }
 
     void passStarted() override { m_openFiles.passStarted(); }
+    void previewStarted() override { m_openFiles.previewStarted(); }
 
     std::error_code listFolder(const std::string& folder, std::vector<Entry>& entries) override {
         return listAt(Fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);

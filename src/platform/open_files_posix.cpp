@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "fd_posix.h"
 
@@ -30,9 +31,12 @@ bool isNumber(const char* text) {
 }  // namespace
 
 void OpenFiles::passStarted() {
+    settlePending();
     m_passStart = m_clock();
-    if (m_taken && *m_taken < *m_passStart) {
+    // A preview's look answers that preview alone, however young.
+    if (m_taken && (*m_taken < *m_passStart || m_maxAge == Duration::max())) {
         m_taken.reset();
+        m_maxAge = kMinAge;
     }
     // As after a quiet spell, leases go first: a pass of a few files is answered by them,
     // and a long one takes its look once they cost as much.
@@ -40,9 +44,30 @@ void OpenFiles::passStarted() {
     m_leaseSpent = Duration{};
 }
 
+void OpenFiles::previewStarted() {
+    passStarted();
+    m_taken = m_clock();
+    m_maxAge = Duration::max();
+    try {
+        m_pending = std::async(std::launch::async, [this] { return take(); });
+    } catch (const std::system_error&) {
+        m_usable = take();  // no thread to be had: looked at here, before the scan
+    }
+}
+
+void OpenFiles::settlePending() {
+    if (m_pending.valid()) {
+        m_usable = m_pending.get();
+    }
+}
+
 bool OpenFiles::ready() {
+    settlePending();
     if (!m_usable) {
         return false;
+    }
+    if (m_taken && m_maxAge == Duration::max()) {
+        return true;  // a preview's look, whatever its age: no clock to read for each file
     }
     const auto now = m_clock();
     if (m_taken && now - *m_taken < m_maxAge) {
@@ -60,6 +85,7 @@ bool OpenFiles::ready() {
 }
 
 bool OpenFiles::look() {
+    settlePending();
     const auto started = m_clock();
     m_usable = take();
     m_taken = started;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -39,6 +40,12 @@ public:
     // again, and the looks' age grows with the pass from here on.
     void passStarted();
 
+    // A preview starts now: as passStarted, and a look begins at once on a thread of its own
+    // (at once on this one when no thread can be had), which answers every question until
+    // the next passStarted or previewStarted, whatever its age. The first question waits
+    // for it.
+    void previewStarted();
+
     // True when the current look may answer now: it is young enough, or the leases since
     // it aged have cost as much as a new look, which is then taken. False: the caller
     // takes a lease for this file and reports its cost to spentOnLease.
@@ -70,6 +77,8 @@ private:
     };
 
     bool take();
+    // Waits for a look begun by previewStarted, which then becomes the current look.
+    void settlePending();
 
     Clock m_clock;
     std::optional<TimePoint> m_passStart;
@@ -81,6 +90,9 @@ private:
     bool m_usable = true;
     std::unordered_set<Key, KeyHash> m_open;
     std::unordered_set<std::uint64_t> m_inodes;
+    // A look under way on its own thread: it fills m_open and m_inodes, which nothing else
+    // touches until it is settled.
+    std::future<bool> m_pending;
 };
 
 // Takes a write lease on the open descriptor `fd`; false (errno tells why) when it is

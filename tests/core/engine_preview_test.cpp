@@ -222,6 +222,36 @@ TEST_F(EnginePreview, DatedFileWithoutATimeIsMarked) {
     EXPECT_EQ(preview.entries[0].to, "Pictures/a.jpg");
 }
 
+// A file that moves out of a place before another file arrives there leaves it free: the
+// dated file in its group's fixed part goes to its year, and the undated one of the same name
+// takes its old place, as the pass does it.
+TEST_F(EnginePreview, APlaceLeftByAnEarlierFileIsFree) {
+    useGroups({{"jpg", "Pictures/<year>"}});
+    put("Pictures/x.jpg");
+    put("Trip/x.jpg");
+    fs.onFileInfo = [&](const std::string& path) -> std::optional<platform::Status> {
+        if (path == at("Trip/x.jpg")) {
+            return platform::Status{5, "I/O error"};
+        }
+        return std::nullopt;
+    };
+    const Preview preview = look();
+    ASSERT_EQ(preview.entries.size(), 2U);
+    const PreviewEntry& trip = *entryOf(preview, "Trip/x.jpg");
+    EXPECT_EQ(trip.to, "Pictures/x.jpg");
+    EXPECT_EQ(entryOf(preview, "Pictures/x.jpg")->fate, PreviewFate::Moves);
+    // Whichever the scan lists first decides.
+    if (preview.entries[0].from == "Pictures/x.jpg") {
+        EXPECT_EQ(trip.fate, PreviewFate::Moves);
+    } else {
+        EXPECT_EQ(trip.fate, PreviewFate::Clashes);
+        EXPECT_EQ(trip.clashWith, "Pictures/x.jpg");
+    }
+    const PassSummary pass = sort();
+    EXPECT_EQ(pass.clashes, preview.clashes);
+    EXPECT_EQ(pass.moved, preview.moves);
+}
+
 TEST_F(EnginePreview, CancelledOnceATicketIsOld) {
     put("a.pdf");
     const std::uint64_t ticket = engine.previewTicket();

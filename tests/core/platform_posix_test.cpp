@@ -484,6 +484,38 @@ TEST_P(OpenFilesInAPass, ALookAnswersWhileItIsYoungerThanThePassWasAtIt) {
     }
 }
 
+// A preview's look answers every question of the preview, however long it runs, and then no
+// more: not even a pass that starts at the very same tick.
+TEST(OpenFilesInAPreview, OneLookAnswersThePreviewAndNothingAfterIt) {
+    TempDir dir;
+    dir.write("early.txt");
+    dir.write("late.txt");
+    const auto inodeOf = [&dir](const char* name) {
+        struct stat info {};
+        EXPECT_EQ(::lstat((dir.folder() + name).c_str(), &info), 0);
+        return info;
+    };
+    const struct stat early = inodeOf("early.txt");
+    const struct stat late = inodeOf("late.txt");
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    posix::OpenFiles openFiles([&now] { return now; });
+    HeldOpenElsewhere holder(dir.folder() + "early.txt");
+    ASSERT_TRUE(holder.held());
+    openFiles.previewStarted();
+    ASSERT_TRUE(openFiles.ready());
+    EXPECT_TRUE(openFiles.isOpen(early.st_dev, early.st_ino));
+    HeldOpenElsewhere later(dir.folder() + "late.txt");
+    ASSERT_TRUE(later.held());
+    now += std::chrono::hours(2);
+    ASSERT_TRUE(openFiles.ready());
+    EXPECT_FALSE(openFiles.isOpen(late.st_dev, late.st_ino));  // as it was at the start
+    openFiles.previewStarted();
+    ASSERT_TRUE(openFiles.ready());
+    EXPECT_TRUE(openFiles.isOpen(late.st_dev, late.st_ino));
+    openFiles.passStarted();          // at the tick of that look
+    EXPECT_FALSE(openFiles.ready());  // leases answer the pass first, never that look
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PosixFs, OpenFilesInAPass,
     ::testing::Values(LookAge{"BeforeThePassNeverAnswers", std::chrono::milliseconds(-50),

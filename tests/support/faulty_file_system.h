@@ -199,6 +199,7 @@ public:
         return m_real.inUse(folder, name, id);
     }
     void passStarted() override { m_real.passStarted(); }
+    void previewStarted() override { m_real.previewStarted(); }
 
 private:
     platform::FileServices& m_real;

@@ -117,6 +117,13 @@ public:
     // earlier than now, so a file some program opened before now is told in use for as long
     // as it stays open. POSIX: a look at the open files taken before is no longer used.
     virtual void passStarted() = 0;
+
+    // Tells that a preview starts now: as passStarted, and from here until the next
+    // passStarted or previewStarted, inUse answers from one look at the open files taken
+    // now, however long the preview runs; the look may run while the caller goes on (POSIX:
+    // on a thread of its own, which the first inUse waits for). A preview moves nothing, so a
+    // file opened during it costs nothing: it is told as it was when the preview started.
+    virtual void previewStarted() { passStarted(); }
 };
 
 // The services of the platform the program runs on.
