@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QToolBar>
+#include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
 #include <map>
@@ -281,17 +282,34 @@ private slots:
     }
 
     void accessKeyOfACaptionFocusesItsControl_data() {
+        QTest::addColumn<bool>("german");
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QString>("control");
-        QTest::newRow("Alt+R: Recheck Every") << Qt::Key_R << "intervalEdit";
-        QTest::newRow("Alt+X: File Extension") << Qt::Key_X << "extensionEdit";
-        QTest::newRow("Alt+N: Folder Name") << Qt::Key_N << "folderEdit";
-        QTest::newRow("Alt+F: File types to automatically move") << Qt::Key_F << "groupView";
-        QTest::newRow("Alt+L: Start at Login") << Qt::Key_L << "autostartCheck";
+        QTest::newRow("Alt+R: Recheck Every") << false << Qt::Key_R << "intervalEdit";
+        QTest::newRow("Alt+X: File Extension") << false << Qt::Key_X << "extensionEdit";
+        QTest::newRow("Alt+N: Folder Name") << false << Qt::Key_N << "folderEdit";
+        QTest::newRow("Alt+F: File types to automatically move")
+            << false << Qt::Key_F << "groupView";
+        QTest::newRow("Alt+L: Start at Login") << false << Qt::Key_L << "autostartCheck";
+        // The German captions have keys of their own, each once.
+        QTest::newRow("German Alt+P: Prüfintervall") << true << Qt::Key_P << "intervalEdit";
+        QTest::newRow("German Alt+E: Dateiendung") << true << Qt::Key_E << "extensionEdit";
+        QTest::newRow("German Alt+O: Ordnername") << true << Qt::Key_O << "folderEdit";
+        QTest::newRow("German Alt+D: Dateitypen") << true << Qt::Key_D << "groupView";
+        QTest::newRow("German Alt+A: Beim Anmelden starten")
+            << true << Qt::Key_A << "autostartCheck";
     }
     void accessKeyOfACaptionFocusesItsControl() {
+        QFETCH(bool, german);
         QFETCH(Qt::Key, key);
         QFETCH(QString, control);
+        QTranslator translator;
+        if (german) {
+            QVERIFY(translator.load(QStringLiteral(":/i18n/sortwick_de.qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const auto removeTranslator =
+            qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
         MainWindow window;
         showActive(window);
         // Start from a control that none of the keys names.
