@@ -32,6 +32,7 @@
 #include "notification_bus.h"
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
+#include "preview_window.h"
 #include "recent_moves_window.h"
 #include "settings/settings_file.h"
 #include "temp_dir.h"
@@ -421,6 +422,39 @@ private slots:
         // No tick and no command: only the watcher's handle and the settle timer run a pass.
         QTRY_VERIFY_WITH_TIMEOUT(s.dir.exists(Session::drop("Misc/late.txt")), kWorkerTimeoutMs);
         QVERIFY(!s.dir.exists(Session::drop("late.txt")));
+    }
+
+    // After a preview, the status line says how many of its waiting files a typed
+    // Extension would catch, without a pass.
+    void typedExtensionTellsTheWaitingFilesItCatches_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an extension") << "PDF"
+                                      << "catches 2 waiting files";
+        QTest::newRow("a pattern") << "c*"
+                                   << "catches 1 waiting file";
+        QTest::newRow("the catch-all") << "*"
+                                       << "catches 3 waiting files";
+        QTest::newRow("none") << "zip"
+                              << "catches 0 waiting files";
+    }
+    void typedExtensionTellsTheWaitingFilesItCatches() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Session s;
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        s.dir.write(Session::drop("a.pdf"));
+        s.dir.write(Session::drop("Trip/b.pdf"));
+        s.dir.write(Session::drop("c.txt"));
+        s.view.showPreviewWindow();
+        QVERIFY(s.view.previewWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(s.view.previewWindow()->model().rowCount(), 3, kWorkerTimeoutMs);
+        QVERIFY(s.restore());
+        Session::type(s.field("extensionEdit"), typed);
+        QCOMPARE(s.label("statusLabel"), shown);
+        QVERIFY(s.dir.exists(Session::drop("a.pdf")));  // no pass ran
+        s.view.previewWindow()->close();
     }
 
     void statusNamesTheDropFolderAndANote_data() {
