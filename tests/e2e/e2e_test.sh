@@ -385,6 +385,20 @@ recent_lists_renames() {
     out=$("$app" --recent 5) && grep -q 'renamed .*Backup/dup[0-9]*\.txt .* Misc/dup[0-9]*(1)\.txt' <<<"$out"
 }
 check "--recent 5 lists the renamed files, status 0" poll 10 recent_lists_renames
+# The preview, by a start of its own beside the running copy: a download under way stays,
+# the counts come last, and nothing moves.
+printf x >"$drop/film.mkv.part"
+preview_lists_the_download() {
+    local out
+    out=$("$app" --preview) &&
+        grep -qx 'film.mkv.part: stays: in use or still downloading' <<<"$out" &&
+        tail -n1 <<<"$out" |
+        grep -Eqx '[0-9]+ files?: [0-9]+ to move, [0-9]+ would clash, [0-9]+ stay'
+}
+check "--preview lists each waiting file, then the counts, status 0" poll 10 \
+    preview_lists_the_download
+check "and moves nothing" test -f "$drop/film.mkv.part"
+rm -f "$drop/film.mkv.part"
 
 # Undo Last Sort from the tray menu puts the twenty back where they were found, and the
 # timed passes that follow leave them there.
