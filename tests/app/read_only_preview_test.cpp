@@ -48,10 +48,15 @@ std::vector<Row> rowsOf(const engine::Preview& preview) {
 class ReadOnlyPreviewTest : public ::testing::Test {
 protected:
     ReadOnlyPreview preview(bool withJournal = true) {
-        return readOnlyPreview(*fs, *services, root.folder() + "desk/", root.folder() + "config/",
+        return readOnlyPreview(*fs, *services, folder("desk"), folder("config"),
                                withJournal ? std::optional(journal()) : std::nullopt);
     }
-    std::string journal() const { return root.folder() + "state/"; }
+    // The folder `relative` ("/" between levels) as a core folder path.
+    std::string folder(std::string relative) const {
+        std::replace(relative.begin(), relative.end(), '/', platform::kSeparator);
+        return root.folder() + relative + platform::kSeparator;
+    }
+    std::string journal() const { return folder("state"); }
 
     TempDir root;
     std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
@@ -104,7 +109,7 @@ TEST_F(ReadOnlyPreviewTest, UnreadableSettingsOrNoDropFolderLookAtNothing) {
     ReadOnlyPreview found = preview();
     EXPECT_EQ(found.status, ReadOnlyPreviewStatus::SettingsUnreadable);
     EXPECT_FALSE(found.settingsFailure.ok());
-    EXPECT_EQ(found.settingsFolder, root.folder() + "config/");
+    EXPECT_EQ(found.settingsFolder, folder("config"));
     EXPECT_TRUE(found.preview.entries.empty());
 
     std::filesystem::remove(root.path() / "config/Settings.ini");
@@ -112,7 +117,7 @@ TEST_F(ReadOnlyPreviewTest, UnreadableSettingsOrNoDropFolderLookAtNothing) {
     const auto before = everything(root);
     found = preview();
     EXPECT_EQ(found.status, ReadOnlyPreviewStatus::NoDropFolder);
-    EXPECT_EQ(found.dropFolder, root.folder() + "desk/Sortwick/");
+    EXPECT_EQ(found.dropFolder, folder("desk/Sortwick"));
     EXPECT_EQ(everything(root), before);  // the drop folder is not made
 }
 
@@ -124,7 +129,7 @@ TEST_F(ReadOnlyPreviewTest, FilesAnUndoPutBackStayAsTheJournalTells) {
     {
         test::ScriptedObserver observer;
         engine::Engine sorter(*fs, *services, observer, observer);
-        ASSERT_TRUE(sorter.setDropFolder(root.folder() + "desk/").ready);
+        ASSERT_TRUE(sorter.setDropFolder(folder("desk")).ready);
         sorter.setGroups(
             std::make_shared<const common::GroupList>(common::GroupList{{"pdf", "Docs"}}));
         (void)sorter.runPass(engine::PassKind::Normal);
@@ -137,8 +142,7 @@ TEST_F(ReadOnlyPreviewTest, FilesAnUndoPutBackStayAsTheJournalTells) {
         }
         written.sync();
     }
-    ASSERT_EQ(undoWithoutProgram(*fs, *services, root.folder() + "desk/", journal()).report.putBack,
-              1u);
+    ASSERT_EQ(undoWithoutProgram(*fs, *services, folder("desk"), journal()).report.putBack, 1u);
     ASSERT_TRUE(root.exists("desk/Sortwick/a.pdf"));
 
     EXPECT_EQ(rowsOf(preview().preview), (std::vector<Row>{{"a.pdf", "", PreviewFate::HeldBack}}));
