@@ -83,6 +83,28 @@ std::optional<std::string> CaseFolder::findOther(int parentFd, std::string_view 
     return found;
 }
 
+void CaseFolder::noteListing(const struct stat& folder, const timespec& started,
+                             std::chrono::steady_clock::duration cost,
+                             const std::vector<Entry>& entries, std::size_t first) {
+    const auto known = m_scans.find(keyOf(folder.st_dev, folder.st_ino));
+    if (known == m_scans.end()) {
+        return;
+    }
+    Scan scan;
+    scan.changed = folder.st_ctim;
+    scan.racy = folder.st_ctim.tv_sec + kRacySeconds >= started.tv_sec;
+    scan.scannedAt = std::chrono::steady_clock::now() - cost;
+    scan.cost = cost;
+    for (std::size_t at = first; at < entries.size(); ++at) {
+        ++scan.entries;
+        if (entries[at].kind == EntryKind::Folder) {
+            // emplace keeps the first folder in listing order when several match.
+            scan.folders.emplace(upperCase(entries[at].name), entries[at].name);
+        }
+    }
+    known->second = std::move(scan);
+}
+
 const CaseFolder::Scan* CaseFolder::scanOf(int parentFd, const struct stat& parent,
                                            const std::string& key) {
     const auto now = std::chrono::steady_clock::now();

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/file_system.h"
 
 namespace sortwick::platform::posix {
 
@@ -32,6 +35,15 @@ public:
     // Tells that this process has just made the folder `name` in the folder open at
     // `parentFd`, so that lookups in any case find it before a scan shows it.
     void noteCreated(int parentFd, std::string_view name);
+
+    // Takes a listing of a folder this scanned before as its new scan, so that a lookup
+    // after a listing (a pass's or a preview's scan, then its destinations) does not list a
+    // large folder once more. `folder` is the folder's state taken just before the listing,
+    // `started` the time then, `cost` what the listing took; `entries` from `first` on are
+    // what it listed. A folder never scanned here is not kept: only folders looked up in are.
+    void noteListing(const struct stat& folder, const timespec& started,
+                     std::chrono::steady_clock::duration cost, const std::vector<Entry>& entries,
+                     std::size_t first);
 
 private:
     struct Scan {

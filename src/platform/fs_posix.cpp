@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,7 +200,21 @@ public:
 
     std::error_code list(const Folder& folder, std::vector<Entry>& entries) override {
         // A descriptor of its own, so the listing's position is not shared with the held one.
-        return listAt(Fd(::openat(fdOf(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), entries);
+        Fd listed(::openat(fdOf(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // Its state before the listing, so that the case-insensitive lookups may take the
+        // listing as their scan of it (a change meanwhile shows in its change time).
+        struct stat state {};
+        const bool stated = listed.valid() && ::fstat(listed.get(), &state) == 0;
+        timespec started{};
+        ::clock_gettime(CLOCK_REALTIME, &started);
+        const auto began = std::chrono::steady_clock::now();
+        const std::size_t first = entries.size();
+        const std::error_code error = listAt(std::move(listed), entries);
+        if (!error && stated) {
+            m_case.noteListing(state, started, std::chrono::steady_clock::now() - began, entries,
+                               first);
+        }
+        return error;
     }
 
     bool fileExists(const Folder& folder, std::string_view name) override {

@@ -276,6 +276,19 @@ TEST_F(PosixFs, AFolderMadeHereIsFoundInAnyCaseInALargeFolder) {
     EXPECT_EQ(held(m_root, "misc").path(), at("Misc/"));
 }
 
+// In a large folder that keeps changing, a listing taken since the last lookup serves the
+// next one: a folder another program made meanwhile is found in any case, with no scan more.
+TEST_F(PosixFs, AListingSinceTheLastLookupShowsNewFoldersInALargeFolder) {
+    for (int i = 0; i < 20000; ++i) {
+        std::ofstream(m_dir.path() / ("f" + std::to_string(i)));
+    }
+    EXPECT_EQ(m_fs->openFolder(m_root, "PHOTOS").outcome, OpenOutcome::Missing);
+    m_dir.mkdir("photos");  // by another program: no lookup here knows of it
+    std::vector<Entry> entries;
+    ASSERT_FALSE(m_fs->list(m_root, entries));
+    EXPECT_EQ(held(m_root, "PHOTOS").path(), at("photos/"));
+}
+
 // A scan kept for a large folder that keeps changing may be out of date: a folder it found
 // that has become a link since is no folder level.
 TEST_F(PosixFs, AFolderThatBecameALinkIsNoLevelInALargeFolder) {
