@@ -1143,6 +1143,14 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>files of the journal that could not be read: %1</source>
         <translation>Dateien des Protokolls, die nicht gelesen werden konnten: %1</translation>
     </message>
+    <message>
+        <source>Recent moves, newest first</source>
+        <translation>Letzte Verschiebungen, die neuesten zuerst</translation>
+    </message>
+    <message>
+        <source>No file manager could be started to show the folder %1. Open it in a file manager of your choice, or install one (such as Files or Thunar).</source>
+        <translation>Es konnte kein Dateimanager gestartet werden, um den Ordner %1 zu zeigen. Öffnen Sie ihn in einem Dateimanager Ihrer Wahl, oder installieren Sie einen (etwa Dateien oder Thunar).</translation>
+    </message>
 </context>
 <context>
     <name>sortwick::qt::TrayIcon</name>
