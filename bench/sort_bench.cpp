@@ -152,6 +152,8 @@ public:
     void showTrayTip(const app::TrayTip&) override {}
     void showPreferences(const app::Preferences&) override {}
     void showSortNotice(const app::SortNotice& notice) override { notices.push_back(notice); }
+    // At the interval 3600 no timed pass comes within a bench's pass.
+    void setWakeTimer(std::optional<std::chrono::milliseconds>) override {}
     void callAfter(std::chrono::milliseconds, std::function<void()>) override {}
     void watchHandle(std::intptr_t) override {}
     void askClash(const app::ClashQuestion&) override {}

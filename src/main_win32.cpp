@@ -50,16 +50,20 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                                    win32::Win32View::consoleSignalMessage());
         application.start(places);
 
-        // The messages, and the folder watcher's handle beside them, so nothing polls.
+        // The messages, and beside them the tasks that could not be posted and the folder
+        // watcher's handle, so nothing polls.
         MSG message{};
         bool running = true;
         while (running) {
-            HANDLE watched = view.watchedHandle();
-            const DWORD handles = watched != nullptr ? 1 : 0;
-            const DWORD woken =
-                MsgWaitForMultipleObjectsEx(handles, handles != 0 ? &watched : nullptr, INFINITE,
-                                            QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-            if (handles != 0 && woken == WAIT_OBJECT_0) {
+            HANDLE handles[2] = {view.tasksWaitingHandle(), view.watchedHandle()};
+            const DWORD count = handles[1] != nullptr ? 2 : 1;
+            const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT,
+                                                            MWMO_INPUTAVAILABLE);
+            if (woken == WAIT_OBJECT_0) {
+                view.tasksWaitingReady();
+                continue;
+            }
+            if (count == 2 && woken == WAIT_OBJECT_0 + 1) {
                 view.watchReady();
                 continue;
             }

@@ -539,6 +539,7 @@ void Application::setPaused(bool paused) {
         m_secondsElapsed = 0;
         requestPass(engine::PassKind::Normal);
     }
+    updateCounting();
 }
 
 void Application::setNotify(bool notify) {
@@ -574,19 +575,58 @@ void Application::showSortNoticeMoves(const SortNotice& notice) {
     m_view.showRecentMovesOf(notice.passes);
 }
 
-void Application::tick() {
-    // Ticks are not counted while a pass runs or waits, nor before the first pass ended, nor
-    // while paused.
-    if (m_phase != Phase::Running || passBusy() || m_preferences.paused) {
-        return;
+void Application::wake() {
+    if (!m_countingSince) {
+        return;  // no seconds are counted now: a timer set before is out of date
     }
-    if (m_secondsElapsed < std::numeric_limits<std::int32_t>::max()) {
-        ++m_secondsElapsed;
-    }
-    if (m_secondsElapsed > m_recheckSeconds) {
+    // The count passes the interval on a tick, never between two.
+    if (secondsCountingNow() >= 1 && secondsElapsed() > m_recheckSeconds) {
         m_timedPassRunning = true;
         requestPass(engine::PassKind::Normal);
     }
+    if (m_countingSince) {
+        m_view.setWakeTimer(nextWake());
+    }
+}
+
+std::int64_t Application::secondsCountingNow() const {
+    if (!m_countingSince) {
+        return 0;
+    }
+    const auto counted = std::chrono::floor<std::chrono::seconds>(m_clock() - *m_countingSince);
+    return std::max<std::int64_t>(counted.count(), 0);
+}
+
+std::int32_t Application::secondsElapsed() const {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::min(m_secondsElapsed + secondsCountingNow(), kMost));
+}
+
+std::optional<std::chrono::milliseconds> Application::nextWake() const {
+    // The count stops at the largest number it holds, which is never past that interval.
+    if (!m_countingSince || m_recheckSeconds == std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
+    }
+    // The tick that takes the count past the interval, and never one that has gone by.
+    const std::int64_t tick = std::max<std::int64_t>(
+        std::int64_t{m_recheckSeconds} + 1 - m_secondsElapsed, secondsCountingNow() + 1);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        *m_countingSince + std::chrono::seconds(tick) - m_clock());
+    return std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(1), kLongestWake);
+}
+
+void Application::updateCounting() {
+    const bool counts = m_phase == Phase::Running && !passBusy() && !m_preferences.paused;
+    if (counts == m_countingSince.has_value()) {
+        return;
+    }
+    if (counts) {
+        m_countingSince = m_clock();
+    } else {
+        m_secondsElapsed = secondsElapsed();
+        m_countingSince.reset();
+    }
+    m_view.setWakeTimer(nextWake());
 }
 
 void Application::saveGroup(const std::string& typedExtension, const std::string& typedFolder,
@@ -707,6 +747,7 @@ Application::UndoRequest Application::queueUndo(std::function<UndoResult(UndoRun
     if (taken(m_worker->requestJob(job))) {
         ++m_passesOutstanding;
         m_undoOutstanding = true;
+        updateCounting();
     }
     return UndoRequest::Taken;
 }
@@ -769,6 +810,7 @@ void Application::onUndoDone(const UndoResult& result) {
         m_watcher->afterPass();
     }
     m_undoOutstanding = false;
+    updateCounting();
     if (!takesCommands()) {
         return;
     }
@@ -943,6 +985,7 @@ void Application::requestPass(engine::PassKind kind) {
     }
     if (taken(m_worker->request(kind))) {
         ++m_passesOutstanding;
+        updateCounting();
     }
 }
 
@@ -952,10 +995,11 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
         --m_passesOutstanding;
     }
     if (!takesCommands() || summary.stopped) {
+        updateCounting();
         return;
     }
-    // Only a pass that a tick started moves the next timed pass; it is the first to end
-    // after that tick, as ticks are not counted while another pass runs or waits.
+    // Only a pass that the timer started moves the next timed pass; it is the first to end
+    // after that wake, as no seconds are counted while another pass runs or waits.
     if (m_timedPassRunning) {
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
@@ -1021,6 +1065,7 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
     } else if (news) {
         refreshUndoTarget();
     }
+    updateCounting();
 }
 
 void Application::onClash(const engine::Clash& clash) {
@@ -1154,6 +1199,7 @@ void Application::onSettleTimer() {
 
 void Application::shutDown(int status) {
     m_phase = Phase::Exiting;
+    updateCounting();
     stopWatching();
     if (m_journalReading) {
         m_journalReading->stop();

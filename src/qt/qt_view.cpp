@@ -32,7 +32,16 @@ std::optional<std::size_t> rowOrNothing(int row) {
 QtView::QtView(QObject* parent)
     : QObject(parent),
       m_window(std::make_unique<MainWindow>()),
-      m_tray(std::make_unique<TrayIcon>()) {}
+      m_tray(std::make_unique<TrayIcon>()) {
+    m_wakeTimer.setSingleShot(true);
+    // A coarse timer may fire a little early, which costs one more wake to set it again.
+    m_wakeTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_wakeTimer, &QTimer::timeout, this, [this] {
+        if (m_app) {
+            m_app->wake();
+        }
+    });
+}
 
 QtView::~QtView() {
     // The question and boxes are top-level windows of their own.
@@ -300,6 +309,14 @@ void QtView::showUndoTarget(const app::UndoTarget& target) {
     m_tray->setUndoText(NoticeTexts::undoAction(target));
 }
 
+void QtView::setWakeTimer(std::optional<std::chrono::milliseconds> delay) {
+    if (delay) {
+        m_wakeTimer.start(*delay);
+    } else {
+        m_wakeTimer.stop();
+    }
+}
+
 void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> task) {
     QTimer::singleShot(delay, this, std::move(task));
 }
@@ -407,6 +424,7 @@ void QtView::quit(int status) {
     delete m_recentMoves;
     delete m_preview;
     m_watchNotifier.reset();
+    m_wakeTimer.stop();
     m_tray->remove();
     delete m_clash;
     for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ public:
     // The clock the clash question's input guard is timed by; tests drive their own.
     void setClashClock(app::InputGuard::Clock clock) { m_clashClock = std::move(clock); }
 
+    // The timer of the timed passes, as the application set it last.
+    const QTimer& wakeTimer() const { return m_wakeTimer; }
+
     // Opens the window of the latest moves, read afresh from the journal.
     void showRecentMoves();
 
@@ -84,6 +88,7 @@ public:
     void showTrayIcon() override;
     void sendToTray() override;
     void restoreFromTray() override;
+    void setWakeTimer(std::optional<std::chrono::milliseconds> delay) override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
     void watchHandle(std::intptr_t handle) override;
     void quit(int status) override;
@@ -112,6 +117,7 @@ private:
     QPointer<RecentMovesWindow> m_recentMoves;
     QPointer<PreviewWindow> m_preview;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
+    QTimer m_wakeTimer;  // single shot: set again by the application after every wake
     std::optional<int> m_quitStatus;
     app::InputGuard::Clock m_clashClock;
     app::Preferences m_preferences;

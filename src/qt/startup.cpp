@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSessionManager>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -185,11 +184,6 @@ int runProgram(QApplication& qtApp) {
     if (!messenger.listen()) {
         qWarning("Sortwick cannot listen for later starts; they will not show this window");
     }
-
-    QTimer ticks;
-    ticks.setInterval(1000);
-    QObject::connect(&ticks, &QTimer::timeout, &view, [&application] { application.tick(); });
-    ticks.start();
 
     app::StartupPlaces places;
     if (const std::optional<QString> desktop = desktopFolder()) {

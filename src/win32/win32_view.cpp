@@ -24,8 +24,8 @@ constexpr UINT kReleaseRetiredMessage = WM_APP + 4;
 // this name by both.
 constexpr wchar_t kShowRequestName[] = L"Sortwick.ShowMainWindow";
 
-constexpr UINT_PTR kTickTimer = 1;
-constexpr UINT kTickMs = 1000;
+// The timer of the timed passes, set to the application's next wake each time.
+constexpr UINT_PTR kWakeTimer = 1;
 
 // The tray menu's commands.
 enum MenuCommand : int {
@@ -89,6 +89,11 @@ bool Win32View::create() {
     if (!m_window.create()) {
         return false;
     }
+    // Reset by hand: the loop clears it before it runs the tasks it stands for.
+    m_tasksWaiting.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!m_tasksWaiting) {
+        return false;
+    }
     const HWND window = m_window.hwnd();
     {
         std::lock_guard lock(m_tasksMutex);
@@ -116,8 +121,6 @@ bool Win32View::create() {
                 words(Text::MenuNotify));
     AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuExitCommand, words(Text::MenuExit));
-
-    SetTimer(window, kTickTimer, kTickMs, nullptr);
     return true;
 }
 
@@ -157,9 +160,18 @@ void Win32View::post(std::function<void()> task) {
     }
     m_tasks.push_back(std::move(task));
     if (!m_wakePosted) {
-        // When the post fails (a full message queue) the next post or tick tries again.
         m_wakePosted = PostMessageW(m_postTarget, kRunTasksMessage, 0, 0) != FALSE;
+        if (!m_wakePosted) {
+            // A full message queue: the message loop, which waits on the event beside the
+            // messages, runs the tasks instead.
+            SetEvent(m_tasksWaiting.get());
+        }
     }
+}
+
+void Win32View::tasksWaitingReady() {
+    ResetEvent(m_tasksWaiting.get());
+    runTasks();
 }
 
 void Win32View::runTasks() {
@@ -259,6 +271,18 @@ void Win32View::openDropFolder() {
     execute.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExW(&execute)) {
         openNotice(kCaption, dropFolderNotOpenedText(m_app->dropFolder()), nullptr);
+    }
+}
+
+void Win32View::setWakeTimer(std::optional<std::chrono::milliseconds> delay) {
+    if (m_quitting) {
+        return;
+    }
+    if (delay) {
+        // Set again, the timer counts from now.
+        SetTimer(m_window.hwnd(), kWakeTimer, static_cast<UINT>(delay->count()), nullptr);
+    } else {
+        KillTimer(m_window.hwnd(), kWakeTimer);
     }
 }
 
@@ -413,7 +437,7 @@ void Win32View::quit(int status) {
     }
     // An open tray menu runs its own loop: it ends first.
     EndMenu();
-    KillTimer(m_window.hwnd(), kTickTimer);
+    KillTimer(m_window.hwnd(), kWakeTimer);
     if (m_tray) {
         m_tray->remove();
     }
@@ -518,11 +542,11 @@ bool Win32View::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 }
 
 void Win32View::onTimer(UINT_PTR id) {
-    if (id == kTickTimer) {
-        // Tasks whose wake-up could not be posted run here at the latest.
-        runTasks();
+    if (id == kWakeTimer) {
+        // Windows' timers repeat; the application sets the next time itself.
+        KillTimer(m_window.hwnd(), kWakeTimer);
         if (!m_quitting) {
-            m_app->tick();
+            m_app->wake();
         }
     } else if (auto delayed = m_delayed.find(id); delayed != m_delayed.end()) {
         KillTimer(m_window.hwnd(), id);

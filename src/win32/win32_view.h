@@ -41,8 +41,8 @@ public:
     Win32View(const Win32View&) = delete;
     Win32View& operator=(const Win32View&) = delete;
 
-    // Creates the main window (hidden), the tray icon's menu and the tick. False when
-    // Windows refuses the window.
+    // Creates the main window (hidden) and the tray icon's menu. False when Windows refuses
+    // the window.
     bool create();
     // The application this view serves; set once, before the message loop runs.
     void attach(app::Application& application);
@@ -66,6 +66,11 @@ public:
     // nullptr; and what the loop calls when it is signalled.
     HANDLE watchedHandle() const { return m_watchedHandle; }
     void watchReady();
+
+    // Set when tasks wait whose message could not be posted (a full message queue): the
+    // message loop waits on it too, and calls tasksWaitingReady when it is signalled.
+    HANDLE tasksWaitingHandle() const { return m_tasksWaiting.get(); }
+    void tasksWaitingReady();
 
     // app::View
     void post(std::function<void()> task) override;
@@ -91,6 +96,7 @@ public:
     void showTrayIcon() override;
     void sendToTray() override;
     void restoreFromTray() override;
+    void setWakeTimer(std::optional<std::chrono::milliseconds> delay) override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
     void watchHandle(std::intptr_t handle) override;
     void quit(int status) override;
@@ -143,7 +149,7 @@ private:
     app::Application* m_app = nullptr;
     bool m_quitting = false;
     HANDLE m_watchedHandle = nullptr;
-    // Timers of callAfter by their ids, which start above the tick timer's.
+    // Timers of callAfter by their ids, which start above the wake timer's.
     std::map<UINT_PTR, std::function<void()>> m_delayed;
     UINT_PTR m_nextTimerId = 100;
     bool m_trayBusy = false;
@@ -156,6 +162,7 @@ private:
     bool m_tasksClosed = false;                 // guarded by m_tasksMutex
     bool m_wakePosted = false;                  // guarded by m_tasksMutex
     HWND m_postTarget = nullptr;                // guarded by m_tasksMutex
+    UniqueHandle m_tasksWaiting;                // made by create(), then only signalled
 
     UniqueMenu m_trayMenu;
     std::unique_ptr<TrayIcon> m_tray;

@@ -36,7 +36,10 @@ using test::TempDir;
 // a fault-injecting file system for the worker.
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override { view.app = &app; }
+    void SetUp() override {
+        view.app = &app;
+        app.setClock(view.clock());
+    }
 
     // Writes Settings.ini with `settings` (none when empty), starts, and waits for the first
     // pass.
@@ -53,10 +56,10 @@ protected:
     }
     bool has(const std::string& relative) const { return desk.exists("Sortwick/" + relative); }
     std::string settingsFile() const { return config.read("Settings.ini"); }
+    // `count` seconds pass, one at a time, the wake timer firing when its time comes.
     void ticks(int count) {
         for (int i = 0; i < count; ++i) {
-            app.tick();
-            ASSERT_TRUE(view.settle());
+            ASSERT_TRUE(view.advance(std::chrono::seconds(1)));
         }
     }
 
@@ -224,9 +227,9 @@ TEST_F(AppTest, CommandPassesLeaveTheCountAloneAndTicksDuringAPassAreNotCounted)
         }
     };
     app.sortNow();
-    for (int i = 0; i < 5; ++i) {
-        app.tick();
-    }
+    EXPECT_EQ(view.wakeTimers.back(), std::nullopt);  // no wake while nothing is counted
+    ASSERT_TRUE(view.advance(std::chrono::seconds(5)));
+    app.wake();  // a timer set before the pass fires late: it counts nothing
     EXPECT_EQ(app.secondsElapsed(), 20);
     release = true;
     ASSERT_TRUE(view.settle());
@@ -235,6 +238,70 @@ TEST_F(AppTest, CommandPassesLeaveTheCountAloneAndTicksDuringAPassAreNotCounted)
     EXPECT_EQ(view.count(PassKind::Normal), 2u);    // the first, the timed one
     EXPECT_EQ(view.count(PassKind::UserSort), 2u);  // the two Moves
 }
+
+struct WakeCase {
+    const char* name;
+    const char* interval;
+    std::function<void(Application&, ScriptedView&)> steps;  // after the start
+    std::optional<std::chrono::milliseconds> timer;          // as the view's timer is set last
+    int wakes;                                               // the timer fired so often
+    std::size_t timedPasses;
+};
+
+class Wakes : public AppTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(Wakes, SetTheOneTimerToTheNextTimedPassOnly) {
+    const WakeCase& c = GetParam();
+    start(std::string("Timer,") + c.interval + "\r\n");
+    const std::size_t before = view.count(PassKind::Normal);
+    c.steps(app, view);
+    ASSERT_FALSE(view.wakeTimers.empty());
+    EXPECT_EQ(view.wakeTimers.back(), c.timer);
+    // What the application answers now is what is left of the time the timer was set to.
+    if (c.timer && view.wakeAt) {
+        EXPECT_EQ(app.nextWake(), *view.wakeAt - view.now);
+    }
+    EXPECT_EQ(view.wakes, c.wakes);
+    EXPECT_EQ(view.count(PassKind::Normal) - before, c.timedPasses);
+}
+
+using namespace std::chrono_literals;
+
+// The user's Move once `idle` has passed.
+void moveAfter(Application& app, ScriptedView& view, std::chrono::milliseconds idle) {
+    ASSERT_TRUE(view.advance(idle));
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Wakes,
+    ::testing::Values(
+        WakeCase{"FirstAfterThirtyOneSeconds", "30", [](Application&, ScriptedView&) {}, 31s, 0, 0},
+        // Ten idle minutes wake the program for the timed passes alone.
+        WakeCase{"OnlyForTheTimedPasses", "30",
+                 [](Application&, ScriptedView& view) { ASSERT_TRUE(view.advance(10min)); }, 31s,
+                 19, 19},
+        WakeCase{"MoveKeepsTheCount", "30",
+                 [](Application& app, ScriptedView& view) { moveAfter(app, view, 20s); }, 11s, 0,
+                 0},
+        // The part of a second before a pass is not made up: a whole second follows it.
+        WakeCase{"PartOfASecondBeforeAPassIsDropped", "30",
+                 [](Application& app, ScriptedView& view) { moveAfter(app, view, 20500ms); }, 11s,
+                 0, 0},
+        WakeCase{"EarlyWakeOnlySetsTheTimerAgain", "30",
+                 [](Application& app, ScriptedView& view) {
+                     ASSERT_TRUE(view.advance(10500ms));
+                     app.wake();
+                 },
+                 20500ms, 0, 0},
+        WakeCase{"NegativeWakesEverySecond", "-5",
+                 [](Application&, ScriptedView& view) { ASSERT_TRUE(view.advance(3s)); }, 1s, 3, 3},
+        WakeCase{"LongIntervalWakesOnceADay", "1000000", [](Application&, ScriptedView&) {},
+                 Application::kLongestWake, 0, 0},
+        WakeCase{"LargestIntervalNeverWakes", "2147483647", [](Application&, ScriptedView&) {},
+                 std::nullopt, 0, 0}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct CommandCase {
     const char* name;
@@ -801,7 +868,7 @@ TEST_P(Closes, HideForTheUserAndEndForEveryOtherReason) {
     if (GetParam().ends) {
         EXPECT_EQ(*view.quitStatus, 0);
         app.sortNow();
-        app.tick();
+        app.wake();
         EXPECT_FALSE(app.passBusy());
     }
 }
@@ -853,7 +920,7 @@ INSTANTIATE_TEST_SUITE_P(
         EarlyCommandCase{"DeleteGroup", [](Application& app) { app.deleteGroup(0, "45"); }},
         EarlyCommandCase{"UndoLastSort", [](Application& app) { app.undoLastSort(); }},
         EarlyCommandCase{"UndoPass", [](Application& app) { app.undoPass(1); }},
-        EarlyCommandCase{"Tick", [](Application& app) { app.tick(); }},
+        EarlyCommandCase{"Wake", [](Application& app) { app.wake(); }},
         EarlyCommandCase{"WatcherReady", [](Application& app) { app.watcherReady(); }},
         EarlyCommandCase{"IntervalEdited", [](Application& app) { app.intervalEdited("0"); }},
         EarlyCommandCase{"CopyGroupToFields", [](Application& app) { app.copyGroupToFields(0); }},

@@ -44,7 +44,7 @@ class PausedApp : public ::testing::Test {
 protected:
     void start(const std::string& conf = {}) {
         view.app = &app;
-        app.setClock([this] { return now; });
+        app.setClock(view.clock());
         config.write("Settings.ini", "Timer,1\r\npdf,Docs\r\n");
         if (!conf.empty()) {
             config.write(settings::kPreferencesFileName, conf);
@@ -52,13 +52,12 @@ protected:
         app.start({desk.folder(), config.folder(), std::nullopt});
         ASSERT_TRUE(view.settle());
     }
-    // Two ticks (past the interval of 1 s) and a settled arrival.
+    // Two seconds (past the interval of 1 s) and a settled arrival.
     void timeAndArrivalsPass() {
-        app.tick();
-        app.tick();
+        ASSERT_TRUE(view.advance(std::chrono::seconds(2)));
         ASSERT_TRUE(view.settle());
         app.watcherReady();
-        now += Application::kSettleTime;
+        view.now += Application::kSettleTime;
         view.fireTimers();
         ASSERT_TRUE(view.settle());
     }
@@ -70,7 +69,6 @@ protected:
     ScriptedView view;
     Application app{view, *settingsFs, platform::makeNativeFileSystem(),
                     std::make_unique<ArrivalWatcher>()};
-    std::chrono::steady_clock::time_point now{};
 };
 
 TEST_F(PausedApp, PauseStopsTimedAndArrivalPassesButNotMoveAndItsEndSortsOnce) {
@@ -83,6 +81,7 @@ TEST_F(PausedApp, PauseStopsTimedAndArrivalPassesButNotMoveAndItsEndSortsOnce) {
     app.setPaused(true);
     EXPECT_EQ(view.preferences.back(), (Preferences{true, true}));
     EXPECT_TRUE(view.tips.back().paused);
+    EXPECT_EQ(view.wakeTimers.back(), std::nullopt);  // a paused program is not woken
     EXPECT_EQ(conf(), "paused = true\n");
     desk.write("Sortwick/a.pdf");
     timeAndArrivalsPass();
@@ -108,8 +107,7 @@ TEST_F(PausedApp, PausedAcrossARestartRunsNoPassAtStartAndGoesIntoTheTray) {
     EXPECT_TRUE(view.passes.empty());
     EXPECT_EQ(view.trayHides, 1);
     EXPECT_EQ(view.preferences.back(), (Preferences{true, true}));
-    app.tick();
-    app.tick();
+    ASSERT_TRUE(view.advance(std::chrono::seconds(2)));
     ASSERT_TRUE(view.settle());
     EXPECT_TRUE(view.passes.empty());
 

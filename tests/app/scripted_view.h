@@ -62,6 +62,35 @@ public:
     std::vector<std::vector<std::uint64_t>> recentMovesOpened;  // at these passes
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
+    // The test's clock (see clock()); the wake timer's times are on it.
+    std::chrono::steady_clock::time_point now{};
+    // When the wake timer fires; nothing while it is not set.
+    std::optional<std::chrono::steady_clock::time_point> wakeAt;
+    std::vector<std::optional<std::chrono::milliseconds>> wakeTimers;  // as set, in order
+    int wakes = 0;  // the times the wake timer fired
+
+    // The clock to give the application (Application::setClock): `now`.
+    app::Application::Clock clock() {
+        return [this] { return now; };
+    }
+
+    // Lets `time` pass on the test's clock: the wake timer fires whenever its time comes
+    // within it, and a pass it starts runs to its end at that time before the clock goes
+    // on. False when such a pass did not end.
+    bool advance(std::chrono::milliseconds time) {
+        const auto until = now + time;
+        while (wakeAt && *wakeAt <= until) {
+            now = *wakeAt;
+            wakeAt.reset();
+            ++wakes;
+            app->wake();
+            if (!settle()) {
+                return false;
+            }
+        }
+        now = until;
+        return true;
+    }
 
     void post(std::function<void()> task) override {
         {
@@ -154,6 +183,13 @@ public:
     }
     void showRecentMovesOf(const std::vector<std::uint64_t>& opened) override {
         recentMovesOpened.push_back(opened);
+    }
+    void setWakeTimer(std::optional<std::chrono::milliseconds> delay) override {
+        wakeTimers.push_back(delay);
+        wakeAt.reset();
+        if (delay) {
+            wakeAt = now + *delay;
+        }
     }
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override {
         timers.push_back({delay, std::move(task)});

@@ -41,14 +41,14 @@ struct StatusCase {
 
 class StatusLine : public ::testing::TestWithParam<StatusCase> {
 protected:
-    void SetUp() override { view.app = &app; }
+    void SetUp() override {
+        view.app = &app;
+        app.setClock(view.clock());
+    }
 
     void timedPass() {
         const std::size_t before = view.passes.size();
-        for (int i = 0; i < 31 && view.passes.size() == before; ++i) {
-            app.tick();
-            ASSERT_TRUE(view.settle());
-        }
+        ASSERT_TRUE(view.advance(std::chrono::seconds(31)));
         ASSERT_GT(view.passes.size(), before);
     }
 

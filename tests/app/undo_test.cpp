@@ -35,7 +35,10 @@ std::size_t putBack(const Notice& told) {
 // The application with a journal in a temporary state folder.
 class UndoTest : public ::testing::Test {
 protected:
-    void SetUp() override { view.app = &app; }
+    void SetUp() override {
+        view.app = &app;
+        app.setClock(view.clock());
+    }
 
     void start(std::optional<std::string> journalFolder) {
         config.write("Settings.ini", "Timer,30\r\npdf,Docs\r\n");
@@ -247,10 +250,7 @@ TEST_F(UndoTest, FilesPutBackStayThroughTimedPassesUntilTheUserSorts) {
     app.undoLastSort();
     ASSERT_TRUE(view.settle());
     ASSERT_EQ(tree(), (Tree{{"a.txt", "a"}}));
-    for (int i = 0; i < 31; ++i) {
-        app.tick();
-        ASSERT_TRUE(view.settle());
-    }
+    ASSERT_TRUE(view.advance(std::chrono::seconds(31)));
     EXPECT_EQ(view.count(PassKind::Normal), 2u);  // the first and the timed one
     EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}}));    // not straight back into its folder
     app.sortNow();

@@ -457,6 +457,26 @@ private slots:
         s.view.previewWindow()->close();
     }
 
+    void timedPassesComeFromOneTimerSetToTheNextOfThem() {
+        Session s;
+        s.start("Timer,30\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        const QTimer& timer = s.view.wakeTimer();
+        QVERIFY(timer.isActive());
+        QVERIFY(timer.isSingleShot());
+        // Set when the first pass ended, 31 counted seconds ahead, not to a tick a second.
+        QVERIFY2(timer.interval() > 30000 && timer.interval() <= 31000,
+                 qPrintable(QString::number(timer.interval())));
+
+        // Its timeout reaches the application: without a watcher, only it sorts this file.
+        Session quick;
+        quick.start("Timer,-1\r\n");
+        QVERIFY(quick.waitForTheFirstPass());
+        quick.dir.write(Session::drop("late.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(quick.dir.exists(Session::drop("Misc/late.txt")),
+                                 kWorkerTimeoutMs);
+    }
+
     void statusNamesTheDropFolderAndANote_data() {
         QTest::addColumn<bool>("note");
         QTest::addColumn<QString>("shown");

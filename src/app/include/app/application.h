@@ -59,7 +59,7 @@ struct StartupPlaces {
 // Its life goes through phases, one way only: NotStarted until start(); Starting until the
 // first pass has ended; Running; Exiting while it stops its worker (or, when no desktop was
 // found, while the user reads why it ends); Ended once the view has been told to quit. A
-// command (tick, saveGroup, deleteGroup, sortNow, the undos, watcherReady, the tray calls)
+// command (wake, saveGroup, deleteGroup, sortNow, the undos, watcherReady, the tray calls)
 // is taken in Starting and Running only: before start() the drop folder, the settings and
 // the journal are not set up yet, so the worker must not run; later nothing runs any more.
 // A command outside those phases does nothing. exit() is taken in every phase but Ended.
@@ -92,10 +92,23 @@ public:
     // nothing, and quits with status 1 once the user has read it. Only the first call counts.
     void start(const StartupPlaces& places);
 
-    // One second has passed (the front end's timer). Counted only while no pass is running
-    // or waiting; the tick that takes the count past the interval runs a normal pass, and
-    // the count starts again from 0 when that pass ends.
-    void tick();
+    // The timer of the timed passes has fired (View::setWakeTimer). Seconds are counted as a
+    // clock ticking once a second would count them, only while no pass runs or waits and
+    // only once the first pass has ended: the count stops when a pass is asked for, keeps
+    // what it had, and goes on a whole second after the last pass running or waiting has
+    // ended; the part of a second before a pass is not made up. When the count is past the
+    // interval a normal pass runs, and the count starts again from 0 when that pass ends.
+    // Otherwise (a wake before its time) the timer is only set again.
+    void wake();
+
+    // How long from now until the count passes the interval, which is what the front end's
+    // one timer is set to: nothing while no seconds are counted (before the first pass has
+    // ended, while a pass runs or waits, once the program ends) or when the count can never
+    // pass the interval. At most kLongestWake, which both front ends' timers can hold; a
+    // wake then finds the time not come and sets the timer again.
+    std::optional<std::chrono::milliseconds> nextWake() const;
+
+    static constexpr std::chrono::hours kLongestWake{24};
 
     // "Save": adds the group typed into the fields at the top of the list (when both are
     // non-empty and can be stored), saves the settings with `intervalText`, then runs two
@@ -190,7 +203,8 @@ public:
     // quiet for kSettleTime, a normal pass sorts them (queued behind a running pass).
     void watcherReady();
 
-    // The clock the settle time is measured with; tests drive their own.
+    // The clock the settle time and the seconds towards the timed passes are measured with;
+    // tests drive their own. Read on the UI thread only.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // True while the drop folder is watched for arrivals.
@@ -209,7 +223,8 @@ public:
 
     const common::GroupList& groups() const { return m_groups; }
     std::int32_t recheckSeconds() const { return m_recheckSeconds; }
-    std::int32_t secondsElapsed() const { return m_secondsElapsed; }
+    // The seconds counted towards the next timed pass, as of now (see wake()).
+    std::int32_t secondsElapsed() const;
     // True while a pass runs or waits to run.
     bool passBusy() const { return m_passesOutstanding > 0; }
 
@@ -259,6 +274,11 @@ private:
     TrayTip trayTip() const {
         return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting};
     }
+    // Whole seconds since the count last went on; 0 while it stands.
+    std::int64_t secondsCountingNow() const;
+    // Lets the count go on or stops it as the phase and the passes say, and sets the view's
+    // timer to the next timed pass when that changed.
+    void updateCounting();
 
     // A command is taken now (see the phases above).
     bool takesCommands() const { return m_phase == Phase::Starting || m_phase == Phase::Running; }
@@ -319,7 +339,9 @@ private:
     Preferences m_preferences;
     common::GroupList m_groups;
     std::int32_t m_recheckSeconds = 30;
+    // The count as it stood when it last stopped, and since when it goes on from there.
     std::int32_t m_secondsElapsed = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_countingSince;
     std::size_t m_passesOutstanding = 0;
     bool m_journalFailureTold = false;
     bool m_settingsReadable = true;

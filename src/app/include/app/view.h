@@ -119,6 +119,11 @@ public:
     // Shows the window again, in front.
     virtual void restoreFromTray() = 0;
 
+    // The one timer of the timed passes: Application::wake is called once `delay` has
+    // passed, in place of the time set before; nothing stops the timer. Set only when the
+    // time of the next timed pass changes, so an idle program is not woken in between.
+    virtual void setWakeTimer(std::optional<std::chrono::milliseconds> delay) = 0;
+
     // Runs `task` on the UI thread once `delay` has passed.
     virtual void callAfter(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 
