@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -22,8 +23,8 @@ constexpr qint64 kMaxLine = 64;
 
 }  // namespace
 
-// How often a lost socket is looked for.
-constexpr int kWatchIntervalMs = 3000;
+// How often listening is tried again while it fails.
+constexpr int kRetryIntervalMs = 3000;
 
 InstanceMessenger::InstanceMessenger(QString socketPath, QObject* parent, int readTimeoutMs)
     : QObject(parent), m_socketPath(std::move(socketPath)), m_readTimeoutMs(readTimeoutMs) {}
@@ -45,18 +46,33 @@ bool InstanceMessenger::listen() {
         m_server = new QLocalServer(this);
         m_server->setSocketOptions(QLocalServer::UserAccessOption);
         connect(m_server, &QLocalServer::newConnection, this, &InstanceMessenger::onNewConnection);
-        m_watch = new QTimer(this);
-        m_watch->setInterval(kWatchIntervalMs);
-        connect(m_watch, &QTimer::timeout, this, &InstanceMessenger::keepListening);
-        m_watch->start();
+        // A socket file removed, by hand or by the listener's own close after a failed
+        // accept, changes its folder: told so, and only then, the socket is made again, so an
+        // idle copy is not woken to look.
+        m_folderWatch = new QFileSystemWatcher(this);
+        connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this,
+                &InstanceMessenger::keepListening);
+        m_retry = new QTimer(this);
+        m_retry->setInterval(kRetryIntervalMs);
+        connect(m_retry, &QTimer::timeout, this, &InstanceMessenger::keepListening);
+    }
+    if (!m_server->isListening()) {
+        // Only the holder of the lock gets here, so a socket file still there was left by a
+        // copy that ended without closing it (or by this copy's listener, lost).
+        QLocalServer::removeServer(m_socketPath);
+        (void)m_server->listen(m_socketPath);
+    }
+    const QString folder = QFileInfo(m_socketPath).path();
+    // A folder that went is no longer watched; it is watched again once it is back.
+    if (!m_folderWatch->directories().contains(folder)) {
+        (void)m_folderWatch->addPath(folder);
     }
     if (m_server->isListening()) {
+        m_retry->stop();
         return true;
     }
-    // Only the holder of the lock gets here, so a socket file still there was left by a copy
-    // that ended without closing it (or by this copy's listener, lost).
-    QLocalServer::removeServer(m_socketPath);
-    return m_server->listen(m_socketPath);
+    m_retry->start();
+    return false;
 }
 
 bool InstanceMessenger::keepListening() {

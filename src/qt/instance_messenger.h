@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
@@ -61,7 +62,8 @@ public:
     bool listen();
 
     // Listens again when the socket was lost since listen(): its file is gone or the
-    // listener closed. Runs every few seconds once listen() was called; true when listening.
+    // listener closed. Runs once listen() was called whenever the socket's folder changes,
+    // and every few seconds while listening fails; true when listening.
     bool keepListening();
 
     // The connections open now.
@@ -95,7 +97,8 @@ private:
     int m_readTimeoutMs;
     UndoHandler m_undoHandler;
     QLocalServer* m_server = nullptr;
-    QTimer* m_watch = nullptr;
+    QFileSystemWatcher* m_folderWatch = nullptr;  // the socket's folder
+    QTimer* m_retry = nullptr;                    // runs while listening fails
     // The open connections, oldest first.
     std::deque<QLocalSocket*> m_peers;
 };

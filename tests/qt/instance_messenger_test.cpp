@@ -364,6 +364,22 @@ private slots:
         QVERIFY(answerOf(request));
         QTRY_COMPARE(shown.size(), 1);
     }
+
+    void aRemovedSocketIsMadeAgainOnItsOwn() {
+        TempDir dir;
+        InstanceMessenger messenger(socketIn(dir));
+        QSignalSpy shown(&messenger, &InstanceMessenger::showRequested);
+        QVERIFY(messenger.listen());
+        // Nothing looks every few seconds while it listens: an idle copy sleeps.
+        for (const QTimer* timer : messenger.findChildren<QTimer*>()) {
+            QVERIFY(!timer->isActive());
+        }
+        QVERIFY(QFile::remove(socketIn(dir)));
+        // Told by the folder: the request that waits for the socket meanwhile is answered.
+        std::future<bool> request = requestShowAside(socketIn(dir), kAnswerTimeoutMs);
+        QVERIFY(answerOf(request));
+        QTRY_COMPARE(shown.size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(InstanceMessengerTest)
