@@ -12,6 +12,8 @@
 //                           built program from its exec to the end of its first pass, on a
 //                           private virtual display (Xvfb) when there is one
 //   idle pass               a second pass over the sorted flat tree of 100,000 files
+//   idle program (--idle)   the built program left alone over 100,000 files it sorted:
+//                           its wake-ups and CPU time over 120 s, against another build
 //   undo                    the undo of a nested pass of 100,000 files against the pass
 //   file list memory        bytes a file beyond its path text
 //   numbered names          a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
@@ -38,6 +40,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -67,7 +70,8 @@ double secondsSince(Clock::time_point start) {
 
 constexpr const char* kUsage =
     "usage: sort_bench [--rounds N] [--files N] [--peer] [--program PATH] [--notices]\n"
-    "                  [--start] [WORK_FOLDER]\n"
+    "                  [--start] [--idle [--idle-seconds N] [--against PATH]]\n"
+    "                  [WORK_FOLDER]\n"
     "Sorts generated drop folders of 10,000 and 100,000 files, flat and nested, and prints\n"
     "the pass against two floors that list the folder and rename in listing order with\n"
     "renameat2(RENAME_NOREPLACE): rename-only, and an existence test before each rename.\n"
@@ -82,6 +86,10 @@ constexpr const char* kUsage =
     "  --program PATH  the built program, timed from its exec to the end of its first pass\n"
     "             on a private Xvfb display with a home of its own (default: src/sortwick\n"
     "             of the bench's build folder); skipped, and said so, without either\n"
+    "  --idle     only the idle case: the built program left alone for 120 s (--idle-seconds)\n"
+    "             over 100,000 files it sorted, at the interval 30 s; prints the times its\n"
+    "             threads were woken and their CPU time; --against PATH measures another\n"
+    "             build of the program in the same interleaved rounds\n"
     "WORK_FOLDER is an absolute folder on the file system to measure (default /tmp); the\n"
     "bench works in a sub-folder of its own and removes it.\n";
 
@@ -304,6 +312,14 @@ public:
         const std::string three = std::string(format) + " / " + format + " / " + format;
         std::snprintf(text, sizeof text, three.c_str(), *low, median(), *high);
         return text;
+    }
+    // The samples each times `factor`.
+    Samples scaled(double factor) const {
+        Samples result;
+        for (const double value : m_values) {
+            result.add(value * factor);
+        }
+        return result;
     }
     double median() const {
         std::vector<double> sorted = m_values;
@@ -624,6 +640,9 @@ struct Options {
     bool startOnly = false;
     std::string work = "/tmp";
     std::string program;  // the built program; empty: the one beside the bench's build folder
+    bool idle = false;    // the idle case alone
+    int idleSeconds = 120;
+    std::string against;  // another build of the program for the idle case
 };
 
 // A private X server (Xvfb) for the runs of the built program, ended when it goes.
@@ -694,12 +713,15 @@ void endProcess(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
-// The built program as a user starts it, with a home of its own below `base` and the
-// virtual display: from its exec to the moment the last of the `count` files arrives in its
-// folder (told by inotify on the destination folders, made beforehand). Returns nothing,
-// saying why, when it did not sort them all within five minutes or ended first.
+// The built program as a user starts it, with a home of its own below `base`, `settings`
+// and the virtual display: from its exec to the moment the last of the `count` files arrives
+// in its folder (told by inotify on the destination folders, made beforehand). Then
+// `afterSorted` is given the running program, which is ended once it returns. Returns
+// nothing, saying why, when it did not sort them all within five minutes or ended first.
 std::optional<double> programRun(const std::string& base, const std::string& program,
-                                 const std::string& display, int count, bool nested) {
+                                 const std::string& display, int count, bool nested,
+                                 const std::string& settings = settingsWithBenchGroups(),
+                                 const std::function<void(pid_t)>& afterSorted = {}) {
     const std::string home = base + "/home/";
     const std::string drop = home + "Desktop/Sortwick/";
     std::filesystem::remove_all(base);
@@ -710,7 +732,7 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
     const std::string runtime = base + "/runtime";
     ::mkdir(runtime.c_str(), 0700);
     auto fs = platform::makeNativeFileSystem();
-    if (fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settingsWithBenchGroups())) {
+    if (fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settings)) {
         std::printf("  cannot write the settings below %s\n", home.c_str());
         return std::nullopt;
     }
@@ -775,12 +797,166 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
             return std::nullopt;
         }
     }
+    if (seconds && afterSorted) {
+        afterSorted(pid);
+    }
     endProcess(pid);
     if (!seconds) {
         std::printf("  the program did not sort the %d files within 300 s\n", count);
     }
     std::filesystem::remove_all(base);
     return seconds;
+}
+
+// What the threads of a process have had so far: the times they were woken (voluntary
+// context switches: a wait that ended) and their CPU time. Threads that ended meanwhile are
+// not counted, which the idle program's threads (its UI thread, its worker) never do.
+struct ThreadTally {
+    long wakes = 0;
+    double cpuMs = 0;
+};
+
+// The tallies of `pid`'s threads by thread name (comm), the UI thread (the first) apart,
+// read from /proc.
+std::map<std::string, ThreadTally> threadTallies(pid_t pid) {
+    std::map<std::string, ThreadTally> tallies;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string folder = task.path().string();
+        std::string name = "?";
+        if (task.path().filename() == std::to_string(pid)) {
+            name = "UI thread";
+        } else if (FILE* comm = std::fopen((folder + "/comm").c_str(), "r")) {
+            char text[64] = {};
+            if (std::fgets(text, sizeof text, comm)) {
+                name = text;
+                name.erase(name.find_last_not_of('\n') + 1);
+            }
+            std::fclose(comm);
+        }
+        ThreadTally& tally = tallies[name];
+        if (FILE* status = std::fopen((folder + "/status").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, status)) {
+                long value = 0;
+                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &value) == 1) {
+                    tally.wakes += value;
+                }
+            }
+            std::fclose(status);
+        }
+        if (FILE* schedstat = std::fopen((folder + "/schedstat").c_str(), "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(schedstat, "%llu", &ns) == 1) {
+                tally.cpuMs += static_cast<double>(ns) / 1e6;
+            }
+            std::fclose(schedstat);
+        }
+    }
+    return tallies;
+}
+
+// A tray host (trayer, XEmbed) on `display`, ended when it goes, so the program hides into
+// the tray as on a desktop; without one its window would stay minimised, and the program
+// would look for a tray every 2 s.
+class TrayHost {
+public:
+    explicit TrayHost(const std::string& display) {
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            ::setenv("DISPLAY", display.c_str(), 1);
+            ::execlp("trayer", "trayer", "--edge", "bottom", "--widthtype", "pixel", "--width",
+                     "120", "--height", "28", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Given a moment to take the tray's selection; a host that ended at once is none.
+        ::sleep(1);
+        if (m_pid > 0 && ::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+        }
+    }
+    ~TrayHost() {
+        if (m_pid > 0) {
+            endProcess(m_pid);
+        }
+    }
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The built program (and `against`, another build of it, in interleaved rounds) left alone
+// for `seconds` over a flat drop folder of 100,000 files it has sorted, at the default
+// interval, so its timed passes come as they would: the times its threads were woken and
+// the CPU they used meanwhile, in all and by thread.
+void idleProgram(const std::string& base, const Options& options, const std::string& display) {
+    constexpr int kFiles = 100000;
+    std::vector<std::string> programs = {options.program};
+    if (!options.against.empty()) {
+        programs.push_back(options.against);
+    }
+    std::string settings = "Timer,30\r\n";
+    for (const common::Group& group : benchGroups()) {
+        settings += group.extension + "," + group.folder + "\r\n";
+    }
+    const TrayHost tray(display);
+    if (!tray.running()) {
+        std::printf(
+            "  no tray host (trayer, Debian package trayer): the window stays minimised and\n"
+            "  the program looks for a tray every 2 s\n");
+    }
+    std::vector<Samples> wakes(programs.size());
+    std::vector<Samples> cpu(programs.size());
+    std::vector<std::map<std::string, Samples>> byThread(programs.size());
+    for (int round = 0; round < options.rounds; ++round) {
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            const std::size_t p = (static_cast<std::size_t>(round) + k) % programs.size();
+            const auto measure = [&](pid_t pid) {
+                // The end of the first pass and the window going into the tray come first.
+                ::sleep(5);
+                const auto before = threadTallies(pid);
+                ::sleep(static_cast<unsigned>(options.idleSeconds));
+                const auto after = threadTallies(pid);
+                long woken = 0;
+                double used = 0;
+                for (const auto& [name, tally] : after) {
+                    const auto was = before.find(name);
+                    const ThreadTally start = was != before.end() ? was->second : ThreadTally{};
+                    woken += tally.wakes - start.wakes;
+                    used += tally.cpuMs - start.cpuMs;
+                    byThread[p][name].add(static_cast<double>(tally.wakes - start.wakes));
+                }
+                wakes[p].add(static_cast<double>(woken));
+                cpu[p].add(used);
+            };
+            if (!programRun(base, programs[p], display, kFiles, false, settings, measure)) {
+                std::printf("  %s: no idle figures this round\n", programs[p].c_str());
+            }
+        }
+    }
+    std::printf(
+        "  idle over %d sorted files, %d s, interval 30 s, %d rounds (min / median / max):\n",
+        kFiles, options.idleSeconds, options.rounds);
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        if (wakes[p].empty()) {
+            continue;
+        }
+        std::printf("    %s\n", programs[p].c_str());
+        std::printf("      wake-ups         %s in all, %s a minute\n",
+                    wakes[p].show("%.0f").c_str(),
+                    wakes[p].scaled(60.0 / options.idleSeconds).show("%.1f").c_str());
+        for (const auto& [name, samples] : byThread[p]) {
+            std::printf("      %-16s %s\n", name.c_str(), samples.show("%.0f").c_str());
+        }
+        std::printf("      CPU              %s ms\n", cpu[p].show("%.1f").c_str());
+    }
 }
 
 // The built program beside the bench: the bench is <build>/bench/sort_bench, the program
@@ -1118,6 +1294,15 @@ bool readOptions(int argc, char** argv, Options& options) {
             options.startOnly = true;
         } else if (argument == "--program" && i + 1 < argc) {
             options.program = argv[++i];
+        } else if (argument == "--idle") {
+            options.idle = true;
+        } else if (argument == "--idle-seconds") {
+            if (!number(options.idleSeconds)) {
+                std::fprintf(stderr, "sort_bench: --idle-seconds wants a whole number above 0\n");
+                return false;
+            }
+        } else if (argument == "--against" && i + 1 < argc) {
+            options.against = argv[++i];
         } else if (!argument.starts_with("-") && !workGiven) {
             options.work = std::string(argument);
             workGiven = true;
@@ -1176,6 +1361,15 @@ int main(int argc, char** argv) {
         display = virtualDisplay->display();
         std::printf("the program %s, exec to pass end, on the virtual display %s\n",
                     options.program.c_str(), display.c_str());
+    }
+    if (options.idle) {
+        if (display.empty()) {
+            std::printf("the idle program: skipped, it needs the program and a virtual display\n");
+        } else {
+            std::printf("the idle program:\n");
+            idleProgram(base, options, display);
+        }
+        return 0;
     }
     std::printf("normal pass against the floors, %d groups:\n", kGroups);
     const std::vector<int> counts =
