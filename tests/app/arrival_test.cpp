@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 #include "scripted_view.h"
+#include "scripted_watcher.h"
 #include "temp_dir.h"
 #include "wait_ready.h"
 
@@ -21,46 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 using engine::PassKind;
 using test::ScriptedView;
+using test::ScriptedWatcher;
 using test::TempDir;
-
-// A watcher whose news the test decides.
-class ScriptedWatcher : public platform::FolderWatcher {
-public:
-    platform::WatchNews next;
-    int watches = 0;
-    int rootWatches = 0;  // of the watches, those of the root alone
-    std::vector<std::string> listed;
-    bool listedHoldsFile = false;
-    bool watchSucceeds = true;
-    std::string root;
-
-    bool watch(const std::string& folder, KeptTest) override {
-        ++watches;
-        root = folder;
-        m_watching = watchSucceeds;
-        return watchSucceeds;
-    }
-    bool watchRoot(const std::string& folder, KeptTest isKept) override {
-        ++rootWatches;
-        return watch(folder, std::move(isKept));
-    }
-    bool watchListed(const std::vector<std::string>& relatives) override {
-        listed.insert(listed.end(), relatives.begin(), relatives.end());
-        return listedHoldsFile;
-    }
-    void stop() override { m_watching = false; }
-    std::intptr_t waitHandle() const override { return m_watching ? 7 : -1; }
-    platform::WatchNews readNews() override {
-        const platform::WatchNews news = next;
-        next = {};
-        return news;
-    }
-    void beforePass() override {}
-    void afterPass() override {}
-
-private:
-    bool m_watching = false;
-};
 
 // The application with a watcher and a clock of the test's own, at the interval 3600 so no
 // tick ever sorts.

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 #include "scripted_view.h"
+#include "scripted_watcher.h"
 #include "settings/preferences_file.h"
 #include "temp_dir.h"
 
@@ -19,24 +20,6 @@ using namespace std::chrono_literals;
 using engine::PassKind;
 using test::ScriptedView;
 using test::TempDir;
-
-// A watcher that reports an arrival whenever asked.
-class ArrivalWatcher : public platform::FolderWatcher {
-public:
-    bool watch(const std::string&, KeptTest) override { return m_watching = true; }
-    void stop() override { m_watching = false; }
-    std::intptr_t waitHandle() const override { return m_watching ? 7 : -1; }
-    platform::WatchNews readNews() override {
-        platform::WatchNews news;
-        news.activity = true;
-        return news;
-    }
-    void beforePass() override {}
-    void afterPass() override {}
-
-private:
-    bool m_watching = false;
-};
 
 // The application started on a temporary desktop, the interval 1 s, with `conf` as the
 // preferences file (none when empty).
@@ -68,7 +51,7 @@ protected:
     std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
     ScriptedView view;
     Application app{view, *settingsFs, platform::makeNativeFileSystem(),
-                    std::make_unique<ArrivalWatcher>()};
+                    test::ScriptedWatcher::reportingArrivals()};
 };
 
 TEST_F(PausedApp, PauseStopsTimedAndArrivalPassesButNotMoveAndItsEndSortsOnce) {

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/folder_watcher.h"
 #include "scripted_view.h"
+#include "scripted_watcher.h"
 #include "temp_dir.h"
 
 namespace sortwick::app {
@@ -121,24 +122,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 2, {{"Pictures", 2}}, "", 0, {}}}),
     [](const ::testing::TestParamInfo<BurstCase>& param) { return std::string(param.param.name); });
 
-// A watcher that reports an arrival whenever asked.
-class ArrivalWatcher : public platform::FolderWatcher {
-public:
-    bool watch(const std::string&, KeptTest) override { return m_watching = true; }
-    void stop() override { m_watching = false; }
-    std::intptr_t waitHandle() const override { return m_watching ? 7 : -1; }
-    platform::WatchNews readNews() override {
-        platform::WatchNews news;
-        news.activity = true;
-        return news;
-    }
-    void beforePass() override {}
-    void afterPass() override {}
-
-private:
-    bool m_watching = false;
-};
-
 // The application on a temporary desktop with a journal, the groups pdf -> Docs and
 // jpg -> Pictures; its clock moves only when a test moves it.
 class NoticeApp : public ::testing::Test {
@@ -175,7 +158,7 @@ public:
     std::unique_ptr<platform::FileSystem> settingsFs = platform::makeNativeFileSystem();
     ScriptedView view;
     Application app{view, *settingsFs, platform::makeNativeFileSystem(),
-                    std::make_unique<ArrivalWatcher>()};
+                    test::ScriptedWatcher::reportingArrivals()};
     std::chrono::steady_clock::time_point now{};
 };
 
