@@ -37,17 +37,6 @@ namespace {
 using namespace sortwick;
 namespace fs = std::filesystem;
 
-class Unheard : public engine::PassObserver, public engine::ClashQuestion {
-public:
-    void passStarted(engine::PassKind) override {}
-    void scanning(const std::string&) override {}
-    engine::ClashAnswer askClash(const engine::Clash&) override {
-        return engine::ClashAnswer::Closed;
-    }
-    void folderError(const engine::FolderError&) override {}
-    void passFinished(const engine::PassSummary&) override {}
-};
-
 double msOf(const QElapsedTimer& timer) { return static_cast<double>(timer.nsecsElapsed()) / 1e6; }
 
 void print(const char* what, std::vector<double> figures) {
@@ -78,8 +67,8 @@ int main(int argc, char** argv) {
     }
     auto fileSystem = platform::makeNativeFileSystem();
     auto services = platform::makeNativeFileServices();
-    Unheard unheard;
-    engine::Engine engine(*fileSystem, *services, unheard, unheard);
+    engine::SilentObserver silent;
+    engine::Engine engine(*fileSystem, *services, silent, silent);
     engine.setDropFolder(desktop.string() + "/");
     common::GroupList groups;
     for (int i = 0; i < 100; ++i) {

@@ -30,17 +30,6 @@ namespace engine = sortwick::engine;
 using sortwick::common::GroupList;
 using Clock = std::chrono::steady_clock;
 
-class QuietObserver : public engine::PassObserver, public engine::ClashQuestion {
-public:
-    void passStarted(engine::PassKind) override {}
-    void scanning(const std::string&) override {}
-    engine::ClashAnswer askClash(const engine::Clash&) override {
-        return engine::ClashAnswer::Closed;
-    }
-    void folderError(const engine::FolderError&) override {}
-    void passFinished(const engine::PassSummary&) override {}
-};
-
 // `files` files below `desktop`/Sortwick, with extensions e0 to e49; nested puts them 100 to a
 // stray folder two levels down.
 void makeTree(const fs::path& desktop, std::size_t files, bool nested) {
@@ -103,7 +92,7 @@ int main(int argc, char** argv) {
         ("sortwick-rules-bench-" + std::to_string(Clock::now().time_since_epoch().count()));
     auto fileSystem = sortwick::platform::makeNativeFileSystem();
     auto services = sortwick::platform::makeNativeFileServices();
-    QuietObserver observer;
+    engine::SilentObserver observer;
 
     for (const bool nested : {false, true}) {
         const fs::path desktop = base / (nested ? "nested" : "flat");

@@ -94,16 +94,12 @@ constexpr const char* kUsage =
     "bench works in a sub-folder of its own and removes it.\n";
 
 // An observer that answers every clash with `answer`.
-class QuietObserver : public engine::PassObserver, public engine::ClashQuestion {
+class QuietObserver : public engine::SilentObserver {
 public:
-    void passStarted(engine::PassKind) override {}
-    void scanning(const std::string&) override {}
     engine::ClashAnswer askClash(const engine::Clash&) override {
         ++questions;
         return answer;
     }
-    void folderError(const engine::FolderError&) override {}
-    void passFinished(const engine::PassSummary&) override {}
 
     engine::ClashAnswer answer = engine::ClashAnswer::Closed;
     long questions = 0;

@@ -8,22 +8,6 @@
 
 namespace sortwick::app {
 
-namespace {
-
-// A preview tells its observer nothing and asks nothing; the engine still wants both.
-class Unheard final : public engine::PassObserver, public engine::ClashQuestion {
-public:
-    void passStarted(engine::PassKind) override {}
-    void scanning(const std::string&) override {}
-    engine::ClashAnswer askClash(const engine::Clash&) override {
-        return engine::ClashAnswer::Closed;
-    }
-    void folderError(const engine::FolderError&) override {}
-    void passFinished(const engine::PassSummary&) override {}
-};
-
-}  // namespace
-
 ReadOnlyPreview readOnlyPreview(platform::FileSystem& fileSystem, platform::FileServices& services,
                                 const std::string& desktopFolder, const std::string& settingsFolder,
                                 const std::optional<std::string>& journalFolder) {
@@ -48,8 +32,9 @@ ReadOnlyPreview readOnlyPreview(platform::FileSystem& fileSystem, platform::File
             return result;
     }
 
-    Unheard unheard;
-    engine::Engine engine(fileSystem, services, unheard, unheard);
+    // A preview tells its observer nothing and asks nothing; the engine still wants both.
+    engine::SilentObserver silent;
+    engine::Engine engine(fileSystem, services, silent, silent);
     const engine::DropFolderStatus drop =
         engine.setDropFolder(desktopFolder, engine::Engine::MakeMissing::No);
     result.dropFolder = drop.path;

@@ -20,19 +20,12 @@ std::optional<engine::SortToUndo> chosen(const engine::JournalReader& reader,
 
 // Keeps the steps of an undo, and the marks of its begin and end, in the journal under the
 // pass they undo. An undo tells the observer of nothing else.
-class UndoJournalObserver final : public engine::PassObserver, public engine::ClashQuestion {
+class UndoJournalObserver final : public engine::SilentObserver {
 public:
     explicit UndoJournalObserver(engine::Journal& journal) : m_journal(journal) {}
 
     void undoStarts(std::uint64_t pass) { m_pass = pass; }
 
-    void passStarted(engine::PassKind) override {}
-    void scanning(const std::string&) override {}
-    engine::ClashAnswer askClash(const engine::Clash&) override {
-        return engine::ClashAnswer::Closed;
-    }
-    void folderError(const engine::FolderError&) override {}
-    void passFinished(const engine::PassSummary&) override {}
     void operationDone(const engine::Operation& operation) override {
         m_journal.appendNow(operation, m_pass);
     }

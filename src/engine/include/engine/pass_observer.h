@@ -126,4 +126,16 @@ public:
     virtual ClashAnswer askClash(const Clash& clash) = 0;
 };
 
+// An observer that hears nothing and answers every clash Closed, so the file stays: for a
+// preview, which moves nothing, and for tools that want only the pass's summary. Derive from
+// it to hear some of the news.
+class SilentObserver : public PassObserver, public ClashQuestion {
+public:
+    void passStarted(PassKind) override {}
+    void scanning(const std::string&) override {}
+    void folderError(const FolderError&) override {}
+    void passFinished(const PassSummary&) override {}
+    ClashAnswer askClash(const Clash&) override { return ClashAnswer::Closed; }
+};
+
 }  // namespace sortwick::engine
