@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "engine/preview.h"
-#include "handles.h"
-#include "window_base.h"
+#include "list_window.h"
 
 namespace sortwick::win32 {
 
@@ -46,7 +45,7 @@ private:
 // columns (File, Destination, Reason) filtered by name as the user types, with the counts
 // and "Sort Now". Rows are worded only when the list shows them. It changes nothing itself.
 // A resizable window owned by the main window; closing it only hides it.
-class PreviewWindow final : public WindowBase {
+class PreviewWindow final : public ListWindow {
 public:
     using SortNowHandler = std::function<void()>;
 
@@ -59,27 +58,19 @@ public:
     // A preview is being made: the rows shown so far stay until setPreview.
     void showLooking();
 
-    // Shows the window in front (centred on the owner's monitor the first time); an opening
-    // of the hidden window clears the filter.
-    void show();
-    bool visible() const;
+    // show() brings the window to the front (centred on the owner's monitor the first time);
+    // an opening of the hidden window clears the filter.
 
 protected:
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void relayout() override;
+    void opening() override;
+    void onCommand(int id, int code) override;
+    std::wstring cellText(std::size_t row, int column) override;
 
 private:
-    void layout();
-    void refresh();
-    LRESULT onNotify(const NMHDR& header, LPARAM lParam);
-
-    HWND m_owner;
     SortNowHandler m_onSortNow;
     HWND m_filterEdit = nullptr;
-    HWND m_list = nullptr;
     HWND m_countLabel = nullptr;
     HWND m_sortButton = nullptr;
-    bool m_placed = false;
     PreviewRows m_rows;
 };
 

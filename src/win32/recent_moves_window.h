@@ -9,7 +9,7 @@
 
 #include "app/recent_moves.h"
 #include "handles.h"
-#include "window_base.h"
+#include "list_window.h"
 
 namespace sortwick::win32 {
 
@@ -18,7 +18,7 @@ namespace sortwick::win32 {
 // for the pass of the selected row. Rows are read from the journal only when the list
 // shows them, so a journal of 100,000 operations opens at once. A resizable window owned
 // by the main window; closing it only hides it.
-class RecentMovesWindow final : public WindowBase {
+class RecentMovesWindow final : public ListWindow {
 public:
     using UndoHandler = std::function<void(std::uint64_t pass)>;
 
@@ -35,33 +35,27 @@ public:
     // The journal is being read: the rows shown so far stay until setMoves.
     void showReading();
 
-    // Shows the window in front (centred on the owner's monitor the first time).
-    void show();
+    // show() brings the window to the front (centred on the owner's monitor the first time).
 
 protected:
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void relayout() override;
+    void onCommand(int id, int code) override;
+    LRESULT onNotify(const NMHDR& header, LPARAM lParam) override;
+    std::wstring cellText(std::size_t row, int column) override;
 
 private:
-    void layout();
     // Shows the rows under the filter again, with their count.
     void refresh();
     void updateButtons();
     std::size_t rowCount() const;
     // The row `row` (which must be below rowCount()).
     const app::RecentMove& moveAt(std::size_t row);
-    std::optional<std::size_t> selectedRow() const;
     void showInFolder();
-    LRESULT onNotify(const NMHDR& header, LPARAM lParam);
 
-    HWND m_owner;
     UndoHandler m_onUndo;
     HWND m_filterEdit = nullptr;
-    HWND m_list = nullptr;
     HWND m_countLabel = nullptr;
     HWND m_showButton = nullptr;
     HWND m_undoButton = nullptr;
-    bool m_placed = false;
 
     app::RecentMoves m_moves;
     // The list asks for a row's columns one by one: the last row read is kept.
