@@ -255,7 +255,10 @@ private:
     // Makes the drop folder at m_dropFolder; fills `status`.
     void makeDropFolder(DropFolderStatus& status);
     // Sets m_dropFolder to `folder` with one separator at its end; false when `folder` is
-    // not absolute (`status` then says so).
+    // not absolute (`status` then says so). The rest is kept as given, "." and ".." levels
+    // too, unlike app::normalFolderPath, which makes one spelling of a folder the user chose
+    // to compare it with others and so refuses those levels: the engine refuses no folder
+    // the system can open, and status.path gives back the caller's own spelling.
     bool takeRoot(const std::string& folder, DropFolderStatus& status);
     // Looks whether the folder at m_dropFolder is there, without making anything; fills
     // `status`.

@@ -37,6 +37,10 @@ struct FolderPlaces {
 
 // `path` with one separator at its end, runs of separators made one; nothing when it is
 // not absolute or holds a "." or ".." level (the caller resolves links before asking).
+// It is the one spelling by which a folder the user chose is compared with other places,
+// so it refuses what it cannot compare without the file system; the engine takes the folder
+// it sorts as given and only ends it in one separator, as it refuses no folder the system
+// can open.
 std::optional<std::string> normalFolderPath(std::string_view path);
 
 // True when `inner` is `outer` or lies below it: levels compared as the platform compares
