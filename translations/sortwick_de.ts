@@ -678,6 +678,58 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>the first sort is running</source>
         <translation>die erste Sortierung läuft</translation>
     </message>
+    <message>
+        <source>it is not the full path of a folder.</source>
+        <translation>er ist kein vollständiger Pfad eines Ordners.</translation>
+    </message>
+    <message>
+        <source>it is the top of a drive, and sorting it would take in everything on it.</source>
+        <translation>er ist die oberste Ebene eines Laufwerks, und ihn zu sortieren erfasste alles darauf.</translation>
+    </message>
+    <message>
+        <source>it is your home folder, and sorting it would take in everything you keep there. Choose a folder inside it, such as Downloads.</source>
+        <translation>er ist Ihr persönlicher Ordner, und ihn zu sortieren erfasste alles, was Sie dort aufbewahren. Wählen Sie einen Ordner darin, etwa Downloads.</translation>
+    </message>
+    <message>
+        <source>it is sorted already.</source>
+        <translation>er wird bereits sortiert.</translation>
+    </message>
+    <message>
+        <source>it lies inside a folder that is sorted already, whose sort would move its files.</source>
+        <translation>er liegt in einem Ordner, der bereits sortiert wird und dessen Sortierung seine Dateien verschieben würde.</translation>
+    </message>
+    <message>
+        <source>it holds another sorted folder, so its sub-folders cannot be sorted too.</source>
+        <translation>er enthält einen anderen sortierten Ordner, daher können seine Unterordner nicht mitsortiert werden.</translation>
+    </message>
+    <message>
+        <source>it holds Sortwick&apos;s settings.</source>
+        <translation>er enthält die Einstellungen von Sortwick.</translation>
+    </message>
+    <message>
+        <source>it holds Sortwick&apos;s journal of moves.</source>
+        <translation>er enthält das Protokoll der Verschiebungen von Sortwick.</translation>
+    </message>
+    <message>
+        <source>no folder is there.</source>
+        <translation>dort ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>Sortwick cannot keep %1 tidy: %2</source>
+        <translation>Sortwick kann %1 nicht aufgeräumt halten: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was changed.</source>
+        <translation>Es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>The sorted folder %1 is not there, so it is not sorted for now.</source>
+        <translation>Der sortierte Ordner %1 ist nicht vorhanden und wird daher vorerst nicht sortiert.</translation>
+    </message>
+    <message>
+        <source>Sortwick sorts it again once it is back. If it is gone for good, remove it in Sorted Folders.</source>
+        <translation>Sortwick sortiert ihn wieder, sobald er zurück ist. Ist er endgültig fort, entfernen Sie ihn unter Sortierte Ordner.</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

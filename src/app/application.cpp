@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/journal.h"
 #include "kept_folders.h"
+#include "platform/folder_places.h"
 #include "platform/text_case.h"
 #include "settings/settings_file.h"
 #include "sort_worker.h"
@@ -380,6 +381,8 @@ void Application::start(const StartupPlaces& places) {
     }
     m_phase = Phase::Starting;
     m_settingsFolder = places.settingsFolder;
+    m_journalFolder = places.journalFolder;
+    m_homeFolder = platform::homeFolder().value_or(std::string());
     std::optional<std::string> desktop = places.desktopFolder;
     if (desktop && isVolumeRoot(*desktop)) {
         // The drop folder would sit at the top of a whole volume, where the sort would take
@@ -434,6 +437,7 @@ void Application::start(const StartupPlaces& places) {
         m_view.showNotice(told);
     }
     loadPreferences();
+    loadSortedFolders();
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
     if (drop.ready) {
@@ -442,7 +446,6 @@ void Application::start(const StartupPlaces& places) {
         startWatching(true);
     }
     if (places.journalFolder) {
-        m_journalFolder = places.journalFolder;
         m_journal = std::make_unique<engine::Journal>(*m_journalFs);
         m_undoRunner = std::make_unique<UndoRunner>(
             *m_engine, *m_journal, *places.journalFolder, *m_journalFs,
@@ -518,6 +521,11 @@ void Application::keepPreference(settings::Preference preference, bool value) {
         return;
     }
     m_preferencesFile.set(preference, value);
+    savePreferencesFile();
+}
+
+void Application::savePreferencesFile() {
+    using Kind = notice::PreferencesProblem::Kind;
     if (const platform::Status status =
             settings::savePreferences(m_settingsFs, m_settingsFolder, m_preferencesFile);
         !status.ok()) {
@@ -526,6 +534,131 @@ void Application::keepPreference(settings::Preference preference, bool value) {
         told.description = status.message;
         m_view.showNotice(told);
     }
+}
+
+FolderPlaces Application::folderPlaces(std::optional<std::size_t> skipped) const {
+    // The candidate's links are followed, so the places it is held against are too: a
+    // desktop reached through a link still holds the drop folder.
+    const auto resolved = [](const std::string& path) {
+        return path.empty() ? path : platform::resolvedFolder(path).value_or(path);
+    };
+    FolderPlaces places;
+    places.home = resolved(m_homeFolder);
+    places.settingsFolder = resolved(m_settingsFolder);
+    places.journalFolder = resolved(m_journalFolder.value_or(std::string()));
+    if (skipped != 0u) {
+        places.sorted.push_back({resolved(m_engine->dropFolder()), true});
+    }
+    for (std::size_t i = 0; i < m_addedFolders.size(); ++i) {
+        if (skipped != i + 1) {
+            places.sorted.push_back(m_addedFolders[i].folder);
+        }
+    }
+    return places;
+}
+
+void Application::loadSortedFolders() {
+    for (const settings::FolderLine& line : m_preferencesFile.folders()) {
+        const std::optional<std::string> normal =
+            platform::isAbsolutePath(line.path) ? normalFolderPath(line.path) : std::nullopt;
+        if (!normal) {
+            m_view.showNotice(notice::FolderRefused{line.path, FolderRefusal::NotAbsolute});
+            continue;
+        }
+        // A folder not there now keeps its path as written, and is sorted once it is back.
+        const std::optional<std::string> resolved = platform::resolvedFolder(*normal);
+        AddedFolder added{{resolved.value_or(*normal), line.withSubFolders}, !resolved};
+        if (const std::optional<FolderRefusal> refusal = refusalOf(added.folder, folderPlaces())) {
+            m_view.showNotice(notice::FolderRefused{line.path, *refusal});
+            continue;
+        }
+        if (added.missing) {
+            m_view.showNotice(notice::SortedFolderMissing{added.folder.path});
+        }
+        m_addedFolders.push_back(std::move(added));
+    }
+    m_view.showSortedFolders(sortedFolders());
+}
+
+void Application::keepSortedFolders() {
+    m_view.showSortedFolders(sortedFolders());
+    if (!m_preferencesWritable) {
+        m_view.showNotice(preferencesProblem(notice::PreferencesProblem::Kind::SaveRefused));
+        return;
+    }
+    std::vector<settings::FolderLine> lines;
+    lines.reserve(m_addedFolders.size());
+    for (const AddedFolder& added : m_addedFolders) {
+        lines.push_back({added.folder.path, added.folder.withSubFolders});
+    }
+    m_preferencesFile.setFolders(std::move(lines));
+    savePreferencesFile();
+}
+
+std::vector<SortedFolderRow> Application::sortedFolders() const {
+    std::vector<SortedFolderRow> rows;
+    if (m_phase == Phase::NotStarted) {
+        return rows;
+    }
+    rows.reserve(m_addedFolders.size() + 1);
+    rows.push_back({{m_engine->dropFolder(), true}, true, false});
+    for (const AddedFolder& added : m_addedFolders) {
+        rows.push_back({added.folder, false, added.missing});
+    }
+    return rows;
+}
+
+void Application::addSortedFolder(const std::string& path) {
+    if (!takesCommands()) {
+        return;
+    }
+    const auto refuse = [this, &path](FolderRefusal reason) {
+        m_view.showNotice(notice::FolderRefused{path, reason});
+    };
+    // A relative path would be taken from wherever the program was started.
+    if (!platform::isAbsolutePath(path) || !normalFolderPath(path)) {
+        refuse(FolderRefusal::NotAbsolute);
+        return;
+    }
+    const std::optional<std::string> resolved = platform::resolvedFolder(path);
+    if (!resolved) {
+        refuse(FolderRefusal::NotFound);
+        return;
+    }
+    const SortedFolder folder{*resolved, false};
+    if (const std::optional<FolderRefusal> refusal = refusalOf(folder, folderPlaces())) {
+        refuse(*refusal);
+        return;
+    }
+    m_addedFolders.push_back({folder, false});
+    keepSortedFolders();
+}
+
+void Application::removeSortedFolder(std::size_t row) {
+    if (!takesCommands() || row == 0 || row > m_addedFolders.size()) {
+        return;
+    }
+    m_addedFolders.erase(m_addedFolders.begin() + static_cast<std::ptrdiff_t>(row - 1));
+    keepSortedFolders();
+}
+
+void Application::setSortsSubFolders(std::size_t row, bool sorted) {
+    if (!takesCommands() || row == 0 || row > m_addedFolders.size()) {
+        return;
+    }
+    SortedFolder& folder = m_addedFolders[row - 1].folder;
+    if (folder.withSubFolders == sorted) {
+        return;
+    }
+    const SortedFolder wanted{folder.path, sorted};
+    if (const std::optional<FolderRefusal> refusal = refusalOf(wanted, folderPlaces(row))) {
+        m_view.showNotice(notice::FolderRefused{folder.path, *refusal});
+        // The window's check box goes back to what holds.
+        m_view.showSortedFolders(sortedFolders());
+        return;
+    }
+    folder.withSubFolders = sorted;
+    keepSortedFolders();
 }
 
 void Application::setPaused(bool paused) {

@@ -177,6 +177,38 @@ public:
         return text;
     }
 
+    static QString folderRefusal(app::FolderRefusal reason) {
+        switch (reason) {
+            case app::FolderRefusal::NotAbsolute:
+                return tr("it is not the full path of a folder.");
+            case app::FolderRefusal::Root:
+                return tr(
+                    "it is the top of a drive, and sorting it would take in everything on "
+                    "it.");
+            case app::FolderRefusal::Home:
+                return tr(
+                    "it is your home folder, and sorting it would take in everything you "
+                    "keep there. Choose a folder inside it, such as Downloads.");
+            case app::FolderRefusal::AlreadySorted:
+                return tr("it is sorted already.");
+            case app::FolderRefusal::InsideSorted:
+                return tr(
+                    "it lies inside a folder that is sorted already, whose sort would move "
+                    "its files.");
+            case app::FolderRefusal::HoldsSorted:
+                return tr(
+                    "it holds another sorted folder, so its sub-folders cannot be sorted "
+                    "too.");
+            case app::FolderRefusal::HoldsSettings:
+                return tr("it holds Sortwick's settings.");
+            case app::FolderRefusal::HoldsJournal:
+                return tr("it holds Sortwick's journal of moves.");
+            case app::FolderRefusal::NotFound:
+                return tr("no folder is there.");
+        }
+        return {};
+    }
+
     static QString notice(const app::Notice& shown);
     static QString passNews(const app::PassNews& news);
     static QString preferencesProblem(const app::notice::PreferencesProblem& problem);
@@ -328,6 +360,18 @@ QString NoticeWords::notice(const app::Notice& shown) {
                    .arg(native(deep->folder), QString::number(deep->levels)) +
                QStringLiteral("\n\n") +
                tr("Move the files you want sorted to a folder nearer the top of the drop folder.");
+    }
+    if (const auto* refused = std::get_if<n::FolderRefused>(&shown)) {
+        return tr("Sortwick cannot keep %1 tidy: %2")
+                   .arg(native(refused->path), folderRefusal(refused->reason)) +
+               QStringLiteral("\n\n") + tr("Nothing was changed.");
+    }
+    if (const auto* missing = std::get_if<n::SortedFolderMissing>(&shown)) {
+        return tr("The sorted folder %1 is not there, so it is not sorted for now.")
+                   .arg(native(missing->path)) +
+               QStringLiteral("\n\n") +
+               tr("Sortwick sorts it again once it is back. If it is gone for good, remove it in "
+                  "Sorted Folders.");
     }
     return {};
 }

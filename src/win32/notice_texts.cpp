@@ -172,6 +172,34 @@ std::wstring undoReportText(const engine::UndoReport& report,
     return result;
 }
 
+namespace {
+
+std::wstring folderRefusalText(app::FolderRefusal reason) {
+    switch (reason) {
+        case app::FolderRefusal::NotAbsolute:
+            return text(Text::RefusedNotAbsolute);
+        case app::FolderRefusal::Root:
+            return text(Text::RefusedRoot);
+        case app::FolderRefusal::Home:
+            return text(Text::RefusedHome);
+        case app::FolderRefusal::AlreadySorted:
+            return text(Text::RefusedAlreadySorted);
+        case app::FolderRefusal::InsideSorted:
+            return text(Text::RefusedInsideSorted);
+        case app::FolderRefusal::HoldsSorted:
+            return text(Text::RefusedHoldsSorted);
+        case app::FolderRefusal::HoldsSettings:
+            return text(Text::RefusedHoldsSettings);
+        case app::FolderRefusal::HoldsJournal:
+            return text(Text::RefusedHoldsJournal);
+        case app::FolderRefusal::NotFound:
+            return text(Text::RefusedNotFound);
+    }
+    return {};
+}
+
+}  // namespace
+
 std::wstring noticeText(const app::Notice& notice) {
     namespace n = app::notice;
     if (std::holds_alternative<n::NoDesktop>(notice)) {
@@ -275,6 +303,15 @@ std::wstring noticeText(const app::Notice& notice) {
     if (const auto* deep = std::get_if<n::FoldersTooDeep>(&notice)) {
         return text(Text::FoldersTooDeep, {native(deep->folder), number(deep->levels)}) + L"\n\n" +
                text(Text::FoldersTooDeepWhat);
+    }
+    if (const auto* refused = std::get_if<n::FolderRefused>(&notice)) {
+        return text(Text::SortedFolderRefused,
+                    {native(refused->path), folderRefusalText(refused->reason)}) +
+               L"\n\n" + text(Text::NothingChanged);
+    }
+    if (const auto* missing = std::get_if<n::SortedFolderMissing>(&notice)) {
+        return text(Text::SortedFolderMissing, {native(missing->path)}) + L"\n\n" +
+               text(Text::SortedFolderMissingWhat);
     }
     return {};
 }

@@ -59,7 +59,8 @@ public:
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
     std::vector<app::SortNotice> sortNotices;
-    std::vector<std::vector<std::uint64_t>> recentMovesOpened;  // at these passes
+    std::vector<std::vector<std::uint64_t>> recentMovesOpened;     // at these passes
+    std::vector<std::vector<app::SortedFolderRow>> sortedFolders;  // as shown, in order
     std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> timers;
     std::intptr_t watchedHandle = -1;
     // The test's clock (see clock()); the wake timer's times are on it.
@@ -183,6 +184,9 @@ public:
     }
     void showRecentMovesOf(const std::vector<std::uint64_t>& opened) override {
         recentMovesOpened.push_back(opened);
+    }
+    void showSortedFolders(const std::vector<app::SortedFolderRow>& rows) override {
+        sortedFolders.push_back(rows);
     }
     void setWakeTimer(std::optional<std::chrono::milliseconds> delay) override {
         wakeTimers.push_back(delay);

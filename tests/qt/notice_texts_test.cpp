@@ -175,6 +175,18 @@ const std::vector<NoticeCase>& noticeCases() {
          "The folder /home/ann/Desktop/Sortwick/a/b/ lies more than 200 folders deep in the drop "
          "folder, so Sortwick does not look inside it and its files are not sorted.\n\nMove the "
          "files you want sorted to a folder nearer the top of the drop folder."},
+        {"folder refused", n::FolderRefused{"/home/ann/", app::FolderRefusal::Home},
+         "Sortwick cannot keep /home/ann/ tidy: it is your home folder, and sorting it would take "
+         "in everything you keep there. Choose a folder inside it, such as Downloads.\n\nNothing "
+         "was changed."},
+        {"sub-folders refused",
+         n::FolderRefused{"/home/ann/Downloads/", app::FolderRefusal::HoldsSorted},
+         "Sortwick cannot keep /home/ann/Downloads/ tidy: it holds another sorted folder, so its "
+         "sub-folders cannot be sorted too.\n\nNothing was changed."},
+        {"sorted folder missing", n::SortedFolderMissing{"/media/usb/Inbox/"},
+         "The sorted folder /media/usb/Inbox/ is not there, so it is not sorted for now.\n\n"
+         "Sortwick sorts it again once it is back. If it is gone for good, remove it in Sorted "
+         "Folders."},
     };
     return cases;
 }

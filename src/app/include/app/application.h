@@ -11,6 +11,7 @@
 
 #include "app/recent_moves.h"
 #include "app/sort_notice.h"
+#include "app/sorted_folders.h"
 #include "app/undo_runner.h"
 #include "app/view.h"
 #include "common/groups.h"
@@ -182,6 +183,25 @@ public:
     void showSortNoticeMoves(const SortNotice& notice);
     const Preferences& preferences() const { return m_preferences; }
 
+    // The folders kept tidy: the drop folder first, then the added folders in the order
+    // shown (and kept in the preferences file). The drop folder's row is there from start().
+    std::vector<SortedFolderRow> sortedFolders() const;
+    // "Add…": `path` (absolute) is sorted from now on, without its sub-folders. Links in it
+    // are followed first; a folder that may not be kept tidy (refusalOf, or none there) is
+    // refused with notice::FolderRefused and nothing changes. Kept in the preferences file as
+    // `folder = PATH`; a failure to write it is told as for the other preferences, and the
+    // folder is sorted until the program ends. View::showSortedFolders tells the change.
+    void addSortedFolder(const std::string& path);
+    // "Remove": row `row` of sortedFolders() is no longer sorted (never the drop folder's row
+    // 0; a row out of range does nothing). The files sorted in it stay where they are. Kept
+    // in the preferences file as addSortedFolder keeps a folder.
+    void removeSortedFolder(std::size_t row);
+    // "Sort the folders' sub-folders too" of row `row` (not row 0, which always sorts them).
+    // Turning it on is refused with notice::FolderRefused (FolderRefusal::HoldsSorted) when
+    // the folder holds another sorted folder. Kept as addSortedFolder keeps a folder
+    // (`folder-tree = PATH` when on).
+    void setSortsSubFolders(std::size_t row, bool sorted);
+
     // The journal's folder (ends in a separator), when a journal is kept; and the drop folder.
     std::optional<std::string> journalFolder() const;
     const std::string& dropFolder() const;
@@ -270,6 +290,16 @@ private:
     void loadPreferences();
     // Writes `preference` to the preferences file and shows the preferences.
     void keepPreference(settings::Preference preference, bool value);
+    // Writes the preferences file as it stands; a failure is told.
+    void savePreferencesFile();
+    // Reads the sorted folders of the preferences file at start: those that may not be
+    // sorted are told and left out, those missing told once.
+    void loadSortedFolders();
+    // Writes the added folders to the preferences file and shows the sorted folders.
+    void keepSortedFolders();
+    // What a candidate folder is checked against: every sorted folder but row `skipped`,
+    // with the links in the places followed.
+    FolderPlaces folderPlaces(std::optional<std::size_t> skipped = std::nullopt) const;
     notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
     TrayTip trayTip() const {
         return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting};
@@ -337,6 +367,15 @@ private:
     settings::PreferencesFile m_preferencesFile;
     bool m_preferencesWritable = true;
     Preferences m_preferences;
+    // The folders added beside the drop folder, in the order shown, with the links in their
+    // paths followed.
+    struct AddedFolder {
+        SortedFolder folder;
+        bool missing = false;  // not there at the last look
+    };
+    std::vector<AddedFolder> m_addedFolders;
+    // The user's home folder, never sorted itself; empty when the system names none.
+    std::string m_homeFolder;
     common::GroupList m_groups;
     std::int32_t m_recheckSeconds = 30;
     // The count as it stood when it last stopped, and since when it goes on from there.

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/sorted_folders.h"
 #include "common/groups.h"
 #include "engine/engine.h"
 #include "settings/settings_file.h"
@@ -233,6 +234,24 @@ struct PreferencesProblem {
     bool operator==(const PreferencesProblem&) const = default;
 };
 
+// The folder `path` may not be kept tidy (added, or have its sub-folders sorted too) for
+// `reason`: nothing changed. Told too for a folder of the preferences file that may not be
+// sorted: it is left out.
+struct FolderRefused {
+    std::string path;
+    FolderRefusal reason = FolderRefusal::NotAbsolute;
+
+    bool operator==(const FolderRefused&) const = default;
+};
+
+// The sorted folder `path` is not there at start: it is skipped, and sorted again once it
+// is back. Told once per folder.
+struct SortedFolderMissing {
+    std::string path;
+
+    bool operator==(const SortedFolderMissing&) const = default;
+};
+
 }  // namespace notice
 
 // A box with an OK button; its closing goes to Application::messageClosed.
@@ -243,7 +262,8 @@ using Notice =
                  notice::ValueRefused, notice::FolderOutsideDropFolder, notice::RuleRefused,
                  notice::GroupTidied, notice::GroupListFull, notice::NothingToUndo,
                  notice::JournalUnreadable, notice::SortsNotRecorded, notice::UndoDone,
-                 notice::FoldersTooDeep, notice::PreferencesProblem>;
+                 notice::FoldersTooDeep, notice::PreferencesProblem, notice::FolderRefused,
+                 notice::SortedFolderMissing>;
 
 // What a pass did, when it moved or asked anything.
 struct PassNews {

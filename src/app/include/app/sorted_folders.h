@@ -18,12 +18,25 @@ enum class FolderRefusal : std::uint8_t {
     HoldsSorted,    // sorted with its sub-folders, it would sort a sorted folder inside it
     HoldsSettings,  // the settings file is in it or below it
     HoldsJournal,   // the journal is in it or below it
+    NotFound,       // no folder is there (or it cannot be reached)
 };
 
 // A folder kept tidy: sorted in place, with or without its sub-folders.
 struct SortedFolder {
     std::string path;
     bool withSubFolders = false;
+
+    bool operator==(const SortedFolder&) const = default;
+};
+
+// A sorted folder as the Sorted Folders window lists it.
+struct SortedFolderRow {
+    SortedFolder folder;      // its path ends in the platform's separator
+    bool dropFolder = false;  // the first row: its sub-folders are always sorted, and it
+                              // cannot be removed
+    bool missing = false;     // not there at the last look (told once, skipped till it is)
+
+    bool operator==(const SortedFolderRow&) const = default;
 };
 
 // The places a candidate folder is checked against. Paths are absolute, with the

@@ -11,6 +11,7 @@
 #include "app/clash_question.h"
 #include "app/notice.h"
 #include "app/sort_notice.h"
+#include "app/sorted_folders.h"
 #include "engine/pass_observer.h"
 #include "engine/preview.h"
 
@@ -96,6 +97,11 @@ public:
     virtual void showSortNotice(const SortNotice& notice) { (void)notice; }
     // Opens Recent Moves at the moves of `passes` (the journal's pass ids).
     virtual void showRecentMovesOf(const std::vector<std::uint64_t>& passes) { (void)passes; }
+
+    // The sorted folders (Application::sortedFolders) at start and after every change: a
+    // folder added or removed, its sub-folder switch, a folder found missing or back. The
+    // Sorted Folders window, when open, shows them.
+    virtual void showSortedFolders(const std::vector<SortedFolderRow>& rows) { (void)rows; }
 
     // Puts the clash to the user; the answer goes to Application::answerClash. Only one is
     // open at a time.
