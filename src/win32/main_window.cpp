@@ -32,6 +32,7 @@ enum Command : int {
     kFocusToolbarCommand,
     kRecentMovesCommand,
     kPreviewCommand,
+    kSortedFoldersCommand,
     kRecheckEditId = 3001,
     kExtensionEditId,
     kFolderEditId,
@@ -210,6 +211,7 @@ void MainWindow::createControls() {
         {FVIRTKEY, VK_F10, kFocusToolbarCommand},
         {FVIRTKEY | FCONTROL, 'H', kRecentMovesCommand},
         {FVIRTKEY | FCONTROL, 'P', kPreviewCommand},
+        {FVIRTKEY | FCONTROL, 'F', kSortedFoldersCommand},
     };
     m_accelerators.reset(
         CreateAcceleratorTableW(const_cast<ACCEL*>(keys), static_cast<int>(std::size(keys))));
@@ -453,6 +455,9 @@ void MainWindow::onCommand(int command, HWND control) {
             break;
         case kPreviewCommand:
             m_listener->previewTriggered();
+            break;
+        case kSortedFoldersCommand:
+            m_listener->sortedFoldersTriggered();
             break;
         default:
             break;

@@ -43,6 +43,8 @@ public:
         virtual void recentMovesTriggered() = 0;
         // Ctrl+P: the preview of the next sort.
         virtual void previewTriggered() = 0;
+        // Ctrl+F: the folders kept tidy.
+        virtual void sortedFoldersTriggered() = 0;
         // The text of the extension field changed (typed, pasted or set).
         virtual void extensionEdited() = 0;
         // The user's close: the close box, Close in the window menu, Alt+F4.
@@ -74,8 +76,8 @@ public:
 
     // The window's keyboard map beside the dialog keys: the captions' access keys (Alt+F,
     // Alt+X, Alt+N, Alt+R) move the focus to what they name, F10 to the toolbar, Ctrl+H
-    // opens Recent Moves, Ctrl+P the preview. True when `message` was one of them and must not be
-    // dispatched.
+    // opens Recent Moves, Ctrl+P the preview, Ctrl+F the sorted folders. True when `message` was
+    // one of them and must not be dispatched.
     bool translateAccelerator(MSG& message);
 
     // The listener of the user's actions; nullptr (the default) hands nothing on, and the

@@ -227,6 +227,21 @@ enum class Text : int {
     MenuUndoNothing,
     MenuUndoOneFile,
     MenuUndoFiles,
+    // Sorted Folders.
+    SortedFoldersCaption,
+    SortedFoldersListCaption,
+    SortedFolderColumn,
+    SubFoldersColumn,
+    FolderStateColumn,
+    SubFoldersSorted,
+    SubFoldersLeft,
+    FolderMissing,
+    FolderIsDropFolder,
+    AddFolderButton,
+    RemoveFolderButton,
+    CloseButton,
+    ChooseSortedFolderTitle,
+    MenuSortedFolders,
     Count,  // not a text: the number of them
 };
 

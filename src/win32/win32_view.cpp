@@ -39,6 +39,7 @@ enum MenuCommand : int {
     kMenuPauseCommand,
     kMenuNotifyCommand,
     kMenuPreviewCommand,
+    kMenuSortedFoldersCommand,
 };
 
 // Holds a flag for the length of one tray action.
@@ -82,6 +83,7 @@ Win32View::~Win32View() {
     m_clash.reset();
     m_recentMoves.reset();
     m_preview.reset();
+    m_sortedFolders.reset();
     m_notices.clear();
 }
 
@@ -115,6 +117,8 @@ bool Win32View::create() {
     AppendMenuW(m_trayMenu.get(), MF_SEPARATOR, 0, nullptr);
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuPreviewCommand, words(Text::MenuPreview));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuRecentMovesCommand, words(Text::MenuRecentMoves));
+    AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuSortedFoldersCommand,
+                words(Text::MenuSortedFolders));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuUndoCommand, words(Text::MenuUndo));
     AppendMenuW(m_trayMenu.get(), MF_STRING, kMenuAutostartCommand, words(Text::MenuAutostart));
     AppendMenuW(m_trayMenu.get(), MF_STRING | MF_CHECKED, kMenuNotifyCommand,
@@ -144,7 +148,8 @@ bool Win32View::translateDialogMessage(MSG& message) {
     }
     bool ours = root == m_window.hwnd() || (m_clash && root == m_clash->hwnd()) ||
                 (m_recentMoves && root == m_recentMoves->hwnd()) ||
-                (m_preview && root == m_preview->hwnd());
+                (m_preview && root == m_preview->hwnd()) ||
+                (m_sortedFolders && root == m_sortedFolders->hwnd());
     for (const auto& notice : m_notices) {
         ours = ours || root == notice->hwnd();
     }
@@ -446,6 +451,7 @@ void Win32View::quit(int status) {
     retire(std::move(m_clash));
     retire(std::move(m_recentMoves));
     retire(std::move(m_preview));
+    retire(std::move(m_sortedFolders));
     for (auto& notice : m_notices) {
         retire(std::move(notice));
     }
@@ -479,6 +485,8 @@ void Win32View::intervalEditingFinished() { m_app->intervalEdited(m_window.inter
 void Win32View::recentMovesTriggered() { showRecentMoves({}); }
 
 void Win32View::previewTriggered() { showPreviewWindow(); }
+
+void Win32View::sortedFoldersTriggered() { showSortedFoldersWindow(); }
 
 void Win32View::extensionEdited() {
     // From the last preview, without a pass: how many waiting files the group would take.
@@ -609,6 +617,8 @@ void Win32View::showTrayMenu() {
         showPreviewWindow();
     } else if (command == kMenuRecentMovesCommand) {
         showRecentMoves({});
+    } else if (command == kMenuSortedFoldersCommand) {
+        showSortedFoldersWindow();
     } else if (command == kMenuUndoCommand) {
         if (m_latestNotice) {
             // Taken, the notice is done with; while another undo runs it stays to be used.
@@ -677,6 +687,37 @@ void Win32View::showPreviewWindow() {
     m_preview->showLooking();
     m_preview->show();
     m_app->preview();
+}
+
+void Win32View::showSortedFolders(const std::vector<app::SortedFolderRow>& rows) {
+    if (m_sortedFolders && !m_quitting) {
+        m_sortedFolders->setRows(rows);
+    }
+}
+
+void Win32View::showSortedFoldersWindow() {
+    if (!m_sortedFolders) {
+        SortedFoldersWindow::Handlers handlers;
+        handlers.add = [this](const std::string& path) {
+            if (!m_quitting && m_app) {
+                m_app->addSortedFolder(path);
+            }
+        };
+        handlers.remove = [this](std::size_t row) {
+            if (!m_quitting && m_app) {
+                m_app->removeSortedFolder(row);
+            }
+        };
+        handlers.setSubFolders = [this](std::size_t row, bool sorted) {
+            if (!m_quitting && m_app) {
+                m_app->setSortsSubFolders(row, sorted);
+            }
+        };
+        m_sortedFolders =
+            std::make_unique<SortedFoldersWindow>(m_instance, m_window.hwnd(), std::move(handlers));
+    }
+    m_sortedFolders->setRows(m_app->sortedFolders());
+    m_sortedFolders->show();
 }
 
 }  // namespace sortwick::win32

@@ -21,12 +21,14 @@
 #include "notice_window.h"
 #include "preview_window.h"
 #include "recent_moves_window.h"
+#include "sorted_folders_window.h"
 #include "tray_icon.h"
 
 namespace sortwick::win32 {
 
 // The Windows front end: the main window, the tray icon and its menu, the clash question,
-// Recent Moves, the preview and the boxes, shown as the application says and wired to its calls.
+// Recent Moves, the preview, Sorted Folders and the boxes, shown as the application says and
+// wired to its calls.
 // The main window carries the front end's own messages: the posted tasks, the timers and the tray
 // icon's.
 //
@@ -89,6 +91,7 @@ public:
     void showTrayTip(const app::TrayTip& tip) override;
     void showUndoTarget(const app::UndoTarget& target) override;
     void showPreferences(const app::Preferences& preferences) override;
+    void showSortedFolders(const std::vector<app::SortedFolderRow>& rows) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
@@ -114,6 +117,7 @@ private:
     void intervalEditingFinished() override;
     void recentMovesTriggered() override;
     void previewTriggered() override;
+    void sortedFoldersTriggered() override;
     void extensionEdited() override;
     void closeRequested() override;
     void minimiseRequested() override;
@@ -131,6 +135,8 @@ private:
     void showRecentMoves(std::vector<std::uint64_t> passes);
     // Opens "Preview" and looks at the drop folder afresh.
     void showPreviewWindow();
+    // Opens "Sorted Folders" at the folders as they are now.
+    void showSortedFoldersWindow();
     // The settle time has passed since the preview's refresh was armed: it looks again once
     // nothing has arrived for that long.
     void refreshPreviewWhenQuiet();
@@ -169,6 +175,7 @@ private:
     std::unique_ptr<ClashWindow> m_clash;
     std::unique_ptr<RecentMovesWindow> m_recentMoves;
     std::unique_ptr<PreviewWindow> m_preview;
+    std::unique_ptr<SortedFoldersWindow> m_sortedFolders;
     // The notice after sorting told last while the window is hidden: the tray menu's Undo
     // takes back its passes until the window comes back or it is used.
     std::optional<app::SortNotice> m_latestNotice;

@@ -104,6 +104,12 @@ photos=$'\xE5\x86\x99\xE7\x9C\x9F'
 mkdir -p "$(dirname "$settings")"
 printf 'Timer,30\r\njpg,%s\r\n' "$photos" >"$settings"
 echo "photo" >"$drop/photo.jpg"
+# A Downloads folder kept tidy beside the drop folder, named in sortwick.conf as a user's
+# editor writes it; a folder of the user's own in it stays as it is.
+downloads=$run/Downloads
+mkdir -p "$downloads/Mine"
+echo "mine" >"$downloads/Mine/keep.txt"
+printf 'folder = %s\n' "$(win_path "$downloads")" >"$preferences"
 
 ("$wine" "$run/app/sortwick.exe" >"$run/program.log" 2>&1; echo $? >"$run/status") &
 pids+=($!)
@@ -140,7 +146,8 @@ check "the main window stays hidden at start" test -z "$(visible_window '^Sortwi
 
 # The tray menu: right-click, then a click on a row. The menu opens with its top-left
 # corner at the pointer; its rows are "&Settings", "&Open Drop Folder", "Sort &Now",
-# "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…", "&Undo Last Sort",
+# "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…", "Sorted &Folders…",
+# "&Undo Last Sort",
 # "Start at &Login", "No&tify After Sorting", a separator and "E&xit". (Their access keys
 # cannot be typed here: the keyboard stays with Wine's tray window, which belongs to another
 # process.)
@@ -154,9 +161,10 @@ open_drop_folder_row=28
 pause_row=62
 preview_row=88
 recent_moves_row=105
-undo_row=122
-autostart_row=139
-exit_row=182
+sorted_folders_row=122
+undo_row=139
+autostart_row=156
+exit_row=199
 
 # A pass while the window is hidden ends with a notice at the tray icon (a balloon, which
 # Wine's own tray window does not draw); a click on it (the shell's NIN_BALLOONUSERCLICK to
@@ -337,6 +345,69 @@ check "the status line says how many waiting files the typed extension catches" 
     poll 5 status_says "catches 0 waiting files"
 keys BackSpace BackSpace BackSpace
 
+# Ctrl+F opens Sorted Folders: the drop folder first, its sub-folders always sorted, then the
+# folder that sortwick.conf names, its sub-folders left alone.
+folders_list_id=1001
+folders_remove_id=1003
+folders_up() { [[ -n $(visible_window '^Sorted Folders$') ]]; }
+folders_gone() { [[ -z $(visible_window '^Sorted Folders$') ]]; }
+folder_rows() { probe rows Sortwick.SortedFolders $folders_list_id; }
+# The folders shown, one a line, without their closing separators.
+folders_shown() { folder_rows | cut -f1 | sed 's/\\$//'; }
+folders_are() { [[ $(folders_shown | paste -sd'|') == "$1" ]]; }  # folders_are "F1|F2|..."
+checks_are() { [[ $(probe checks Sortwick.SortedFolders $folders_list_id | paste -sd' ') == "$1" ]]; }
+conf_says() {  # conf_says KEY FOLDER: sortwick.conf has the line KEY = FOLDER (closing \ or not)
+    tr -d '\r' <"$preferences" | grep -qxF -e "$1 = $2" -e "$1 = $2\\"
+}
+downloads_win=$(win_path "$downloads")
+activate "$window"
+xdotool key ctrl+f
+check "Ctrl+F in the main window opens Sorted Folders" poll 10 folders_up
+activate "$(visible_window '^Sorted Folders$')"
+drop_row() { [[ $(folders_shown | head -n1) =~ ^[A-Z]:\\.*\\Desktop\\Sortwick$ ]]; }
+check "the drop folder's row comes first" poll 5 drop_row
+drop_win=$(folders_shown | head -n1)
+check "the folder sortwick.conf names comes next" folders_are "$drop_win|$downloads_win"
+check "the drop folder's sub-folders are sorted, the other's left alone" checks_are "1 0"
+check "Remove is disabled on the drop folder's row" \
+    eval '! probe enabled Sortwick.SortedFolders $folders_remove_id'
+# Space on the drop folder's check box and Delete on its row change nothing.
+keys alt+f Home space Delete
+check "the drop folder's row cannot be unchecked or removed" checks_are "1 0"
+keys Down space
+check "Space turns the folder's check box on: its sub-folders are sorted too" \
+    poll 5 conf_says folder-tree "$downloads_win"
+check "the check box shows it" poll 5 checks_are "1 1"
+keys space
+check "Space again: its sub-folders are left alone" poll 5 conf_says folder "$downloads_win"
+check "Remove is enabled on an added folder's row" \
+    probe enabled Sortwick.SortedFolders $folders_remove_id
+# Add opens the folder chooser, where a path is typed as a user may; the folder joins the
+# list and sortwick.conf, and Delete in the list removes it again.
+other=$run/Other
+other_win=$(win_path "$other")
+mkdir -p "$other"
+chooser_up() { [[ -n $(visible_window '^Choose a folder to keep tidy$') ]]; }
+keys alt+a
+check "Add opens the folder chooser" poll 10 chooser_up
+sleep 0.5
+xdotool type --delay 20 "$other_win"
+keys Return
+check "the chosen folder is listed last" poll 10 folders_are "$drop_win|$downloads_win|$other_win"
+check "the chosen folder is kept in sortwick.conf" poll 5 conf_says folder "$other_win"
+sleep 0.5
+shot sorted-folders
+# Under Wine the keyboard goes back to the main window when the chooser closes, where
+# Windows gives it to the chooser's owner: the user clicks the window.
+activate "$(visible_window '^Sorted Folders$')"
+keys alt+f Delete
+check "Delete in the list removes the folder just added" \
+    poll 5 folders_are "$drop_win|$downloads_win"
+other_gone() { ! conf_says folder "$other_win" && conf_says folder "$downloads_win"; }
+check "the folder removed goes from sortwick.conf" poll 5 other_gone
+keys Escape
+check "Esc closes Sorted Folders" poll 10 folders_gone
+
 # A second start ends at once, with status 0, and changes nothing.
 before=$(cd "$drop" && find . | sort)
 set +e
@@ -424,6 +495,14 @@ xdotool windowactivate --sync "$(visible_window '^Recent Moves$')" 2>/dev/null |
 xdotool key Escape
 moves_gone() { [[ -z $(visible_window '^Recent Moves$') ]]; }
 check "Esc closes Recent Moves" poll 10 moves_gone
+
+# "Sorted &Folders…" opens its window from the tray; Close (Alt+C) closes it.
+choose_in_tray_menu $sorted_folders_row
+check "Sorted Folders opens its window from the tray" poll 10 folders_up
+check "it lists the folders still kept" folders_are "$drop_win|$downloads_win"
+activate "$(visible_window '^Sorted Folders$')"
+keys alt+c
+check "Close closes Sorted Folders" poll 10 folders_gone
 
 # "&Open Drop Folder" asks the shell to open the drop folder as a folder.
 choose_in_tray_menu $open_drop_folder_row

@@ -13,6 +13,9 @@
 //                                when TEXT ends with "*", a text that begins with the rest)
 //                                and lies wholly inside the window's client area
 //   win32_probe selected CLASS ID  the same for the selected rows alone
+//   win32_probe checks CLASS ID  the check box of every row of the list view ID, one line
+//                                each: 1 checked, 0 not, - none
+//   win32_probe enabled CLASS ID status 0 when the control ID takes input (is not disabled)
 //   win32_probe post CLASS MESSAGE WPARAM LPARAM
 //                                posts a message to the window of that class, shown or not
 //                                (what the shell sends a tray icon's owner, where Wine's tray
@@ -161,9 +164,10 @@ void printControl(HWND control) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: win32_probe children|focus|count|rows|shows CLASS [ID|TEXT] | record "
-                     "FILE ARG...\n");
+        std::fprintf(
+            stderr,
+            "usage: win32_probe children|focus|count|rows|checks|enabled|shows CLASS [ID|TEXT]\n"
+            "       win32_probe record FILE ARG...\n");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -248,6 +252,27 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::printf("%d\n", static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
         return 0;
+    }
+    if (command == L"checks" && argc >= 4) {
+        const HWND list = GetDlgItem(window, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+        if (!list) {
+            return 1;
+        }
+        const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row) {
+            // The state image: 1 is the empty check box, 2 the checked one.
+            const auto state = (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row),
+                                             LVIS_STATEIMAGEMASK) &
+                                LVIS_STATEIMAGEMASK) >>
+                               12;
+            std::printf("%s\n", state == 2 ? "1" : state == 1 ? "0" : "-");
+        }
+        return 0;
+    }
+    if (command == L"enabled" && argc >= 4) {
+        const HWND control =
+            GetDlgItem(window, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+        return control && IsWindowEnabled(control) ? 0 : 1;
     }
     if ((command == L"rows" || command == L"selected") && argc >= 4) {
         const HWND list = GetDlgItem(window, static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
