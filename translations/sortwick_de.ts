@@ -999,6 +999,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Undo Last Sort</source>
         <translation>Letzte Sortierung rückgängig machen</translation>
     </message>
+    <message>
+        <source>Sorted Folders</source>
+        <translation>Sortierte Ordner</translation>
+    </message>
 </context>
 <context>
     <name>sortwick::qt::PreviewModel</name>
@@ -1205,6 +1209,86 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     </message>
 </context>
 <context>
+    <name>sortwick::qt::SortedFoldersModel</name>
+    <message>
+        <source>drop folder</source>
+        <translation>Ablageordner</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <comment>a folder, and what is known of it</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between two notes</comment>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 is not there now. It is sorted again once it is back.</source>
+        <translation>%1 ist zurzeit nicht vorhanden. Er wird wieder sortiert, sobald er zurück ist.</translation>
+    </message>
+    <message>
+        <source>Sort the folders&apos; sub-folders too</source>
+        <translation>Auch die Unterordner sortieren</translation>
+    </message>
+    <message>
+        <source>The drop folder&apos;s sub-folders are always sorted.</source>
+        <translation>Die Unterordner des Ablageordners werden immer sortiert.</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>sortwick::qt::SortedFoldersWindow</name>
+    <message>
+        <source>Sorted Folders</source>
+        <translation>Sortierte Ordner</translation>
+    </message>
+    <message>
+        <source>The files in each folder are sorted into folders inside it, by the same groups as the drop folder. The folders already in a folder you add are left as they are, unless its sub-folders are sorted too.</source>
+        <translation>Die Dateien jedes Ordners werden in Ordner in ihm sortiert, nach denselben Gruppen wie im Ablageordner. Die Ordner, die schon in einem hinzugefügten Ordner liegen, bleiben, wie sie sind, außer wenn auch seine Unterordner sortiert werden.</translation>
+    </message>
+    <message>
+        <source>Sorted folders, the drop folder first</source>
+        <translation>Sortierte Ordner, der Ablageordner zuerst</translation>
+    </message>
+    <message>
+        <source>&amp;Folders kept sorted:</source>
+        <translation>&amp;Ordner, die sortiert werden:</translation>
+    </message>
+    <message>
+        <source>&amp;Add…</source>
+        <translation>&amp;Hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Choose a folder to keep sorted, such as your Downloads folder</source>
+        <translation>Einen Ordner wählen, der sortiert gehalten wird, etwa Ihren Download-Ordner</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>Stop sorting the selected folder; the files sorted already stay where they are</source>
+        <translation>Den gewählten Ordner nicht mehr sortieren; schon sortierte Dateien bleiben, wo sie sind</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Add a Folder to Keep Sorted</source>
+        <translation>Ordner zum Sortieren hinzufügen</translation>
+    </message>
+</context>
+<context>
     <name>sortwick::qt::TrayIcon</name>
     <message>
         <source>&amp;Settings</source>
@@ -1245,6 +1329,10 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
     <message>
         <source>No&amp;tify After Sorting</source>
         <translation>Nach dem Sortieren be&amp;nachrichtigen</translation>
+    </message>
+    <message>
+        <source>Sorted &amp;Folders…</source>
+        <translation>&amp;Sortierte Ordner…</translation>
     </message>
 </context>
 </TS>

@@ -47,7 +47,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     // Plain widgets made windows are "client" (AT-SPI's "filler") unless told otherwise.
     if (className == QLatin1String("sortwick::qt::MainWindow") ||
         className == QLatin1String("sortwick::qt::PreviewWindow") ||
-        className == QLatin1String("sortwick::qt::RecentMovesWindow")) {
+        className == QLatin1String("sortwick::qt::RecentMovesWindow") ||
+        className == QLatin1String("sortwick::qt::SortedFoldersWindow")) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     // A toolbar's separators are plain widgets too: a "filler" between buttons says nothing.

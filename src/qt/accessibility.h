@@ -7,11 +7,11 @@
 namespace sortwick::qt {
 
 // Gives the program's windows and its status line the roles a screen reader expects: the
-// main window, the preview and Recent Moves are frames, the clash question an alert (read
-// out whole when it appears, even while another program has the focus), the status line a
-// status bar; a label that shows only part of its text (ElidedLabel) is read out whole.
-// Installs a factory of accessible interfaces once; later calls do nothing.
-// Must run before the first of these widgets is created.
+// main window, the preview, Recent Moves and Sorted Folders are frames, the clash question
+// an alert (read out whole when it appears, even while another program has the focus), the
+// status line a status bar; a label that shows only part of its text (ElidedLabel) is read out
+// whole. Installs a factory of accessible interfaces once; later calls do nothing. Must run before
+// the first of these widgets is created.
 void installAccessibleRoles();
 
 // The status line: a one-line ElidedLabel whose accessible name is the last result it was

@@ -292,6 +292,11 @@ void MainWindow::buildToolBar() {
     preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     addAction(preview);
     connect(preview, &QAction::triggered, this, &MainWindow::previewTriggered);
+    auto* sortedFolders = new QAction(tr("Sorted Folders"), this);
+    sortedFolders->setObjectName(QStringLiteral("sortedFoldersAction"));
+    sortedFolders->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addAction(sortedFolders);
+    connect(sortedFolders, &QAction::triggered, this, &MainWindow::sortedFoldersTriggered);
     // Ctrl+Z: the window's own shortcut, so a text field with the focus keeps the key for
     // undoing its typing (it claims it first) and a sort is never undone by a key meant for
     // a field.

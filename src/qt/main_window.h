@@ -77,6 +77,8 @@ signals:
     void recentMovesTriggered();
     // Ctrl+P: the preview of the next sort.
     void previewTriggered();
+    // Ctrl+F: the folders kept sorted.
+    void sortedFoldersTriggered();
     // The window has become the active window.
     void activated();
     // The user changed the text of the extension field.

@@ -15,6 +15,7 @@
 #include "notice_texts.h"
 #include "preview_window.h"
 #include "recent_moves_window.h"
+#include "sorted_folders_window.h"
 #include "tray_icon.h"
 
 namespace sortwick::qt {
@@ -103,6 +104,9 @@ void QtView::connectWindow() {
     connect(&window, &MainWindow::recentMovesTriggered, this, &QtView::showRecentMoves);
     connect(m_tray.get(), &TrayIcon::previewRequested, this, &QtView::showPreviewWindow);
     connect(&window, &MainWindow::previewTriggered, this, &QtView::showPreviewWindow);
+    connect(m_tray.get(), &TrayIcon::sortedFoldersRequested, this,
+            &QtView::showSortedFoldersWindow);
+    connect(&window, &MainWindow::sortedFoldersTriggered, this, &QtView::showSortedFoldersWindow);
     connect(&window, &MainWindow::extensionEdited, this, [this, &app](const QString& text) {
         // From the last preview, without a pass: how many waiting files the group would take.
         if (const std::optional<std::size_t> caught = app.waitingCaught(text.toStdString())) {
@@ -150,6 +154,46 @@ PreviewWindow* QtView::previewWindow() const { return m_preview.data(); }
 void QtView::showPreview(const engine::Preview& preview) {
     if (m_preview) {
         m_preview->setPreview(preview);
+    }
+}
+
+void QtView::showSortedFoldersWindow() {
+    if (!m_app) {
+        return;
+    }
+    if (!m_sortedFolders) {
+        m_sortedFolders = new SortedFoldersWindow;
+        m_sortedFolders->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_sortedFolders, &SortedFoldersWindow::addRequested, this,
+                [this](const QString& path) {
+                    if (m_app) {
+                        m_app->addSortedFolder(path.toStdString());
+                    }
+                });
+        connect(m_sortedFolders, &SortedFoldersWindow::removeRequested, this,
+                [this](std::size_t row) {
+                    if (m_app) {
+                        m_app->removeSortedFolder(row);
+                    }
+                });
+        connect(m_sortedFolders, &SortedFoldersWindow::subFoldersToggled, this,
+                [this](std::size_t row, bool sorted) {
+                    if (m_app) {
+                        m_app->setSortsSubFolders(row, sorted);
+                    }
+                });
+        m_sortedFolders->setRows(m_app->sortedFolders());
+    }
+    m_sortedFolders->show();
+    m_sortedFolders->raise();
+    m_sortedFolders->activateWindow();
+}
+
+SortedFoldersWindow* QtView::sortedFoldersWindow() const { return m_sortedFolders.data(); }
+
+void QtView::showSortedFolders(const std::vector<app::SortedFolderRow>& rows) {
+    if (m_sortedFolders) {
+        m_sortedFolders->setRows(rows);
     }
 }
 
@@ -423,6 +467,7 @@ void QtView::quit(int status) {
     m_quitStatus = status;
     delete m_recentMoves;
     delete m_preview;
+    delete m_sortedFolders;
     m_watchNotifier.reset();
     m_wakeTimer.stop();
     m_tray->remove();

@@ -24,6 +24,7 @@ class DesktopNotifier;
 class GroupTableModel;
 class PreviewWindow;
 class RecentMovesWindow;
+class SortedFoldersWindow;
 class MainWindow;
 class TrayIcon;
 
@@ -62,6 +63,9 @@ public:
     // Opens the preview of the next sort and asks the application for a fresh one.
     void showPreviewWindow();
     PreviewWindow* previewWindow() const;
+    // Opens the window of the sorted folders, or brings it up when it is open.
+    void showSortedFoldersWindow();
+    SortedFoldersWindow* sortedFoldersWindow() const;
 
     // app::View
     void post(std::function<void()> task) override;
@@ -81,6 +85,7 @@ public:
     void showUndoTarget(const app::UndoTarget& target) override;
     void undoEnded() override;
     void showPreview(const engine::Preview& preview) override;
+    void showSortedFolders(const std::vector<app::SortedFolderRow>& rows) override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;
@@ -116,6 +121,7 @@ private:
 
     QPointer<RecentMovesWindow> m_recentMoves;
     QPointer<PreviewWindow> m_preview;
+    QPointer<SortedFoldersWindow> m_sortedFolders;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
     QTimer m_wakeTimer;  // single shot: set again by the application after every wake
     std::optional<int> m_quitStatus;

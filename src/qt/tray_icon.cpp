@@ -39,6 +39,9 @@ TrayIcon::TrayIcon(Autostart autostart, QObject* parent)
     m_pauseAction->setCheckable(true);
     connect(m_pauseAction, &QAction::triggered, this, &TrayIcon::pauseToggled);
     m_menu->addSeparator();
+    QAction* sortedFolders = m_menu->addAction(tr("Sorted &Folders…"));
+    sortedFolders->setObjectName(QStringLiteral("sortedFoldersAction"));
+    connect(sortedFolders, &QAction::triggered, this, &TrayIcon::sortedFoldersRequested);
     QAction* preview = m_menu->addAction(tr("Pre&view…"));
     preview->setObjectName(QStringLiteral("previewAction"));
     connect(preview, &QAction::triggered, this, &TrayIcon::previewRequested);

@@ -16,9 +16,9 @@ class QWidget;
 namespace sortwick::qt {
 
 // The program's icon in the notification area and its menu: "&Settings", "&Open Drop Folder",
-// "Sort &Now", the check item "&Pause Sorting", a separator, "Pre&view…", "Recent &Moves…",
-// "&Undo Last Sort", the check items "Start at &Login" (the user's XDG autostart entry) and
-// "No&tify After Sorting", a separator and "E&xit". Without a
+// "Sort &Now", the check item "&Pause Sorting", a separator, "Sorted &Folders…", "Pre&view…",
+// "Recent &Moves…", "&Undo Last Sort", the check items "Start at &Login" (the user's XDG
+// autostart entry) and "No&tify After Sorting", a separator and "E&xit". Without a
 // notification area the window is minimised to the taskbar instead of hidden, so it always stays
 // reachable, and moves into the tray once one appears.
 class TrayIcon : public QObject {
@@ -114,6 +114,7 @@ signals:
     // The user checked (`checked`) or cleared a check item.
     void pauseToggled(bool checked);
     void notifyToggled(bool checked);
+    void sortedFoldersRequested();
     void previewRequested();
     void recentMovesRequested();
     void undoRequested();

@@ -545,6 +545,59 @@ wait "$pid" || status=$?
 check "SIGTERM gives exit status 0" test "$status" -eq 0
 check "SIGTERM removes the tray icon" poll 5 icon_gone
 
+# Another folder kept tidy: Downloads, added in the Sorted Folders window through the folder
+# chooser.
+downloads=$HOME/Downloads
+mkdir -p "$downloads/Mine/Old"
+echo mine >"$downloads/Mine/own.txt"
+echo older >"$downloads/Mine/Old/older.mkv"
+printf 'mkv,Videos\r\n' >>"$settings"
+"$app" >>"$run/sortwick.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+check "a start with a group for videos" poll 20 tray_icon "$pid"
+icon=$(tray_icon "$pid" || true)
+sorted_folders() {
+    local id
+    for id in $(visible_windows "$pid"); do
+        has_role "$id" sorted-folders && { echo "$id"; return 0; }
+    done
+    return 1
+}
+chooser() {
+    local id
+    for id in $(visible_windows "$pid"); do
+        [[ $(xdotool getwindowname "$id" 2>/dev/null) == 'Add a Folder to Keep Sorted' ]] &&
+            { echo "$id"; return 0; }
+    done
+    return 1
+}
+no_chooser() { ! chooser >/dev/null; }
+[[ -n "$icon" ]] && open_tray_menu "$pid" "$icon" && xdotool key f
+check "Sorted Folders opens from the tray menu" poll 10 sorted_folders
+folders=$(sorted_folders || true)
+if [[ -n "$folders" ]]; then
+    xdotool windowactivate --sync "$folders" key --delay 100 alt+a 2>/dev/null || true
+    check "its Add… opens the folder chooser" poll 10 chooser
+    dialog=$(chooser || true)
+    if [[ -n "$dialog" ]]; then
+        xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+        xdotool type --delay 30 "$downloads"
+        # The first Return may only close the completions offered for the path typed.
+        xdotool key Return
+        poll_briefly 2 no_chooser || xdotool key Return
+        check "the folder chooser closes" poll 5 no_chooser
+    fi
+    check "the folder added is kept in sortwick.conf" \
+        poll 10 grep -Eqx "folder = $downloads/?" "$conf"
+    import -window root "$shots/sorted-folders.png" 2>/dev/null || true
+    xdotool windowactivate --sync "$folders" key --delay 100 Escape 2>/dev/null || true
+    no_sorted_folders() { ! sorted_folders >/dev/null; }
+    check "Esc closes Sorted Folders" poll 10 no_sorted_folders
+fi
+kill -TERM "$pid"
+check "and SIGTERM ends that copy" poll 10 ended
+
 # Without a notification area the window is minimised to the taskbar, never left hidden.
 kill "$trayer_pid"
 wait "$trayer_pid" || true
@@ -571,9 +624,9 @@ check "and the window is hidden then, no longer minimised" poll 10 withdrawn
 kill -TERM "$pid"
 check "and SIGTERM ends it" poll 10 ended
 
-# In German: no English text shows in the question, the tray menu, the main window, a refusal
-# or Recent Moves. Their texts are read through the accessibility bus, on a session bus of
-# this run's own.
+# In German: no English text shows in the question, the tray menu, the main window, a refusal,
+# Recent Moves or Sorted Folders. Their texts are read through the accessibility bus, on a
+# session bus of this run's own.
 dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$run/bus" 4>"$run/bus.pid"
 pids+=("$(cat "$run/bus.pid")")
 german=(env DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$run/bus")" LANG=de_DE.UTF-8 LANGUAGE=de
@@ -681,6 +734,10 @@ if [[ -n "$window" ]]; then
     xdotool windowactivate --sync "$window" key ctrl+h 2>/dev/null || true
     check "German: Recent Moves opens" poll 10 recent_moves
     check "German: Recent Moves shows no English" no_english recent-moves "Nach Namen filtern"
+    xdotool windowactivate --sync "$window" key ctrl+f 2>/dev/null || true
+    check "German: Ctrl+F opens Sorted Folders" poll 10 sorted_folders
+    check "German: Sorted Folders shows no English" \
+        no_english sorted-folders "Auch die Unterordner sortieren"
 fi
 kill -TERM "$pid"
 check "German: SIGTERM ends it" poll 10 ended

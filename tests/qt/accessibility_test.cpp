@@ -16,12 +16,14 @@
 #include "main_window.h"
 #include "preview_window.h"
 #include "recent_moves_window.h"
+#include "sorted_folders_window.h"
 
 using sortwick::qt::ClashDialog;
 using sortwick::qt::ElidedLabel;
 using sortwick::qt::MainWindow;
 using sortwick::qt::PreviewWindow;
 using sortwick::qt::RecentMovesWindow;
+using sortwick::qt::SortedFoldersWindow;
 using sortwick::qt::StatusLabel;
 
 namespace {
@@ -56,6 +58,7 @@ private slots:
         QTest::newRow("main window") << "main" << int(QAccessible::Window) << "Sortwick";
         QTest::newRow("preview") << "preview" << int(QAccessible::Window) << "";
         QTest::newRow("Recent Moves") << "recent" << int(QAccessible::Window) << "";
+        QTest::newRow("Sorted Folders") << "folders" << int(QAccessible::Window) << "";
         QTest::newRow("question") << "question" << int(QAccessible::AlertMessage) << "Sortwick";
     }
     void windowsHaveTheirRoles() {
@@ -69,6 +72,8 @@ private slots:
             shown = std::make_unique<PreviewWindow>();
         } else if (window == "recent") {
             shown = std::make_unique<RecentMovesWindow>();
+        } else if (window == "folders") {
+            shown = std::make_unique<SortedFoldersWindow>();
         } else {
             shown = sampleQuestion();
         }

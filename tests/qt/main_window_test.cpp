@@ -89,10 +89,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QSignalSpy preview(&window, &MainWindow::previewTriggered);
         QSignalSpy recent(&window, &MainWindow::recentMovesTriggered);
+        QSignalSpy sortedFolders(&window, &MainWindow::sortedFoldersTriggered);
         QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(preview.size(), 1);
         QCOMPARE(recent.size(), 1);
+        QCOMPARE(sortedFolders.size(), 1);
         QVERIFY(child<QLineEdit>(window, "extensionEdit")->toolTip().contains("invoice*.pdf"));
         QVERIFY(child<QLineEdit>(window, "folderEdit")->toolTip().contains("<year>"));
         QSignalSpy edited(&window, &MainWindow::extensionEdited);

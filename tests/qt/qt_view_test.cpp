@@ -35,6 +35,7 @@
 #include "preview_window.h"
 #include "recent_moves_window.h"
 #include "settings/settings_file.h"
+#include "sorted_folders_window.h"
 #include "temp_dir.h"
 #include "tray_icon.h"
 
@@ -829,6 +830,64 @@ private slots:
         QTRY_COMPARE(window->model().rowCount(), 2);
         QCOMPARE(window->model().moveAt(0).kind, sortwick::engine::OperationKind::PutBack);
         QTRY_VERIFY(s.dir.exists(Session::drop("a.txt")));
+    }
+
+    // The Sorted Folders window, from the tray menu or Ctrl+F, edits the folders the
+    // application keeps, and shows what the application made of each request.
+    void sortedFoldersWindowEditsTheFoldersKept_data() {
+        QTest::addColumn<bool>("fromTray");
+        QTest::newRow("the tray menu's Sorted Folders") << true;
+        QTest::newRow("Ctrl+F in the window") << false;
+    }
+    void sortedFoldersWindowEditsTheFoldersKept() {
+        QFETCH(bool, fromTray);
+        Session s;
+        s.dir.mkdir("Downloads");
+        s.start();
+        QVERIFY(s.waitForTheFirstPass());
+        if (fromTray) {
+            s.view.tray().menu()->findChild<QAction*>("sortedFoldersAction")->trigger();
+        } else {
+            QVERIFY(s.restore());
+            QTest::keyClick(&s.view.window(), Qt::Key_F, Qt::ControlModifier);
+        }
+        QPointer<sortwick::qt::SortedFoldersWindow> window = s.view.sortedFoldersWindow();
+        QVERIFY(window);
+        // Shown in front, with the keyboard.
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const auto closeWindow = qScopeGuard([&window] { delete window; });
+        const QString downloads = QString::fromStdString(s.dir.folder()) + "Downloads";
+        window->setFolderChooser(
+            [&downloads](QWidget&, const std::function<void(const QString&)>& chosen) {
+                chosen(downloads);
+            });
+        QCOMPARE(window->model().rowCount(), 1);
+        QVERIFY(window->model().rows()[0].dropFolder);
+
+        window->findChild<QPushButton*>("addButton")->click();
+        QCOMPARE(window->model().rowCount(), 2);
+        QCOMPARE(window->model().folderText(1), downloads);
+        QCOMPARE(window->selectedRow(), std::optional<int>(1));
+        const std::string conf = "config/sortwick.conf";
+        QVERIFY(s.dir.read(conf).find("folder = " + downloads.toStdString()) != std::string::npos);
+
+        // Space in the list switches the selected folder's sub-folders on.
+        window->table().setFocus();
+        QTest::keyClick(&window->table(), Qt::Key_Space);
+        QVERIFY(window->model().rows()[1].folder.withSubFolders);
+        QVERIFY(s.dir.read(conf).find("folder-tree = " + downloads.toStdString()) !=
+                std::string::npos);
+        // The drop folder's stays on and cannot be removed.
+        QVERIFY(!window->model().setData(window->model().index(0, 1), Qt::Unchecked,
+                                         Qt::CheckStateRole));
+        window->table().selectRow(0);
+        QVERIFY(!window->findChild<QPushButton*>("removeButton")->isEnabled());
+
+        window->table().selectRow(1);
+        window->findChild<QPushButton*>("removeButton")->click();
+        QCOMPARE(window->model().rowCount(), 1);
+        QVERIFY(s.dir.read(conf).find(downloads.toStdString()) == std::string::npos);
+        QVERIFY(s.dir.exists("Downloads"));
     }
 
     void ctrlZInTheWindowAsksForUndoLastSort() {

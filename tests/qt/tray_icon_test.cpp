@@ -192,30 +192,38 @@ private slots:
     void menuTexts() {
         TrayIcon tray(autostart());
         const QList<QAction*> items = tray.menu()->actions();
-        const QStringList expected{"&Settings",       "&Open Drop Folder",
-                                   "Sort &Now",       "&Pause Sorting",
-                                   QString(),         "Pre&view…",
-                                   "Recent &Moves…",  "&Undo Last Sort",
-                                   "Start at &Login", "No&tify After Sorting",
-                                   QString(),         "E&xit"};
+        const QStringList expected{"&Settings",
+                                   "&Open Drop Folder",
+                                   "Sort &Now",
+                                   "&Pause Sorting",
+                                   QString(),
+                                   "Sorted &Folders…",
+                                   "Pre&view…",
+                                   "Recent &Moves…",
+                                   "&Undo Last Sort",
+                                   "Start at &Login",
+                                   "No&tify After Sorting",
+                                   QString(),
+                                   "E&xit"};
         QStringList texts;
         for (const QAction* item : items) {
             texts << (item->isSeparator() ? QString() : item->text());
         }
         QCOMPARE(texts, expected);
         QCOMPARE(clashingAccessKey(tray), QString());
-        QCOMPARE(items[8], autostartItem(tray));
+        QCOMPARE(items[9], autostartItem(tray));
         for (int i = 0; i < items.size(); ++i) {
-            QCOMPARE(items[i]->isCheckable(), i == 3 || i == 8 || i == 9);
+            QCOMPARE(items[i]->isCheckable(), i == 3 || i == 9 || i == 10);
         }
         QVERIFY(!items[3]->isChecked());
-        QVERIFY(items[9]->isChecked());  // notices are on by default
-        QVERIFY(!items[8]->isChecked());
+        QVERIFY(items[10]->isChecked());  // notices are on by default
+        QVERIFY(!items[9]->isChecked());
 
         QSignalSpy openFolder(&tray, &TrayIcon::openDropFolderRequested);
         QSignalSpy sortNow(&tray, &TrayIcon::sortNowRequested);
         QSignalSpy pause(&tray, &TrayIcon::pauseToggled);
         QSignalSpy notify(&tray, &TrayIcon::notifyToggled);
+        QSignalSpy sortedFolders(&tray, &TrayIcon::sortedFoldersRequested);
         QSignalSpy preview(&tray, &TrayIcon::previewRequested);
         QSignalSpy recent(&tray, &TrayIcon::recentMovesRequested);
         QSignalSpy undo(&tray, &TrayIcon::undoRequested);
@@ -226,27 +234,30 @@ private slots:
         items[3]->trigger();
         QCOMPARE(pause.size(), 1);
         QCOMPARE(pause[0][0].toBool(), true);
-        items[9]->trigger();
+        items[10]->trigger();
         QCOMPARE(notify.size(), 1);
         QCOMPARE(notify[0][0].toBool(), false);
         items[5]->trigger();
-        QCOMPARE(preview.size(), 1);
+        QCOMPARE(sortedFolders.size(), 1);
+        QCOMPARE(preview.size(), 0);
         items[6]->trigger();
+        QCOMPARE(preview.size(), 1);
         items[7]->trigger();
+        items[8]->trigger();
         QCOMPARE(recent.size(), 1);
         QCOMPARE(undo.size(), 1);
 
         // The application's word sets the checks, whatever the clicks did.
         tray.showPreferences(false, true);
         QVERIFY(!items[3]->isChecked());
-        QVERIFY(items[9]->isChecked());
+        QVERIFY(items[10]->isChecked());
 
         QSignalSpy restore(&tray, &TrayIcon::restoreRequested);
         QSignalSpy exit(&tray, &TrayIcon::exitRequested);
         items[0]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 0);
-        items[11]->trigger();
+        items[12]->trigger();
         QCOMPARE(restore.size(), 1);
         QCOMPARE(exit.size(), 1);
     }
