@@ -405,6 +405,18 @@ check "Delete in the list removes the folder just added" \
     poll 5 folders_are "$drop_win|$downloads_win"
 other_gone() { ! conf_says folder "$other_win" && conf_says folder "$downloads_win"; }
 check "the folder removed goes from sortwick.conf" poll 5 other_gone
+# A folder inside the drop folder is refused with a notice that names it; the list stays.
+refusal_up() { probe shows Sortwick.Notice "Sortwick cannot keep $drop_win\\Misc*"; }
+keys alt+a
+check "Add opens the folder chooser again" poll 10 chooser_up
+sleep 0.5
+xdotool type --delay 20 "$drop_win\\Misc"
+keys Return
+check "a folder inside the drop folder is refused with a notice naming it" poll 10 refusal_up
+keys Return
+check "Enter closes the notice" poll 10 eval '! probe shows Sortwick.Notice "*"'
+check "the list stays as it was" folders_are "$drop_win|$downloads_win"
+activate "$(visible_window '^Sorted Folders$')"
 keys Escape
 check "Esc closes Sorted Folders" poll 10 folders_gone
 
