@@ -374,16 +374,11 @@ check "Remove is disabled on the drop folder's row" \
 # Space on the drop folder's check box and Delete on its row change nothing.
 keys alt+f Home space Delete
 check "the drop folder's row cannot be unchecked or removed" checks_are "1 0"
-keys Down space
-check "Space turns the folder's check box on: its sub-folders are sorted too" \
-    poll 5 conf_says folder-tree "$downloads_win"
-check "the check box shows it" poll 5 checks_are "1 1"
-keys space
-check "Space again: its sub-folders are left alone" poll 5 conf_says folder "$downloads_win"
+keys Down
 check "Remove is enabled on an added folder's row" \
     probe enabled Sortwick.SortedFolders $folders_remove_id
 # Add opens the folder chooser, where a path is typed as a user may; the folder joins the
-# list and sortwick.conf, and Delete in the list removes it again.
+# list and sortwick.conf, its sub-folders left alone.
 other=$run/Other
 other_win=$(win_path "$other")
 mkdir -p "$other"
@@ -398,9 +393,17 @@ check "the chosen folder is kept in sortwick.conf" poll 5 conf_says folder "$oth
 sleep 0.5
 shot sorted-folders
 # Under Wine the keyboard goes back to the main window when the chooser closes, where
-# Windows gives it to the chooser's owner: the user clicks the window.
+# Windows gives it to the chooser's owner: the user clicks the window. The folder added is
+# the selected row: Space turns its check box on and off, and Delete removes it.
 activate "$(visible_window '^Sorted Folders$')"
-keys alt+f Delete
+keys alt+f space
+check "Space turns the folder's check box on: its sub-folders are sorted too" \
+    poll 5 conf_says folder-tree "$other_win"
+check "the check box shows it" poll 5 checks_are "1 0 1"
+keys space
+check "Space again: its sub-folders are left alone" poll 5 conf_says folder "$other_win"
+check "the check box shows that" poll 5 checks_are "1 0 0"
+keys Delete
 check "Delete in the list removes the folder just added" \
     poll 5 folders_are "$drop_win|$downloads_win"
 other_gone() { ! conf_says folder "$other_win" && conf_says folder "$downloads_win"; }
