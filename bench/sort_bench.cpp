@@ -148,6 +148,7 @@ public:
     void groupRemoved(std::size_t) override {}
     void setGroupFields(const std::string&, const std::string&) override {}
     void showStatus(const std::string&) override {}
+    void showProgress(const std::optional<app::WorkProgress>&) override {}
     void passFinished(const app::PassReport& report) override {
         m_summary = report.summary;
         m_finished = true;

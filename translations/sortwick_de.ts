@@ -730,6 +730,34 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Sortwick sorts it again once it is back. If it is gone for good, remove it in Sorted Folders.</source>
         <translation>Sortwick sortiert ihn wieder, sobald er zurück ist. Ist er endgültig fort, entfernen Sie ihn unter Sortierte Ordner.</translation>
     </message>
+    <message>
+        <source>Preview: scanning… 1 file found</source>
+        <translation>Vorschau: Durchsuchen… 1 Datei gefunden</translation>
+    </message>
+    <message>
+        <source>Preview: scanning… %1 files found</source>
+        <translation>Vorschau: Durchsuchen… %1 Dateien gefunden</translation>
+    </message>
+    <message>
+        <source>Scanning… 1 file found</source>
+        <translation>Durchsuchen… 1 Datei gefunden</translation>
+    </message>
+    <message>
+        <source>Scanning… %1 files found</source>
+        <translation>Durchsuchen… %1 Dateien gefunden</translation>
+    </message>
+    <message>
+        <source>Sorting… %1 of %2 files</source>
+        <translation>Sortieren… %1 von %2 Dateien</translation>
+    </message>
+    <message>
+        <source>Preview: looking at %1 of %2 files…</source>
+        <translation>Vorschau: %1 von %2 Dateien angesehen…</translation>
+    </message>
+    <message>
+        <source>Undoing… %1 of %2 files</source>
+        <translation>Rückgängigmachen… %1 von %2 Dateien</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

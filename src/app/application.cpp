@@ -18,6 +18,7 @@
 #include "kept_folders.h"
 #include "platform/folder_places.h"
 #include "platform/text_case.h"
+#include "progress_throttle.h"
 #include "settings/settings_file.h"
 #include "sort_worker.h"
 #include "task_thread.h"
@@ -174,6 +175,7 @@ public:
         m_undoing = false;
         m_tally = PassTally{};
         m_tallying = m_tallyWanted.load(std::memory_order_relaxed);
+        workStarts(WorkProgress::Work::Sorting);
         {
             // One answer for every clash holds for the pass it was given in only.
             std::lock_guard lock(m_clashMutex);
@@ -192,6 +194,22 @@ public:
     void undoStarts(std::uint64_t pass) {
         m_pass = pass;
         m_undoing = true;
+        workStarts(WorkProgress::Work::Undoing);
+    }
+
+    // On the worker, before a pass, a preview or the steps of an undo.
+    void workStarts(WorkProgress::Work work) {
+        m_work = work;
+        m_throttle.started();
+    }
+
+    // Before any work runs: the clock the progress is timed by, read on the worker.
+    void setProgressClock(ProgressThrottle::Clock clock) { m_throttle.setClock(std::move(clock)); }
+
+    void progress(const engine::Progress& progress) override {
+        if (m_throttle.due()) {
+            post([this, shown = WorkProgress{m_work, progress}] { m_app.onProgress(shown); });
+        }
     }
 
     void operationDone(const engine::Operation& operation) override {
@@ -215,6 +233,9 @@ public:
     }
 
     void scanning(const std::string& folder) override {
+        if (m_throttle.shown()) {
+            return;  // the status line tells the progress now
+        }
         std::lock_guard lock(m_statusMutex);
         m_status = folder;
         const auto now = std::chrono::steady_clock::now();
@@ -337,11 +358,14 @@ private:
     bool m_cancelled = false;
 
     // Worker thread only: the journal's id of the running pass, whether an undo runs
-    // rather than a pass, and what the running pass moved (when m_tallying).
+    // rather than a pass, and what the running pass moved (when m_tallying); what works now,
+    // and when its progress is shown.
     std::uint64_t m_pass = 0;
     bool m_undoing = false;
     bool m_tallying = false;
     PassTally m_tally;
+    WorkProgress::Work m_work = WorkProgress::Work::Sorting;
+    ProgressThrottle m_throttle;
     // Set on the UI thread, read by the worker as each pass starts.
     std::atomic<bool> m_tallyWanted{true};
 };
@@ -893,8 +917,15 @@ void Application::preview() {
     // what the preview tells.
     const std::uint64_t ticket = m_engine->previewTicket();
     (void)m_worker->requestJob([this, ticket] {
+        m_observer->workStarts(WorkProgress::Work::Previewing);
         engine::Preview found = m_engine->preview(ticket);
         if (found.cancelled) {
+            // Nothing is shown of it, and the status line no longer tells its progress.
+            m_view.post([this, alive = std::weak_ptr<int>(m_alive)] {
+                if (alive.lock()) {
+                    endProgress();
+                }
+            });
             return;
         }
         m_view.post([this, alive = std::weak_ptr<int>(m_alive), found = std::move(found)] {
@@ -909,6 +940,7 @@ void Application::onPreviewDone(engine::Preview preview) {
     if (!takesCommands()) {
         return;
     }
+    endProgress();
     m_previewNames.clear();
     m_previewNames.reserve(preview.entries.size());
     for (const engine::PreviewEntry& entry : preview.entries) {
@@ -947,6 +979,7 @@ void Application::onUndoDone(const UndoResult& result) {
     if (!takesCommands()) {
         return;
     }
+    endProgress();
     // Whatever came of it, the next undo may take another sort now.
     refreshUndoTarget();
     m_view.undoEnded();
@@ -1131,6 +1164,7 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
         updateCounting();
         return;
     }
+    endProgress();
     // Only a pass that the timer started moves the next timed pass; it is the first to end
     // after that wake, as no seconds are counted while another pass runs or waits.
     if (m_timedPassRunning) {
@@ -1199,6 +1233,25 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
         refreshUndoTarget();
     }
     updateCounting();
+}
+
+void Application::setProgressClock(Clock clock) { m_observer->setProgressClock(std::move(clock)); }
+
+void Application::onProgress(const WorkProgress& progress) {
+    if (!takesCommands()) {
+        return;
+    }
+    m_progress = progress;
+    m_view.showProgress(m_progress);
+    m_view.showTrayTip(trayTip());
+}
+
+void Application::endProgress() {
+    if (m_progress) {
+        m_progress.reset();
+        m_view.showProgress(std::nullopt);
+        m_view.showTrayTip(trayTip());
+    }
 }
 
 void Application::onClash(const engine::Clash& clash) {

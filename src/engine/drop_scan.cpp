@@ -111,6 +111,7 @@ void Sorter::collectFolder(const platform::Folder& folder, std::vector<std::stri
             }
             files.folders.push_back(ScannedFolder{levels, folder.path(), std::move(relative)});
         }
+        m_observer.progress(Progress{Progress::Stage::Scanning, files.files.size(), 0});
     }
 
     if (!m_sortSubFolders) {

@@ -181,6 +181,7 @@ Preview Sorter::preview(std::uint64_t ticket) {
             places.destinations.clear();  // they point into the held folders
             places.existing.clear();
         }
+        m_observer.progress(Progress{Progress::Stage::Working, at + 1, files.files.size()});
         PreviewEntry entry;
         if (!previewOne(files, at, places, entry)) {
             continue;

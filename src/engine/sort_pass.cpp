@@ -78,10 +78,13 @@ PassSummary Sorter::runPass(PassKind kind) {
     collectFiles(kind, files);
     summary.found = files.files.size();
     summary.tooDeep = files.tooDeep;
+    Progress progress{Progress::Stage::Working, 0, files.files.size()};
     for (const FoundFile& file : files.files) {
         if (stopRequested() || !sortOne(files, file, summary)) {
             break;
         }
+        ++progress.done;
+        m_observer.progress(progress);
     }
     if (!stopRequested()) {
         summary.strayFolders = removeEmptiedStrays(files);

@@ -126,6 +126,8 @@ UndoReport Sorter::undo(const std::vector<Operation>& operations) {
             count(*step.replaced, report);
         }
         report.steps.push_back(std::move(step));
+        m_observer.progress(
+            Progress{Progress::Stage::Working, operations.size() - i, operations.size()});
     }
     clearPassCaches();  // lets go of the folders a removal below may need
     removeEmptiedDatedFolders(std::move(datedFolders));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLocale>
 #include <QStringList>
 
 #include "common/utf8.h"
@@ -528,6 +529,31 @@ QString NoticeTexts::passStatus(const app::PassReport& report, bool whilePaused)
     return status;
 }
 
+QString NoticeTexts::progress(const app::WorkProgress& progress) {
+    // Large counts are read at a glance only with their thousands apart, in every locale.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::DefaultNumberOptions);
+    const QString done = locale.toString(static_cast<qulonglong>(progress.progress.done));
+    if (progress.progress.stage == engine::Progress::Stage::Scanning) {
+        const bool one = progress.progress.done == 1;
+        return progress.work == app::WorkProgress::Work::Previewing
+                   ? (one ? tr("Preview: scanning… 1 file found")
+                          : tr("Preview: scanning… %1 files found").arg(done))
+                   : (one ? tr("Scanning… 1 file found")
+                          : tr("Scanning… %1 files found").arg(done));
+    }
+    const QString total = locale.toString(static_cast<qulonglong>(progress.progress.total));
+    switch (progress.work) {
+        case app::WorkProgress::Work::Sorting:
+            return tr("Sorting… %1 of %2 files").arg(done, total);
+        case app::WorkProgress::Work::Previewing:
+            return tr("Preview: looking at %1 of %2 files…").arg(done, total);
+        case app::WorkProgress::Work::Undoing:
+            return tr("Undoing… %1 of %2 files").arg(done, total);
+    }
+    return {};
+}
+
 QString NoticeTexts::trayTip(const app::TrayTip& tip) {
     if (tip.questionWaits) {
         return tr("Sortwick: a question waits") + QLatin1Char('\n') +
@@ -539,7 +565,9 @@ QString NoticeTexts::trayTip(const app::TrayTip& tip) {
     } else if (tip.firstSortRuns) {
         text += QStringLiteral(": ") + tr("the first sort is running");
     }
-    if (tip.news) {
+    if (tip.progress) {
+        text += QStringLiteral("\n") + progress(*tip.progress);
+    } else if (tip.news) {
         text += QStringLiteral("\n") + passNews(*tip.news);
     }
     return text;

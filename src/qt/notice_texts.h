@@ -39,6 +39,9 @@ public:
     static QString paused();
     // The box when no file manager opened the drop folder `folder`.
     static QString dropFolderNotOpened(const QString& folder);
+    // How far long work has got ("Sorting… 40,000 of 1,000,000 files"), with the numbers
+    // grouped as the user's locale groups them.
+    static QString progress(const app::WorkProgress& progress);
     static QString trayTip(const app::TrayTip& tip);
     // The sentence of a notice after sorting: "Sorted 3 files: 2 to Pictures, 1 to Misc", or
     // for one file "Sorted holiday.jpg to Pictures"; the three folders with the most files,

@@ -110,9 +110,9 @@ void QtView::connectWindow() {
     connect(&window, &MainWindow::extensionEdited, this, [this, &app](const QString& text) {
         // From the last preview, without a pass: how many waiting files the group would take.
         if (const std::optional<std::size_t> caught = app.waitingCaught(text.toStdString())) {
-            m_window->setStatus(*caught == 1
-                                    ? tr("catches 1 waiting file")
-                                    : tr("catches %1 waiting files").arg(QString::number(*caught)));
+            setStatus(*caught == 1 ? tr("catches 1 waiting file")
+                                   : tr("catches %1 waiting files").arg(QString::number(*caught)),
+                      true);
         }
     });
     connect(&window, &MainWindow::undoTriggered, this, [&app] { app.undoLastSort(); });
@@ -260,10 +260,36 @@ void QtView::setGroupFields(const std::string& extension, const std::string& fol
     m_window->setGroupFields(fromUtf8(extension), fromUtf8(folder));
 }
 
-void QtView::showStatus(const std::string& text) { m_window->showScanning(fromUtf8(text)); }
+void QtView::setStatus(const QString& text, bool result) {
+    m_status = text;
+    m_statusIsResult = result;
+    if (!m_progressShown) {
+        showStatusLine();
+    }
+}
+
+void QtView::showStatusLine() {
+    if (m_statusIsResult) {
+        m_window->setStatus(m_status);
+    } else {
+        m_window->showScanning(m_status);
+    }
+}
+
+void QtView::showStatus(const std::string& text) { setStatus(fromUtf8(text), false); }
+
+void QtView::showProgress(const std::optional<app::WorkProgress>& progress) {
+    m_progressShown = progress.has_value();
+    if (progress) {
+        // Shown as what a pass does now: a screen reader is not told it a few times a second.
+        m_window->showScanning(NoticeTexts::progress(*progress));
+    } else {
+        showStatusLine();
+    }
+}
 
 void QtView::passFinished(const app::PassReport& report) {
-    m_window->setStatus(NoticeTexts::passStatus(report, m_preferences.paused));
+    setStatus(NoticeTexts::passStatus(report, m_preferences.paused), true);
     // Files come and go with every pass, and every change of the groups is followed by one.
     if (m_preview && m_app) {
         m_app->preview();
@@ -271,7 +297,7 @@ void QtView::passFinished(const app::PassReport& report) {
 }
 
 void QtView::showPutBack(const app::PutBackNews& putBack) {
-    m_window->setStatus(NoticeTexts::putBack(putBack));
+    setStatus(NoticeTexts::putBack(putBack), true);
 }
 
 void QtView::showTrayTip(const app::TrayTip& tip) {
@@ -284,7 +310,7 @@ void QtView::showPreferences(const app::Preferences& preferences) {
     m_preferences = preferences;
     m_tray->showPreferences(preferences.paused, preferences.notify);
     if (pauseChanged && preferences.paused) {
-        m_window->setStatus(NoticeTexts::paused());
+        setStatus(NoticeTexts::paused(), true);
     }
 }
 

@@ -76,6 +76,7 @@ public:
     void groupRemoved(std::size_t row) override;
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
+    void showProgress(const std::optional<app::WorkProgress>& progress) override;
     void passFinished(const app::PassReport& report) override;
     void showPutBack(const app::PutBackNews& putBack) override;
     void showTrayTip(const app::TrayTip& tip) override;
@@ -109,6 +110,10 @@ private:
     DesktopNotifier& notifier();
     // "&Open Drop Folder": the desktop's file manager at the drop folder.
     void openDropFolder();
+    // The status line's text: a result (read out when new) or what a pass does now; shown
+    // unless the progress of long work is.
+    void setStatus(const QString& text, bool result);
+    void showStatusLine();
 
     app::Application* m_app = nullptr;
     std::unique_ptr<MainWindow> m_window;
@@ -123,6 +128,11 @@ private:
     QPointer<PreviewWindow> m_preview;
     QPointer<SortedFoldersWindow> m_sortedFolders;
     std::unique_ptr<QSocketNotifier> m_watchNotifier;
+    // The status line's text apart from the progress of long work, which it shows again
+    // when that work ends; and whether it tells such progress now.
+    QString m_status;
+    bool m_statusIsResult = false;
+    bool m_progressShown = false;
     QTimer m_wakeTimer;  // single shot: set again by the application after every wake
     std::optional<int> m_quitStatus;
     app::InputGuard::Clock m_clashClock;

@@ -18,6 +18,25 @@ namespace {
 
 std::wstring number(std::size_t n) { return std::to_wstring(n); }
 
+// `n` with its thousands apart, as the user's locale writes them ("1,000,000").
+std::wstring grouped(std::size_t n) {
+    wchar_t separator[8] = L",";
+    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_STHOUSAND, separator,
+                        static_cast<int>(std::size(separator))) == 0) {
+        separator[0] = L',';  // the locale could not be read: the English mark
+        separator[1] = L'\0';
+    }
+    const std::wstring digits = std::to_wstring(n);
+    std::wstring result;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            result += separator;
+        }
+        result += digits[i];
+    }
+    return result;
+}
+
 std::wstring native(const std::string& path) {
     std::wstring wide = widen(path);
     for (wchar_t& c : wide) {
@@ -438,6 +457,27 @@ std::wstring passStatusText(const app::PassReport& report, bool paused) {
     return status;
 }
 
+std::wstring progressText(const app::WorkProgress& progress) {
+    const std::wstring done = grouped(progress.progress.done);
+    const bool previewing = progress.work == app::WorkProgress::Work::Previewing;
+    if (progress.progress.stage == engine::Progress::Stage::Scanning) {
+        if (progress.progress.done == 1) {
+            return text(previewing ? Text::PreviewScanningOne : Text::ScanningOne);
+        }
+        return text(previewing ? Text::PreviewScanning : Text::Scanning, {done});
+    }
+    const std::wstring total = grouped(progress.progress.total);
+    switch (progress.work) {
+        case app::WorkProgress::Work::Sorting:
+            return text(Text::SortingProgress, {done, total});
+        case app::WorkProgress::Work::Previewing:
+            return text(Text::PreviewProgress, {done, total});
+        case app::WorkProgress::Work::Undoing:
+            return text(Text::UndoProgress, {done, total});
+    }
+    return {};
+}
+
 std::wstring trayTipText(const app::TrayTip& tip) {
     if (tip.questionWaits) {
         return text(Text::QuestionWaits);
@@ -448,7 +488,9 @@ std::wstring trayTipText(const app::TrayTip& tip) {
     } else if (tip.firstSortRuns) {
         tipText += L": " + text(Text::FirstSortRuns);
     }
-    if (tip.news) {
+    if (tip.progress) {
+        tipText += L"\n" + progressText(*tip.progress);
+    } else if (tip.news) {
         tipText += L"\n" + passNewsText(*tip.news);
     }
     return tipText;

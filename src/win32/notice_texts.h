@@ -36,6 +36,8 @@ std::wstring preferencesProblemText(const app::notice::PreferencesProblem& probl
 std::wstring pausedText();
 // The box when no program opened the drop folder `folder`.
 std::wstring dropFolderNotOpenedText(const std::string& folder);
+// How far long work has got, the numbers grouped as the user's locale groups them.
+std::wstring progressText(const app::WorkProgress& progress);
 std::wstring trayTipText(const app::TrayTip& tip);
 // The tray's balloon when the question waits while the user works in another program.
 std::wstring questionWaitsText(const app::ClashQuestion& question);

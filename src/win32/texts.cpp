@@ -258,6 +258,13 @@ constexpr const wchar_t* kTexts[] = {
     L"&Close",
     L"Choose a folder to keep tidy",
     L"Sorted &Folders\u2026",
+    L"Scanning\u2026 1 file found",
+    L"Scanning\u2026 %1 files found",
+    L"Preview: scanning\u2026 1 file found",
+    L"Preview: scanning\u2026 %1 files found",
+    L"Sorting\u2026 %1 of %2 files",
+    L"Preview: looking at %1 of %2 files\u2026",
+    L"Undoing\u2026 %1 of %2 files",
 };
 static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count),
               "one text for every entry");

@@ -242,6 +242,14 @@ enum class Text : int {
     CloseButton,
     ChooseSortedFolderTitle,
     MenuSortedFolders,
+    // How far long work has got.
+    ScanningOne,
+    Scanning,
+    PreviewScanningOne,
+    PreviewScanning,
+    SortingProgress,
+    PreviewProgress,
+    UndoProgress,
     Count,  // not a text: the number of them
 };
 

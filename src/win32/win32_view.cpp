@@ -210,10 +210,22 @@ void Win32View::setGroupFields(const std::string& extension, const std::string& 
     m_window.setGroupFields(extension, folder);
 }
 
-void Win32View::showStatus(const std::string& text) { m_window.setStatus(text); }
+void Win32View::setStatus(const std::string& text) {
+    m_status = text;
+    if (!m_progressShown) {
+        m_window.setStatus(text);
+    }
+}
+
+void Win32View::showStatus(const std::string& text) { setStatus(text); }
+
+void Win32View::showProgress(const std::optional<app::WorkProgress>& progress) {
+    m_progressShown = progress.has_value();
+    m_window.setStatus(progress ? narrow(progressText(*progress)) : m_status);
+}
 
 void Win32View::passFinished(const app::PassReport& report) {
-    m_window.setStatus(narrow(passStatusText(report, m_preferences.paused)));
+    setStatus(narrow(passStatusText(report, m_preferences.paused)));
     // Files come and go with every pass, and every change of the groups is followed by one.
     if (m_preview && m_preview->visible() && !m_quitting) {
         m_preview->showLooking();
@@ -238,7 +250,7 @@ void Win32View::showPreview(const engine::Preview& preview) {
 }
 
 void Win32View::showPutBack(const app::PutBackNews& putBack) {
-    m_window.setStatus(narrow(putBackText(putBack)));
+    setStatus(narrow(putBackText(putBack)));
 }
 
 void Win32View::showTrayTip(const app::TrayTip& tip) { m_tray->setTip(trayTipText(tip)); }
@@ -254,7 +266,7 @@ void Win32View::showPreferences(const app::Preferences& preferences) {
     CheckMenuItem(m_trayMenu.get(), kMenuNotifyCommand,
                   MF_BYCOMMAND | (preferences.notify ? MF_CHECKED : MF_UNCHECKED));
     if (pauseBegins) {
-        m_window.setStatus(narrow(pausedText()));
+        setStatus(narrow(pausedText()));
     }
 }
 
@@ -491,8 +503,8 @@ void Win32View::sortedFoldersTriggered() { showSortedFoldersWindow(); }
 void Win32View::extensionEdited() {
     // From the last preview, without a pass: how many waiting files the group would take.
     if (const std::optional<std::size_t> caught = m_app->waitingCaught(m_window.extensionText())) {
-        m_window.setStatus(narrow(*caught == 1 ? std::wstring(words(Text::CatchesOne))
-                                               : text(Text::Catches, {std::to_wstring(*caught)})));
+        setStatus(narrow(*caught == 1 ? std::wstring(words(Text::CatchesOne))
+                                      : text(Text::Catches, {std::to_wstring(*caught)})));
     }
 }
 

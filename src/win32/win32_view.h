@@ -83,6 +83,7 @@ public:
     void groupRemoved(std::size_t row) override;
     void setGroupFields(const std::string& extension, const std::string& folder) override;
     void showStatus(const std::string& text) override;
+    void showProgress(const std::optional<app::WorkProgress>& progress) override;
     void passFinished(const app::PassReport& report) override;
     void showPreview(const engine::Preview& preview) override;
     void showSortNotice(const app::SortNotice& notice) override;
@@ -141,6 +142,8 @@ private:
     // nothing has arrived for that long.
     void refreshPreviewWhenQuiet();
     void runTasks();
+    // The status line's text (UTF-8), shown unless the progress of long work is.
+    void setStatus(const std::string& text);
     // Hands a window that may still be inside its own handler to be deleted later.
     void retire(std::unique_ptr<WindowBase> window);
     // Opens a box; `onClosed` (which may be empty) runs when the user closes it.
@@ -155,6 +158,10 @@ private:
     app::Application* m_app = nullptr;
     bool m_quitting = false;
     HANDLE m_watchedHandle = nullptr;
+    // The status line's text apart from the progress of long work, which it shows again
+    // when that work ends; and whether it tells such progress now.
+    std::string m_status;
+    bool m_progressShown = false;
     // Timers of callAfter by their ids, which start above the wake timer's.
     std::map<UINT_PTR, std::function<void()>> m_delayed;
     UINT_PTR m_nextTimerId = 100;

@@ -55,6 +55,7 @@ public:
     std::vector<app::Preferences> preferences;
     std::vector<app::UndoTarget> undoTargets;
     int undosEnded = 0;
+    std::vector<std::optional<app::WorkProgress>> progress;  // as shown, nothing at the end
     std::vector<engine::Preview> previews;
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
@@ -159,6 +160,10 @@ public:
         fields = {extension, folder};
     }
     void showStatus(const std::string& text) override { statuses.push_back(text); }
+    void showProgress(const std::optional<app::WorkProgress>& shown) override {
+        calls.emplace_back(shown ? "showProgress" : "endProgress");
+        progress.push_back(shown);
+    }
     void passFinished(const app::PassReport& report) override {
         calls.emplace_back("passFinished");
         passes.push_back(report.summary);

@@ -1,6 +1,7 @@
 #include "notice_texts.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
 #include <vector>
@@ -285,6 +286,38 @@ const std::vector<UndoActionCase>& undoActionCases() {
     return cases;
 }
 
+struct ProgressCase {
+    const char* name;
+    app::WorkProgress progress;
+    const char* english;
+};
+
+const std::vector<ProgressCase>& progressCases() {
+    using app::WorkProgress;
+    using engine::Progress;
+    static const std::vector<ProgressCase> cases = {
+        {"scanning",
+         {WorkProgress::Work::Sorting, {Progress::Stage::Scanning, 120000, 0}},
+         "Scanning… 120,000 files found"},
+        {"scanning one",
+         {WorkProgress::Work::Sorting, {Progress::Stage::Scanning, 1, 0}},
+         "Scanning… 1 file found"},
+        {"sorting",
+         {WorkProgress::Work::Sorting, {Progress::Stage::Working, 40000, 1000000}},
+         "Sorting… 40,000 of 1,000,000 files"},
+        {"preview scanning",
+         {WorkProgress::Work::Previewing, {Progress::Stage::Scanning, 2500, 0}},
+         "Preview: scanning… 2,500 files found"},
+        {"preview",
+         {WorkProgress::Work::Previewing, {Progress::Stage::Working, 5, 7}},
+         "Preview: looking at 5 of 7 files…"},
+        {"undo",
+         {WorkProgress::Work::Undoing, {Progress::Stage::Working, 40000, 1000000}},
+         "Undoing… 40,000 of 1,000,000 files"},
+    };
+    return cases;
+}
+
 // Which notices tell of a success only, and so show the information icon.
 struct GoodNewsCase {
     const char* name;
@@ -388,13 +421,34 @@ private slots:
         QVERIFY(body.isEmpty() || body != QString::fromUtf8(c.body));
     }
 
+    void progressIsWorded_data() {
+        QTest::addColumn<int>("row");
+        for (std::size_t i = 0; i < progressCases().size(); ++i) {
+            QTest::newRow(progressCases()[i].name) << static_cast<int>(i);
+        }
+    }
+    void progressIsWorded() {
+        QFETCH(int, row);
+        const ProgressCase& c = progressCases().at(static_cast<std::size_t>(row));
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+        QCOMPARE(qt::NoticeTexts::progress(c.progress), QString::fromUtf8(c.english));
+        // The tip tells the progress unless a question waits.
+        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt, false, false, c.progress}),
+                 QString("Sortwick\n") + QString::fromUtf8(c.english));
+        QCOMPARE(qt::NoticeTexts::trayTip({true, std::nullopt, false, false, c.progress}),
+                 QString("Sortwick: a question waits\nClick the icon to answer it"));
+    }
+
     void tipAndStatusAreWorded() {
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
-        QCOMPARE(qt::NoticeTexts::trayTip({true, news}),
+        QCOMPARE(qt::NoticeTexts::trayTip({true, news, false, false, std::nullopt}),
                  QString("Sortwick: a question waits\nClick the icon to answer it"));
-        QCOMPARE(qt::NoticeTexts::trayTip({false, news}),
+        QCOMPARE(qt::NoticeTexts::trayTip({false, news, false, false, std::nullopt}),
                  QString("Sortwick\nSorted 2 files at 14:05"));
-        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt}), QString("Sortwick"));
+        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt, false, false, std::nullopt}),
+                 QString("Sortwick"));
         app::PassReport report;
         report.news = news;
         report.dropFolder = "/home/ann/Desktop/Sortwick/";
@@ -448,9 +502,12 @@ private slots:
             QVERIFY2(qt::NoticeTexts::undoAction(c.target) != QString::fromUtf8(c.english), c.name);
         }
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
-        const QString waits = qt::NoticeTexts::trayTip({true, news});
+        const QString waits = qt::NoticeTexts::trayTip({true, news, false, false, std::nullopt});
         QVERIFY2(!waits.contains("a question waits") && !waits.contains("Click the icon"),
                  qPrintable(waits));
+        for (const ProgressCase& c : progressCases()) {
+            QVERIFY2(qt::NoticeTexts::progress(c.progress) != QString::fromUtf8(c.english), c.name);
+        }
         QCOMPARE_NE(qt::NoticeTexts::passNote({app::PassNote::Kind::WatchLimitReached, {}}),
                     QString("Too many folders to watch: new files are sorted on the timer"));
         QCOMPARE_NE(

@@ -478,6 +478,30 @@ private slots:
                                  kWorkerTimeoutMs);
     }
 
+    void longWorkTellsItsProgressThenTheStatusComesBack() {
+        Session s;
+        s.start("Timer,30\r\n");
+        QVERIFY(s.waitForTheFirstPass());
+        const QString dropFolder = QString::fromStdString(s.desktop() + "Sortwick/");
+        QCOMPARE(s.label("statusLabel"), dropFolder);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+
+        const sortwick::app::WorkProgress progress{
+            sortwick::app::WorkProgress::Work::Sorting,
+            {sortwick::engine::Progress::Stage::Working, 40000, 1000000}};
+        s.view.showProgress(progress);
+        s.view.showTrayTip({false, std::nullopt, false, false, progress});
+        QCOMPARE(s.label("statusLabel"), QString("Sorting… 40,000 of 1,000,000 files"));
+        QCOMPARE(s.trayTip(), QString("Sortwick\nSorting… 40,000 of 1,000,000 files"));
+        // A folder the scan reaches meanwhile does not take the progress's place.
+        s.view.showStatus("/elsewhere/");
+        QCOMPARE(s.label("statusLabel"), QString("Sorting… 40,000 of 1,000,000 files"));
+        s.view.showProgress(std::nullopt);
+        QCOMPARE(s.label("statusLabel"), QString("/elsewhere/"));
+    }
+
     void statusNamesTheDropFolderAndANote_data() {
         QTest::addColumn<bool>("note");
         QTest::addColumn<QString>("shown");

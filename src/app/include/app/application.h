@@ -227,6 +227,11 @@ public:
     // tests drive their own. Read on the UI thread only.
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
+    // The clock the progress of long work is timed by (shown ProgressThrottle::kDelay after
+    // the work started, then at most every ProgressThrottle::kEvery); tests drive their own.
+    // Read on the worker thread, so it must be safe to call from there; set before start().
+    void setProgressClock(Clock clock);
+
     // True while the drop folder is watched for arrivals.
     bool watching() const { return m_watching; }
 
@@ -269,6 +274,10 @@ private:
     // Reads what Undo Last Sort would take back, off the UI thread, and tells the view; asked
     // again while it reads, it reads once more when done.
     void refreshUndoTarget();
+    // Long work has got as far as `progress`: the status line and the tray tip tell it.
+    void onProgress(const WorkProgress& progress);
+    // The work whose progress is told has ended: the status line and the tip stop telling it.
+    void endProgress();
     // Shows the box of `error` unless the same failure's box is still open.
     void showErrorOnce(const ErrorReport& error);
     // Validates `intervalText`, writes the settings file, then runs a recheck pass. False,
@@ -302,7 +311,8 @@ private:
     FolderPlaces folderPlaces(std::optional<std::size_t> skipped = std::nullopt) const;
     notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
     TrayTip trayTip() const {
-        return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting};
+        return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting,
+                       m_progress};
     }
     // Whole seconds since the count last went on; 0 while it stands.
     std::int64_t secondsCountingNow() const;
@@ -350,6 +360,8 @@ private:
     SortNotices m_sortNotices{[this] { return m_clock(); }};
     // The news of the last pass that had any, which the tray tip tells.
     std::optional<PassNews> m_lastNews;
+    // How far the long work that runs has got, while the status line and the tip tell it.
+    std::optional<WorkProgress> m_progress;
     // The files the last undo put back, while no pass has had news since: the status line's
     // latest result.
     std::optional<PutBackNews> m_putBack;

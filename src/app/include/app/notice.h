@@ -324,13 +324,24 @@ struct PassNote {
     bool operator==(const PassNote&) const = default;
 };
 
-// What the tray icon's tip tells: a question waits, else the last pass's news, else only
-// the program's name.
+// How far long work has got, while it runs: what works, and the engine's count of files
+// found by its scan so far, or of those dealt with of all it found (of the steps, for an undo).
+struct WorkProgress {
+    enum class Work : std::uint8_t { Sorting, Previewing, Undoing };
+    Work work = Work::Sorting;
+    engine::Progress progress;
+
+    bool operator==(const WorkProgress&) const = default;
+};
+
+// What the tray icon's tip tells: a question waits; else the program's name, paused or not,
+// with how far long work has got, else the last pass's news.
 struct TrayTip {
     bool questionWaits = false;
     std::optional<PassNews> news;
     bool paused = false;         // sorting is paused: no timed and no arrival passes
     bool firstSortRuns = false;  // the first pass since the start has not ended yet
+    std::optional<WorkProgress> progress;
 
     bool operator==(const TrayTip&) const = default;
 };

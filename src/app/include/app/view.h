@@ -65,6 +65,11 @@ public:
     // The status line: the folder a pass scans now.
     virtual void showStatus(const std::string& text) = 0;
 
+    // Long work (a pass, a preview, an undo that has run for a while) has got this far: the
+    // status line tells it, in place of what it showed. Nothing: the work has ended, and the
+    // status line shows again what it showed before (a pass's end then follows at once).
+    virtual void showProgress(const std::optional<WorkProgress>& progress) = 0;
+
     // A pass has ended: the status line shows its report.
     virtual void passFinished(const PassReport& report) = 0;
 

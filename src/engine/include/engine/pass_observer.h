@@ -86,6 +86,19 @@ struct PassSummary {
     bool stopped = false;  // ended early because a stop was asked for
 };
 
+// How far a pass, a preview or an undo has got.
+struct Progress {
+    enum class Stage : std::uint8_t {
+        Scanning,  // the scan has found `done` files so far
+        Working,   // `done` of `total` files are sorted or looked at, or steps of an undo done
+    };
+    Stage stage = Stage::Scanning;
+    std::size_t done = 0;
+    std::size_t total = 0;  // Working only
+
+    bool operator==(const Progress&) const = default;
+};
+
 // What a pass tells the program around it, as news: none of these calls holds the pass up
 // for the user. Every call comes on the thread that runs the pass; an implementation hands
 // the news on to its own thread as it sees fit.
@@ -108,6 +121,11 @@ public:
     // Called right after it, before the next one, so a journal can keep it; `pass` and `time`
     // are left for the implementation to fill in.
     virtual void operationDone(const Operation& operation) { (void)operation; }
+
+    // How far the work has got: after every folder the scan of a pass or a preview listed,
+    // and after every file (or step of an undo) dealt with. Called that often, so an
+    // implementation throttles before showing it.
+    virtual void progress(const Progress& progress) { (void)progress; }
 
     // An undo begins (Begun: before its first step, once the drop folder is held) or has gone
     // through every operation it was given (Ended: after its last step; never for an undo
