@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -292,6 +293,23 @@ private slots:
             QVERIFY(QApplication::focusWidget());
             QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
         }
+    }
+
+    // The window never reaches past its screen, here the offscreen screen at the scale the
+    // test runs with (QT_SCALE_FACTOR=2 in one of its runs).
+    void windowFitsTheScreen() {
+        SortedFoldersWindow window;
+        window.setRows(sample());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(window.frameGeometry().width() <= screen.width() &&
+                     window.frameGeometry().height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
     }
 
     // Every button and the list's caption have an access key of their own, in English and in
