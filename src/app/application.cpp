@@ -1378,7 +1378,12 @@ void Application::onSettleTimer() {
         return;
     }
     if (m_preferences.paused) {
-        return;  // the pass that ends the pause sorts what arrived
+        // The pass that ends the pause sorts what arrived; meanwhile no pass is there to
+        // bring an open preview up to date, so it looks again itself.
+        if (m_view.previewOpen()) {
+            preview();
+        }
+        return;
     }
     requestPass(engine::PassKind::Normal);
 }

@@ -197,6 +197,9 @@ void QtView::showSortedFolders(const std::vector<app::SortedFolderRow>& rows) {
     }
 }
 
+// It closes for good (deleted on close), so an open one is one that is there.
+bool QtView::previewOpen() const { return !m_preview.isNull(); }
+
 void QtView::showRecentMoves() { openRecentMoves({}); }
 
 void QtView::showRecentMovesOf(const std::vector<std::uint64_t>& passes) {

@@ -87,6 +87,7 @@ public:
     void undoEnded() override;
     void showPreview(const engine::Preview& preview) override;
     void showSortedFolders(const std::vector<app::SortedFolderRow>& rows) override;
+    bool previewOpen() const override;
     void askClash(const app::ClashQuestion& question) override;
     void closeClash() override;
     void showError(const app::ErrorReport& error) override;

@@ -321,30 +321,9 @@ void Win32View::watchReady() {
         return;
     }
     m_app->watcherReady();
-    // While paused no pass follows an arrival, so the open preview looks again itself once
-    // the drop folder has been quiet as long as a pass would wait for it.
-    if (m_preferences.paused && m_preview && m_preview->visible()) {
-        m_lastArrival = std::chrono::steady_clock::now();
-        if (!m_previewRefreshArmed) {
-            m_previewRefreshArmed = true;
-            callAfter(app::Application::kSettleTime, [this] { refreshPreviewWhenQuiet(); });
-        }
-    }
 }
 
-void Win32View::refreshPreviewWhenQuiet() {
-    const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - m_lastArrival);
-    if (quiet < app::Application::kSettleTime) {
-        callAfter(app::Application::kSettleTime - quiet, [this] { refreshPreviewWhenQuiet(); });
-        return;
-    }
-    m_previewRefreshArmed = false;
-    if (m_preview && m_preview->visible()) {
-        m_preview->showLooking();
-        m_app->preview();
-    }
-}
+bool Win32View::previewOpen() const { return m_preview && m_preview->visible() && !m_quitting; }
 
 void Win32View::askClash(const app::ClashQuestion& question) {
     retire(std::move(m_clash));

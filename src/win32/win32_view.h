@@ -86,6 +86,7 @@ public:
     void showProgress(const std::optional<app::WorkProgress>& progress) override;
     void passFinished(const app::PassReport& report) override;
     void showPreview(const engine::Preview& preview) override;
+    bool previewOpen() const override;
     void showSortNotice(const app::SortNotice& notice) override;
     void showRecentMovesOf(const std::vector<std::uint64_t>& passes) override;
     void showPutBack(const app::PutBackNews& putBack) override;
@@ -138,9 +139,6 @@ private:
     void showPreviewWindow();
     // Opens "Sorted Folders" at the folders as they are now.
     void showSortedFoldersWindow();
-    // The settle time has passed since the preview's refresh was armed: it looks again once
-    // nothing has arrived for that long.
-    void refreshPreviewWhenQuiet();
     void runTasks();
     // The status line's text (UTF-8), shown unless the progress of long work is.
     void setStatus(const std::string& text);
@@ -187,10 +185,6 @@ private:
     // takes back its passes until the window comes back or it is used.
     std::optional<app::SortNotice> m_latestNotice;
     bool m_balloonTellsNotice = false;  // the last balloon is m_latestNotice's, not a question's
-    // A look of the open preview waits until the drop folder has been quiet since the last
-    // arrival (while paused).
-    bool m_previewRefreshArmed = false;
-    std::chrono::steady_clock::time_point m_lastArrival{};
     std::vector<std::unique_ptr<NoticeWindow>> m_notices;
     std::vector<std::unique_ptr<WindowBase>> m_retired;
 };

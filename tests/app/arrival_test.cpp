@@ -83,6 +83,33 @@ TEST_F(Settling, ArrivalsSortOnceTheFolderHasBeenQuietForTheSettleTime) {
     EXPECT_TRUE(view.timers.empty());
 }
 
+// While paused no pass follows an arrival: an open preview looks again once the folder has
+// been quiet for the settle time, and a closed one is not looked for.
+TEST_F(Settling, WhilePausedArrivalsThatSettleRefreshAnOpenPreviewAndSortNothing) {
+    app.setPaused(true);
+    const std::size_t passes = view.passes.size();
+    put("a.pdf");
+    watcher->next.activity = true;
+    app.watcherReady();
+    quietFor(Application::kSettleTime);
+    EXPECT_TRUE(view.timers.empty());
+
+    view.previewIsOpen = true;
+    put("b.pdf");
+    watcher->next.activity = true;
+    app.watcherReady();
+    quietFor(1000ms);  // not quiet long enough yet: the timer waits for the rest
+    ASSERT_EQ(view.timers.size(), 1u);
+    EXPECT_EQ(view.timers[0].first, 500ms);
+    quietFor(500ms);
+    ASSERT_TRUE(view.pumpUntil([&] { return !view.previews.empty(); }));
+    // The first preview shown is the one after the second arrival: none ran for the first.
+    EXPECT_EQ(view.previews.front().entries.size(), 2u);
+    EXPECT_EQ(view.previews.front().moves, 2u);
+    EXPECT_EQ(view.passes.size(), passes);
+    EXPECT_TRUE(has("a.pdf") && has("b.pdf"));
+}
+
 // The drop folder is listed once at the start: the watcher takes the root alone, then the
 // stray folders the first pass left; a file that came into one before its watch is sorted.
 class StartWatching : public Settling {

@@ -57,6 +57,7 @@ public:
     int undosEnded = 0;
     std::vector<std::optional<app::WorkProgress>> progress;  // as shown, nothing at the end
     std::vector<engine::Preview> previews;
+    bool previewIsOpen = false;  // the Preview window is open (previewOpen)
     std::vector<app::PutBackNews> putBacks;
     std::vector<std::size_t> questionsAsked;  // by pass
     std::vector<app::SortNotice> sortNotices;
@@ -183,6 +184,7 @@ public:
     void showUndoTarget(const app::UndoTarget& target) override { undoTargets.push_back(target); }
     void undoEnded() override { ++undosEnded; }
     void showPreview(const engine::Preview& preview) override { previews.push_back(preview); }
+    bool previewOpen() const override { return previewIsOpen; }
     void showSortNotice(const app::SortNotice& notice) override {
         calls.emplace_back("showSortNotice");
         sortNotices.push_back(notice);

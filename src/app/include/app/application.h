@@ -220,7 +220,8 @@ public:
     void exit();
 
     // The watcher's handle is ready: files may have arrived. Once the drop folder has been
-    // quiet for kSettleTime, a normal pass sorts them (queued behind a running pass).
+    // quiet for kSettleTime, a normal pass sorts them (queued behind a running pass); while
+    // sorting is paused, an open Preview window (View::previewOpen) looks again instead.
     void watcherReady();
 
     // The clock the settle time and the seconds towards the timed passes are measured with;

@@ -76,6 +76,10 @@ public:
     // A preview (Application::preview) has ended: what the next normal pass would do. Only
     // a front end that asks for previews is told of one.
     virtual void showPreview(const engine::Preview& preview) { (void)preview; }
+    // True while the front end's Preview window is open. While sorting is paused no pass
+    // follows the files that arrive, so the application then looks again itself once they
+    // have settled (Application::watcherReady), and the new preview comes to showPreview.
+    virtual bool previewOpen() const { return false; }
 
     // An undo put files back: the status line names them until a pass has news.
     virtual void showPutBack(const PutBackNews& putBack) = 0;
