@@ -591,6 +591,20 @@ if [[ -n "$folders" ]]; then
     check "the folder added is kept in sortwick.conf" \
         poll 10 grep -Eqx "folder = $downloads/?" "$conf"
     import -window root "$shots/sorted-folders.png" 2>/dev/null || true
+    # A folder inside the drop folder is refused with a message, and the list stays as it was.
+    xdotool windowactivate --sync "$folders" key --delay 100 alt+a 2>/dev/null || true
+    if poll 10 chooser; then
+        xdotool windowactivate --sync "$(chooser)" 2>/dev/null || true
+        xdotool type --delay 30 "$drop/Misc"
+        xdotool key Return
+        poll_briefly 2 no_chooser || xdotool key Return
+    fi
+    check "a folder inside the drop folder is refused with a message" poll 10 notice
+    box=$(notice || true)
+    [[ -n "$box" ]] && import -window root "$shots/folder-refused.png" 2>/dev/null || true
+    [[ -n "$box" ]] && xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+    not_kept() { ! grep -q Misc "$conf"; }
+    check "and is not kept" not_kept
     xdotool windowactivate --sync "$folders" key --delay 100 Escape 2>/dev/null || true
     no_sorted_folders() { ! sorted_folders >/dev/null; }
     check "Esc closes Sorted Folders" poll 10 no_sorted_folders
