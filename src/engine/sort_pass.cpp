@@ -210,6 +210,12 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     if (from == nullptr) {
         return true;  // its folder has gone or was swapped: the file is left alone
     }
+    if (file.downloading) {
+        // Met again on the next pass, once complete. Nothing is made for it meanwhile: the
+        // folder of a partial name (Misc for "report.pdf.crdownload") would stay empty.
+        ++summary.busy;
+        return true;
+    }
     bool undated = false;
     const platform::Folder* to = destinationFolder(file.name, false, from, &undated);
     if (undated) {
@@ -221,7 +227,7 @@ bool Sorter::sortOne(const FileList& files, const FoundFile& file, PassSummary& 
     if (from->sameAs(*to)) {
         return true;  // already where it belongs
     }
-    if (file.downloading || m_services.inUse(*from, file.name, file.id)) {
+    if (m_services.inUse(*from, file.name, file.id)) {
         ++summary.busy;
         return true;  // met again on the next pass, once it is free
     }

@@ -335,6 +335,20 @@ TEST_F(EnginePass, FilesInUseOrDownloadingStayUnasked) {
                                     {"Misc/free.txt", "f"}}));
 }
 
+TEST_F(EnginePass, DownloadsUnderWayMakeNoFolder) {
+    useGroups({{"mkv", "Videos"}});
+    put("movie.mkv", "part of it");  // its partial twin beside it: still downloading
+    put("movie.mkv.part", "rest");
+    put("notes.txt.crdownload", "n");
+    sort();
+    // Nothing made that they would go to: the partial name's Misc would stay empty for good.
+    EXPECT_FALSE(std::filesystem::exists(at("Videos")));
+    EXPECT_FALSE(std::filesystem::exists(at("Misc")));
+    EXPECT_EQ(contents(), (Contents{{"movie.mkv", "part of it"},
+                                    {"movie.mkv.part", "rest"},
+                                    {"notes.txt.crdownload", "n"}}));
+}
+
 TEST_F(EnginePass, RecheckMovesMiscFilesOnToNewGroups) {
     put("Misc/u.xyz", "u");
     put("Misc/p.pdf", "p");
