@@ -152,6 +152,12 @@ LRESULT ListWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == IDCANCEL) {
                 // Esc, as in a dialog.
                 ShowWindow(hwnd(), SW_HIDE);
+            } else if (LOWORD(wParam) == IDOK && m_list && GetFocus() == m_list) {
+                // Enter in the list, which the dialog keys turn into IDOK before the list
+                // sees it: the selected row's double-click.
+                if (const std::optional<std::size_t> row = selectedRow()) {
+                    rowActivated(*row);
+                }
             } else {
                 onCommand(LOWORD(wParam), HIWORD(wParam));
             }
@@ -161,6 +167,13 @@ LRESULT ListWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (header.hwndFrom == m_list && header.code == LVN_GETDISPINFOW &&
                 (GetWindowLongPtrW(m_list, GWL_STYLE) & LVS_OWNERDATA)) {
                 return onListDisplayInfo(*reinterpret_cast<NMLVDISPINFOW*>(lParam));
+            }
+            if (header.hwndFrom == m_list && header.code == LVN_ITEMACTIVATE) {
+                const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+                if (row >= 0 && row < ListView_GetItemCount(m_list)) {
+                    rowActivated(static_cast<std::size_t>(row));
+                }
+                return 0;
             }
             return onNotify(header, lParam);
         }

@@ -31,10 +31,10 @@ struct RowButton {
 // it. Everything runs on the UI thread.
 //
 // A derived window makes its controls in its constructor, after the base's and in tab order
-// (makeControl, makeList), names them in setLayout, hears its buttons in onCommand and the
-// list's other notifications in onNotify, and calls destroy() in its destructor, since the
-// window's messages read its members. An owner-data list (LVS_OWNERDATA) asks for its cells
-// through cellText, for the rows that resetRows announced.
+// (makeControl, makeList), names them in setLayout, hears its buttons in onCommand, the
+// rows the user chooses in rowActivated and the list's other notifications in onNotify, and calls
+// destroy() in its destructor, since the window's messages read its members. An owner-data list
+// (LVS_OWNERDATA) asks for its cells through cellText, for the rows that resetRows announced.
 class ListWindow : public WindowBase {
 public:
     // The window's class and caption, and its client sizes at 96 dpi.
@@ -80,13 +80,18 @@ protected:
     // Hooks, each on the UI thread:
     // A hidden window is about to be shown by show().
     virtual void opening() {}
-    // WM_COMMAND `code` from the child `id`, or IDOK (Enter, when no button takes it); Esc
-    // (IDCANCEL) hides the window before the derived window hears anything.
+    // WM_COMMAND `code` from the child `id`, or IDOK (Enter, when no button takes it and the
+    // list does not have the focus); Esc (IDCANCEL) hides the window before the derived
+    // window hears anything.
     virtual void onCommand(int id, int code) {
         (void)id;
         (void)code;
     }
-    // A WM_NOTIFY the base leaves alone: any but an owner-data list's LVN_GETDISPINFOW.
+    // The user chose `row` of the list: a double-click on it, or Enter while the list has
+    // the focus with the row selected.
+    virtual void rowActivated(std::size_t row) { (void)row; }
+    // A WM_NOTIFY the base leaves alone: any but an owner-data list's LVN_GETDISPINFOW and
+    // the list's LVN_ITEMACTIVATE.
     virtual LRESULT onNotify(const NMHDR& header, LPARAM lParam) {
         (void)header;
         (void)lParam;

@@ -33,6 +33,7 @@ enum Command : int {
     kRecentMovesCommand,
     kPreviewCommand,
     kSortedFoldersCommand,
+    kUndoLastSortCommand,
     kRecheckEditId = 3001,
     kExtensionEditId,
     kFolderEditId,
@@ -212,6 +213,7 @@ void MainWindow::createControls() {
         {FVIRTKEY | FCONTROL, 'H', kRecentMovesCommand},
         {FVIRTKEY | FCONTROL, 'P', kPreviewCommand},
         {FVIRTKEY | FCONTROL, 'F', kSortedFoldersCommand},
+        {FVIRTKEY | FCONTROL, 'Z', kUndoLastSortCommand},
     };
     m_accelerators.reset(
         CreateAcceleratorTableW(const_cast<ACCEL*>(keys), static_cast<int>(std::size(keys))));
@@ -459,6 +461,17 @@ void MainWindow::onCommand(int command, HWND control) {
         case kSortedFoldersCommand:
             m_listener->sortedFoldersTriggered();
             break;
+        case kUndoLastSortCommand: {
+            // A field with the focus keeps the key for undoing its typing, so a sort is never
+            // undone by a key meant for a field.
+            const HWND focus = GetFocus();
+            if (focus == m_extensionEdit || focus == m_folderEdit || focus == m_recheckEdit) {
+                SendMessageW(focus, EM_UNDO, 0, 0);
+            } else {
+                m_listener->undoLastSortTriggered();
+            }
+            break;
+        }
         default:
             break;
     }

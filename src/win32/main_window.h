@@ -45,6 +45,8 @@ public:
         virtual void previewTriggered() = 0;
         // Ctrl+F: the folders kept tidy.
         virtual void sortedFoldersTriggered() = 0;
+        // Ctrl+Z while no field has the focus (a field undoes its own typing).
+        virtual void undoLastSortTriggered() = 0;
         // The text of the extension field changed (typed, pasted or set).
         virtual void extensionEdited() = 0;
         // The user's close: the close box, Close in the window menu, Alt+F4.

@@ -190,18 +190,17 @@ void RecentMovesWindow::updateButtons() {
     EnableWindow(m_undoButton, chosen);
 }
 
-void RecentMovesWindow::showInFolder() {
-    const std::optional<std::size_t> row = selectedRow();
-    if (!row || m_moves.dropFolder().empty()) {
+void RecentMovesWindow::showInFolder(std::size_t row) {
+    if (row >= rowCount() || m_moves.dropFolder().empty()) {
         return;
     }
-    const bool removedFolder = moveAt(*row).kind == engine::OperationKind::FolderRemoved;
+    const bool removedFolder = moveAt(row).kind == engine::OperationKind::FolderRemoved;
     std::wstring dropFolder = widen(m_moves.dropFolder());
     while (dropFolder.size() > 3 && dropFolder.back() == L'\\') {
         dropFolder.pop_back();
     }
     // A journal path that would leave the drop folder opens the drop folder itself.
-    const std::optional<std::string> place = m_moves.placeOf(*row);
+    const std::optional<std::string> place = m_moves.placeOf(row);
     std::wstring path = place ? widen(*place) : dropFolder;
     // The file where it is now, selected in its folder; when it is gone (or was a folder
     // that was removed), the nearest folder on its way that is still there.
@@ -266,6 +265,8 @@ LRESULT RecentMovesWindow::onNotify(const NMHDR& header, LPARAM) {
     return 0;
 }
 
+void RecentMovesWindow::rowActivated(std::size_t row) { showInFolder(row); }
+
 void RecentMovesWindow::onCommand(int id, int code) {
     switch (id) {
         case kFilterEditId:
@@ -275,7 +276,9 @@ void RecentMovesWindow::onCommand(int id, int code) {
             }
             break;
         case kShowButtonId:
-            showInFolder();
+            if (const std::optional<std::size_t> row = selectedRow()) {
+                showInFolder(*row);
+            }
             break;
         case kUndoButtonId:
             if (const std::optional<std::size_t> row = selectedRow(); row && m_onUndo) {

@@ -39,6 +39,8 @@ public:
 
 protected:
     void onCommand(int id, int code) override;
+    // A double-click or Enter on a row shows its file in its folder, as Show in Folder does.
+    void rowActivated(std::size_t row) override;
     LRESULT onNotify(const NMHDR& header, LPARAM lParam) override;
     std::wstring cellText(std::size_t row, int column) override;
 
@@ -49,7 +51,7 @@ private:
     std::size_t rowCount() const;
     // The row `row` (which must be below rowCount()).
     const app::RecentMove& moveAt(std::size_t row);
-    void showInFolder();
+    void showInFolder(std::size_t row);
 
     UndoHandler m_onUndo;
     HWND m_filterEdit = nullptr;

@@ -35,11 +35,12 @@ bool TrayIcon::show() {
     data.hIcon = m_icon;
     copyText(data.szTip, m_tip);
     m_shown = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    m_version4 = false;
     if (m_shown) {
-        // The shell tells balloon clicks (NIN_BALLOONUSERCLICK) from this version on; the
-        // mouse messages stay as they are. Refused, the icon works as before without them.
-        data.uVersion = NOTIFYICON_VERSION;
-        Shell_NotifyIconW(NIM_SETVERSION, &data);
+        // The keyboard reaches the icon, and its menu comes where the icon is, from this
+        // version on; the mouse messages stay. Refused, the icon works with them alone.
+        data.uVersion = NOTIFYICON_VERSION_4;
+        m_version4 = Shell_NotifyIconW(NIM_SETVERSION, &data) != FALSE;
     }
     return m_shown;
 }

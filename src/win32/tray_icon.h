@@ -8,9 +8,12 @@
 
 namespace sortwick::win32 {
 
-// The program's icon in the notification area. Its mouse messages reach `owner` as
-// `callbackMessage` with the mouse message in lParam (the shell's first protocol, which
-// every notification area speaks: WM_LBUTTONDBLCLK, WM_RBUTTONUP, ...).
+// The program's icon in the notification area. Its messages reach `owner` as
+// `callbackMessage` with the event in the low word of lParam: the mouse messages
+// (WM_LBUTTONDBLCLK, WM_RBUTTONUP, ...), and, where the shell takes the icon's version 4
+// (newEvents()), NIN_SELECT for a click, NIN_KEYSELECT for Enter or Space on the focused
+// icon and WM_CONTEXTMENU for a right click, the menu key or Shift+F10, with the point
+// where the menu belongs (the icon's, from the keyboard) in wParam.
 class TrayIcon {
 public:
     TrayIcon(HWND owner, UINT callbackMessage, HICON icon, std::wstring tip);
@@ -27,6 +30,10 @@ public:
     // was shown is added again, since the new taskbar knows none.
     void taskbarRestarted();
     bool shown() const { return m_shown; }
+    // True while the shown icon speaks version 4: its clicks come as NIN_SELECT and
+    // WM_CONTEXTMENU as well as mouse messages, and the keyboard reaches it. False for a
+    // notification area that refused it, which sends the mouse messages alone.
+    bool newEvents() const { return m_shown && m_version4; }
 
     // The tip that shows while the mouse rests on the icon.
     void setTip(std::wstring tip);
@@ -45,6 +52,7 @@ private:
     HICON m_icon;
     std::wstring m_tip;
     bool m_shown = false;
+    bool m_version4 = false;
 };
 
 }  // namespace sortwick::win32

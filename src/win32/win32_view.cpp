@@ -1,5 +1,7 @@
 #include "win32_view.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -479,6 +481,8 @@ void Win32View::previewTriggered() { showPreviewWindow(); }
 
 void Win32View::sortedFoldersTriggered() { showSortedFoldersWindow(); }
 
+void Win32View::undoLastSortTriggered() { m_app->undoLastSort(); }
+
 void Win32View::extensionEdited() {
     // From the last preview, without a pass: how many waiting files the group would take.
     if (const std::optional<std::size_t> caught = m_app->waitingCaught(m_window.extensionText())) {
@@ -527,7 +531,7 @@ bool Win32View::otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
             m_retired.clear();
             return true;
         case kTrayMessage:
-            onTrayMessage(static_cast<UINT>(LOWORD(lParam)));
+            onTrayMessage(static_cast<UINT>(LOWORD(lParam)), wParam);
             return true;
         case kConsoleSignalMessage:
             m_app->closeRequested(app::CloseReason::Signal);
@@ -557,32 +561,55 @@ void Win32View::onTimer(UINT_PTR id) {
     }
 }
 
-void Win32View::onTrayMessage(UINT mouseMessage) {
+void Win32View::onTrayMessage(UINT event, WPARAM anchor) {
     // One tray action at a time: the menu runs a loop of its own, in which the icon's
     // messages keep coming.
     if (m_trayBusy || !m_app || m_quitting) {
         return;
     }
-    if (mouseMessage == WM_LBUTTONDBLCLK) {
-        BusyScope busy(m_trayBusy);
-        m_app->restoreFromTray();
-    } else if (mouseMessage == WM_RBUTTONUP) {
-        BusyScope busy(m_trayBusy);
-        showTrayMenu();
-    } else if (mouseMessage == NIN_BALLOONUSERCLICK) {
-        BusyScope busy(m_trayBusy);
-        if (m_balloonTellsNotice && m_latestNotice) {
-            m_app->showSortNoticeMoves(*m_latestNotice);
-        } else {
-            // The balloon of a waiting question: the window comes up with it in front.
+    BusyScope busy(m_trayBusy);
+    switch (event) {
+        case WM_LBUTTONDBLCLK:
+        // Enter or Space on the focused icon: its double-click, the keyboard's one way to
+        // the window.
+        case NIN_KEYSELECT:
             m_app->restoreFromTray();
-        }
+            break;
+        case NIN_SELECT:
+            // A single click: an open question comes up in front; the window itself waits
+            // for a double-click.
+            if (m_clash) {
+                m_clash->bringToFront();
+            }
+            break;
+        case WM_CONTEXTMENU:
+            // A right click, the menu key or Shift+F10: the menu at the icon's point.
+            if (m_tray->newEvents()) {
+                showTrayMenu(POINT{GET_X_LPARAM(anchor), GET_Y_LPARAM(anchor)});
+            }
+            break;
+        case WM_RBUTTONUP:
+            // A notification area of the old protocol sends the mouse messages alone.
+            if (!m_tray->newEvents()) {
+                POINT at{};
+                GetCursorPos(&at);
+                showTrayMenu(at);
+            }
+            break;
+        case NIN_BALLOONUSERCLICK:
+            if (m_balloonTellsNotice && m_latestNotice) {
+                m_app->showSortNoticeMoves(*m_latestNotice);
+            } else {
+                // The balloon of a waiting question: the window comes up with it in front.
+                m_app->restoreFromTray();
+            }
+            break;
+        default:
+            break;
     }
 }
 
-void Win32View::showTrayMenu() {
-    POINT at{};
-    GetCursorPos(&at);
+void Win32View::showTrayMenu(POINT at) {
     // Without it the menu would not close when the user clicks elsewhere.
     SetForegroundWindow(m_window.hwnd());
     // The entry can change behind the program's back (another tool, the user's own edit).

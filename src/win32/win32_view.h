@@ -120,6 +120,7 @@ private:
     void recentMovesTriggered() override;
     void previewTriggered() override;
     void sortedFoldersTriggered() override;
+    void undoLastSortTriggered() override;
     void extensionEdited() override;
     void closeRequested() override;
     void minimiseRequested() override;
@@ -129,8 +130,10 @@ private:
     bool otherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     void onTimer(UINT_PTR id);
-    void onTrayMessage(UINT mouseMessage);
-    void showTrayMenu();
+    // An event of the tray icon (TrayIcon's callback), with the point wParam gives.
+    void onTrayMessage(UINT event, WPARAM anchor);
+    // The tray menu at `at`, in screen coordinates; runs its own loop until it closes.
+    void showTrayMenu(POINT at);
     void toggleAutostart();
     // Opens "Recent Moves" on the journal as it is now, at the newest row of `passes` when
     // any is given; nothing when no journal is kept.

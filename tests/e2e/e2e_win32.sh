@@ -210,6 +210,33 @@ window=$(visible_window '^Sortwick$')
 sleep 1
 shot window
 
+# A question that comes while the user works in another program waits without taking the
+# keyboard; a single click on the tray icon brings it up in front. (The click is posted as
+# the shell sends it, NIN_SELECT: a real click on Wine's tray, another process's window,
+# leaves the keyboard there.)
+xmessage -geometry +600+500 "another program" 2>"$run/xmessage.log" &
+other=$!
+pids+=($other)
+other_up() { [[ -n $(visible_window '^xmessage$') ]]; }
+poll 10 other_up || true
+activate "$(visible_window '^xmessage$')"
+echo "waiting" >"$drop/Misc/dup.dat"
+echo "incoming" >"$drop/dup.dat"
+clash_open() { probe children Sortwick.ClashQuestion >/dev/null; }
+check "a clash while another program has the keyboard asks" poll 15 clash_open
+question_has_focus() { probe focus Sortwick.ClashQuestion >/dev/null; }
+check "the question leaves the keyboard with the other program" \
+    test -z "$(probe focus Sortwick.ClashQuestion)"
+tray_select=$(((1 << 16) | 0x400))
+probe post Sortwick.MainWindow $tray_message 0 $tray_select
+check "a single click on the tray icon brings the question up in front" poll 5 question_has_focus
+kill "$other" 2>/dev/null || true
+activate "$(xdotool search --onlyvisible --name '^Sortwick$' | grep -vx "$window" | head -n1)"
+sleep 0.6
+keys alt+r
+dup_renamed() { [[ $(find "$drop/Misc" -name 'dup*.dat' | wc -l) -eq 2 && ! -e $drop/dup.dat ]]; }
+check "the question brought up takes its answer" poll 10 dup_renamed
+
 # The captions name their fields: each comes right before its control in the tab order, the
 # access key underlined.
 children=$(probe children Sortwick.MainWindow)
@@ -504,6 +531,13 @@ moves_up() { [[ -n $(visible_window '^Recent Moves$') ]]; }
 check "Recent Moves opens its window" poll 10 moves_up
 sleep 1
 shot recent-moves
+# Enter on a row shows it in its folder: a folder that is gone, in the nearest one left.
+activate "$(visible_window '^Recent Moves$')"
+xdotool type --delay 40 "E5"
+keys Tab Home Return
+asked_for_drop_folder() { grep -qxE '[A-Z]:\\.*\\Desktop\\Sortwick' "$opened"; }
+check "Enter on a Recent Moves row shows where it was" poll 10 asked_for_drop_folder
+: >"$opened"
 
 # Esc closes it, as in a dialog.
 xdotool windowactivate --sync "$(visible_window '^Recent Moves$')" 2>/dev/null || true
@@ -553,6 +587,42 @@ check "the open preview looks again when another file arrives while paused" arri
 sleep 2
 check "while paused the files that arrive are not sorted" \
     test -f "$drop/held.png" -a -f "$drop/later.txt"
+activate "$(visible_window '^Preview$')"
+keys Escape
+check "Esc closes the preview" poll 10 preview_gone
+
+# The tray icon from the keyboard (the shell's version-4 events, posted here, as Wine's tray
+# takes no keys): Enter or Space on it shows the window.
+key_select=$(((1 << 16) | 0x401))
+probe post Sortwick.MainWindow $tray_message 0 $key_select
+check "Enter on the tray icon shows the main window" poll 10 window_up
+window=$(visible_window '^Sortwick$')
+# Ctrl+Z in a field undoes its typing; elsewhere in the window it is Undo Last Sort.
+activate "$window"
+keys alt+n
+xdotool type --delay 40 "q"
+keys ctrl+z
+field_empty() { probe children Sortwick.MainWindow | grep -qx "$folder_id	Edit	"; }
+check "Ctrl+Z in a field undoes its typing" poll 5 field_empty
+check "Ctrl+Z in a field undoes no sort" test -f "$drop/Texts/b.txt"
+keys alt+f ctrl+z
+undone_by_key() { [[ -f $drop/b.txt && ! -e $drop/Texts/b.txt ]]; }
+check "Ctrl+Z in the list undoes the last sort" poll 10 undone_by_key
+notice_shown() { probe children Sortwick.Notice >/dev/null; }
+check "a notice tells what Ctrl+Z put back" poll 10 notice_shown
+activate "$(xdotool search --onlyvisible --name '^Sortwick$' | grep -vx "$window" | head -n1)"
+keys Return
+no_notice() { ! notice_shown; }
+check "Enter closes it" poll 10 no_notice
+activate "$window"
+keys alt+F4
+check "Alt+F4 hides the window again" poll 10 window_gone
+# The menu key (WM_CONTEXTMENU with the icon's point) opens the tray menu at that point.
+context_menu=$(((1 << 16) | 0x7B))
+probe post Sortwick.MainWindow $tray_message $(((300 << 16) | 400)) $context_menu
+sleep 1
+xdotool mousemove $((400 + 30)) $((300 + preview_row)) sleep 0.3 click 1
+check "the menu key opens the tray menu at the icon" poll 10 preview_up
 activate "$(visible_window '^Preview$')"
 keys Escape
 check "Esc closes the preview" poll 10 preview_gone
