@@ -193,6 +193,15 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Wind
         }
     });
 
+    // A double-click on a row, or Enter on it, is Show in Folder. Not the view's `activated`,
+    // which some styles also send for a single click.
+    connect(m_table, &QAbstractItemView::doubleClicked, this, &RecentMovesWindow::showInFolder);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(key, m_table);
+        enter->setContext(Qt::WidgetShortcut);
+        connect(enter, &QShortcut::activated, this, &RecentMovesWindow::showInFolder);
+    }
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_countLabel, 1);
     buttons->addWidget(m_showButton);

@@ -227,6 +227,38 @@ private slots:
         QCOMPARE(catcher.opened, QStringList{opened});
     }
 
+    // A double-click on a row, or Enter on it, shows the row in its folder as Show in Folder
+    // does.
+    void doubleClickAndEnterShowTheRowInItsFolder_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("double-click") << "double-click";
+        QTest::newRow("Return") << "Return";
+        QTest::newRow("Enter") << "Enter";
+    }
+    void doubleClickAndEnterShowTheRowInItsFolder() {
+        QFETCH(QString, how);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        RecentMovesWindow window;
+        load(window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTableView& table = window.table();
+        // The newest row: notes.txt, moved to ERR.
+        const QPoint cell = table.visualRect(table.model()->index(0, 1)).center();
+        if (how == "double-click") {
+            QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell);
+            QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell);
+        } else {
+            table.selectRow(0);
+            table.setFocus();
+            QTest::keyClick(&table, how == "Return" ? Qt::Key_Return : Qt::Key_Enter);
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened, QStringList{"/drop/ERR"});
+    }
+
     // From the keyboard: Tab leaves the table for the buttons and comes back round; Esc and
     // Ctrl+W close the window wherever the focus is.
     void keysMoveThroughTheWindowAndCloseIt_data() {
