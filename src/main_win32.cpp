@@ -5,7 +5,10 @@
 // After <windows.h>, which they need.
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "app/application.h"
 #include "console_signals.h"
@@ -51,19 +54,27 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         application.start(places);
 
         // The messages, and beside them the tasks that could not be posted and the folder
-        // watcher's handle, so nothing polls.
+        // watchers' handles, so nothing polls.
         MSG message{};
         bool running = true;
+        std::vector<HANDLE> handles;
         while (running) {
-            HANDLE handles[2] = {view.tasksWaitingHandle(), view.watchedHandle()};
-            const DWORD count = handles[1] != nullptr ? 2 : 1;
-            const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT,
-                                                            MWMO_INPUTAVAILABLE);
+            handles.assign(1, view.tasksWaitingHandle());
+            const std::vector<HANDLE>& watched = view.watchedHandles();
+            // The call waits on at most MAXIMUM_WAIT_OBJECTS - 1 handles; the folders past
+            // those are sorted by the timed passes alone.
+            const std::size_t room = MAXIMUM_WAIT_OBJECTS - 2;
+            handles.insert(
+                handles.end(), watched.begin(),
+                watched.begin() + static_cast<std::ptrdiff_t>(std::min(watched.size(), room)));
+            const DWORD count = static_cast<DWORD>(handles.size());
+            const DWORD woken = MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE,
+                                                            QS_ALLINPUT, MWMO_INPUTAVAILABLE);
             if (woken == WAIT_OBJECT_0) {
                 view.tasksWaitingReady();
                 continue;
             }
-            if (count == 2 && woken == WAIT_OBJECT_0 + 1) {
+            if (woken > WAIT_OBJECT_0 && woken < WAIT_OBJECT_0 + count) {
                 view.watchReady();
                 continue;
             }

@@ -15,6 +15,7 @@
 #include "common/name_pattern.h"
 #include "engine/engine.h"
 #include "engine/journal.h"
+#include "folder_keeper.h"
 #include "kept_folders.h"
 #include "platform/folder_places.h"
 #include "platform/text_case.h"
@@ -149,6 +150,36 @@ bool isVolumeRoot(const std::string& path) {
     return root != 0 && path.find_first_not_of(platform::kSeparator, root) == std::string::npos;
 }
 
+// Where the journal of the added folder `path` (a normal folder path) lies inside the drop
+// folder's journal folder: "folders", then the folder's own name and a hash of its whole
+// path, so that two folders of one name keep journals apart and the name still says whose
+// it is.
+std::string journalFolderName(const std::string& path) {
+    const std::string compared = platform::kFileNamesIgnoreCase ? platform::upperCase(path) : path;
+    // FNV-1a, 64 bits: a fixed function, so the name stays the same from run to run.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : compared) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    std::string name = path.substr(0, path.size() - 1);
+    name = name.substr(name.find_last_of(platform::kSeparator) + 1);
+    // Short enough for any file system, cut where no UTF-8 character is split.
+    constexpr std::size_t kLongest = 64;
+    if (name.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    name += '-';
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name += kDigits[(hash >> shift) & 0xF];
+    }
+    return std::string("folders") + platform::kSeparator + name + platform::kSeparator;
+}
+
 // True when the worker took the job, which then tells of its end (onPassDone, onUndoDone); a
 // collapsed or refused one never does.
 bool taken(SortWorker::Request request) {
@@ -171,6 +202,14 @@ class Application::Observer final : public engine::PassObserver, public engine::
 public:
     Observer(Application& app, View& view) : m_app(app), m_view(view) {}
 
+    // On the worker, before each job: the folder whose engine runs it.
+    void use(FolderWork& folder) { m_folder = &folder; }
+
+    // On the worker, once the journal of a folder is open: the ids it handed out before.
+    void notePassIds(engine::Journal& journal) {
+        m_lastPass = std::max(m_lastPass, journal.nextPassId());
+    }
+
     void passStarted(engine::PassKind) override {
         m_undoing = false;
         m_tally = PassTally{};
@@ -182,11 +221,14 @@ public:
             m_answerForPass.reset();
             m_questions = 0;
         }
-        if (m_app.m_journal) {
+        if (engine::Journal* journal = this->journal()) {
             // A journal that could not be written is tried again before every pass, so it
             // records again once there is room or the folder is writable.
-            (void)m_app.m_journal->retry();
-            m_pass = m_app.m_journal->nextPassId();
+            (void)journal->retry();
+            // Greater than every id any folder's journal handed out, so that an id alone
+            // names a pass of one folder.
+            m_pass = std::max(journal->nextPassId(), m_lastPass + 1);
+            m_lastPass = m_pass;
         }
     }
 
@@ -216,19 +258,20 @@ public:
         if (m_tallying && !m_undoing) {
             m_tally.count(operation);
         }
-        if (!m_app.m_journal) {
+        engine::Journal* journal = this->journal();
+        if (!journal) {
             return;
         }
-        m_app.m_journal->appendNow(operation, m_pass);
+        journal->appendNow(operation, m_pass);
         if (m_undoing) {
             // Written at once, so that an undo killed halfway is taken up where it was.
-            m_app.m_journal->flush();
+            journal->flush();
         }
     }
 
     void undoMarked(engine::UndoMark mark) override {
-        if (m_app.m_journal) {
-            m_app.m_journal->appendUndoMark(m_pass, mark);
+        if (engine::Journal* journal = this->journal()) {
+            journal->appendUndoMark(m_pass, mark);
         }
     }
 
@@ -282,8 +325,8 @@ public:
 
     void passFinished(const engine::PassSummary&) override {
         // What the pass did is on disk before its end is told; the worker reports the end.
-        if (m_app.m_journal) {
-            m_app.m_journal->sync();
+        if (engine::Journal* journal = this->journal()) {
+            journal->sync();
         }
     }
 
@@ -294,11 +337,11 @@ public:
             questions = m_questions;
         }
         std::optional<std::uint64_t> pass;
-        if (m_app.m_journal) {
+        if (journal()) {
             pass = m_pass;
         }
-        post([this, summary, questions, tally = std::move(m_tally), pass] {
-            m_app.onPassDone(summary, questions, tally, pass);
+        post([this, folder = m_folder->id, summary, questions, tally = std::move(m_tally), pass] {
+            m_app.onPassDone(folder, summary, questions, tally, pass);
         });
         m_tally = PassTally{};
     }
@@ -331,6 +374,8 @@ public:
     }
 
 private:
+    engine::Journal* journal() const { return m_folder ? m_folder->journal.get() : nullptr; }
+
     void post(std::function<void()> task) {
         m_view.post([alive = std::weak_ptr<int>(m_app.m_alive), task = std::move(task)] {
             if (alive.lock()) {
@@ -357,10 +402,13 @@ private:
     std::size_t m_questions = 0;  // put to the user in the running pass
     bool m_cancelled = false;
 
-    // Worker thread only: the journal's id of the running pass, whether an undo runs
-    // rather than a pass, and what the running pass moved (when m_tallying); what works now,
-    // and when its progress is shown.
+    // Worker thread only: the folder of the running job, the journal's id of the running
+    // pass and the greatest id handed out, whether an undo runs rather than a pass, and what
+    // the running pass moved (when m_tallying); what works now, and when its progress is
+    // shown.
+    FolderWork* m_folder = nullptr;
     std::uint64_t m_pass = 0;
+    std::uint64_t m_lastPass = 0;
     bool m_undoing = false;
     bool m_tallying = false;
     PassTally m_tally;
@@ -381,13 +429,33 @@ Application::Application(View& view, platform::FileSystem& settingsFs,
       m_workerServices(workerServices ? std::move(workerServices)
                                       : platform::makeNativeFileServices()),
       m_journalFs(journalFs ? std::move(journalFs) : platform::makeNativeFileSystem()),
-      m_observer(std::make_unique<Observer>(*this, view)),
-      m_engine(std::make_unique<engine::Engine>(*m_workerFs, *m_workerServices, *m_observer,
-                                                *m_observer)),
-      m_worker(std::make_unique<SortWorker>(
-          *m_engine,
-          [this](const engine::PassSummary& summary) { m_observer->passDone(summary); })),
-      m_watcher(std::move(watcher)) {}
+      m_observer(std::make_unique<Observer>(*this, view)) {
+    auto drop = std::make_shared<FolderKeeper>();
+    drop->folder.withSubFolders = true;
+    drop->work = std::make_shared<FolderWork>(m_nextFolderId++);
+    drop->work->engine =
+        std::make_unique<engine::Engine>(*m_workerFs, *m_workerServices, *m_observer, *m_observer);
+    if (watcher) {
+        m_makeWatcher = [] { return platform::makeFolderWatcher(); };
+    }
+    drop->watcher = std::move(watcher);
+    m_folders.push_back(std::move(drop));
+    m_worker = std::make_unique<SortWorker>(
+        [this] {
+            // On the caller of stop(): the UI thread, or this application's end.
+            for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+                folder->work->engine->requestStop();
+            }
+            for (const std::weak_ptr<FolderWork>& removed : m_removedWork) {
+                if (const std::shared_ptr<FolderWork> work = removed.lock()) {
+                    work->engine->requestStop();
+                }
+            }
+        },
+        [this](SortWorker::FolderId, const engine::PassSummary& summary) {
+            m_observer->passDone(summary);
+        });
+}
 
 Application::~Application() {
     m_worker->stop();
@@ -423,7 +491,8 @@ void Application::start(const StartupPlaces& places) {
 
     // No command is taken before this start, so nothing has run on the worker yet and the
     // engine may be set up from here.
-    const engine::DropFolderStatus drop = m_engine->setDropFolder(*desktop);
+    const engine::DropFolderStatus drop = dropKeeper().work->engine->setDropFolder(*desktop);
+    dropKeeper().folder.path = drop.path;
     if (!drop.ready) {
         m_view.showNotice(notice::DropFolderNotMade{drop.path, drop.failedLevel, drop.error});
     }
@@ -461,33 +530,17 @@ void Application::start(const StartupPlaces& places) {
         m_view.showNotice(told);
     }
     loadPreferences();
-    loadSortedFolders();
     m_view.showInterval(std::to_string(m_recheckSeconds));
     handGroupsToEngine();
     if (drop.ready) {
         // The root alone for now: the first pass's scan lists the tree, and its stray
         // folders are watched once it has ended, so the drop folder is listed once.
-        startWatching(true);
+        startWatching(dropKeeper(), true);
     }
     if (places.journalFolder) {
-        m_journal = std::make_unique<engine::Journal>(*m_journalFs);
-        m_undoRunner = std::make_unique<UndoRunner>(
-            *m_engine, *m_journal, *places.journalFolder, *m_journalFs,
-            [this](std::uint64_t pass) { m_observer->undoStarts(pass); });
-        // Opened on the worker, before the first pass, so that the UI thread reads no
-        // journal file: the tray icon is there at once however long the journal. A journal
-        // that cannot be written never stops sorting; the first pass says so. The files an
-        // undo put back before this start stay where they are, as they would have had the
-        // program run on.
-        const std::string folder = *places.journalFolder;
-        (void)m_worker->requestJob([this, folder] {
-            (void)m_journal->open(folder);
-            engine::JournalReader reader(*m_journalFs);
-            if (reader.open(folder)) {
-                m_engine->holdBack(reader.stillPutBack());
-            }
-        });
+        openJournal(dropKeeper(), *places.journalFolder);
     }
+    loadSortedFolders();
     if (m_preferences.paused) {
         // Paused across the restart: the window goes into the tray as after a first pass.
         m_phase = Phase::Running;
@@ -500,6 +553,70 @@ void Application::start(const StartupPlaces& places) {
     m_view.showTrayTip(trayTip());
     m_view.showTrayIcon();
 }
+
+void Application::openJournal(FolderKeeper& folder, const std::string& journalFolder) {
+    FolderWork& work = *folder.work;
+    work.journalFolder = journalFolder;
+    work.journal = std::make_unique<engine::Journal>(*m_journalFs);
+    work.undoRunner =
+        std::make_unique<UndoRunner>(*work.engine, *work.journal, journalFolder, *m_journalFs,
+                                     [this](std::uint64_t pass) { m_observer->undoStarts(pass); });
+    // Opened on the worker, before the folder's first pass, so that the UI thread reads no
+    // journal file: the tray icon is there at once however long the journal. A journal
+    // that cannot be written never stops sorting; the first pass says so. The files an
+    // undo put back before this start stay where they are, as they would have had the
+    // program run on.
+    const bool added = &folder != m_folders.front().get();
+    (void)m_worker->requestJob([this, work = folder.work, added] {
+        const std::string& place = work->journalFolder;
+        if (added) {
+            // The added folders' journals lie in a folder of their own inside the drop
+            // folder's, which the journal does not make: it makes its own folder only.
+            const std::size_t parent = place.find_last_of(platform::kSeparator, place.size() - 2);
+            (void)m_journalFs->createFolder(place.substr(0, parent + 1));
+        }
+        (void)work->journal->open(place);
+        m_observer->notePassIds(*work->journal);
+        engine::JournalReader reader(*m_journalFs);
+        if (reader.open(place)) {
+            work->engine->holdBack(reader.stillPutBack());
+        }
+    });
+}
+
+std::shared_ptr<FolderKeeper> Application::makeFolder(const SortedFolder& folder, bool missing) {
+    auto keeper = std::make_shared<FolderKeeper>();
+    keeper->folder = folder;
+    keeper->missing = missing;
+    keeper->work = std::make_shared<FolderWork>(m_nextFolderId++);
+    FolderWork& work = *keeper->work;
+    work.engine =
+        std::make_unique<engine::Engine>(*m_workerFs, *m_workerServices, *m_observer, *m_observer);
+    // A new engine: nothing has run on it, so it may be set up from here. A folder that is
+    // not there is looked for again by every pass.
+    (void)work.engine->setSortedFolder(folder.path, folder.withSubFolders
+                                                        ? engine::Engine::SubFolders::Sorted
+                                                        : engine::Engine::SubFolders::Left);
+    work.engine->setGroups(std::make_shared<const common::GroupList>(m_groups));
+    if (m_journalFolder) {
+        openJournal(*keeper, *m_journalFolder + journalFolderName(folder.path));
+    }
+    if (m_makeWatcher) {
+        keeper->watcher = m_makeWatcher();
+    }
+    return keeper;
+}
+
+FolderKeeper* Application::folderOf(std::uint64_t id) {
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        if (folder->work->id == id) {
+            return folder.get();
+        }
+    }
+    return nullptr;
+}
+
+bool Application::watching() const { return dropKeeper().watching; }
 
 void Application::loadPreferences() {
     settings::PreferencesLoad loaded = settings::loadPreferences(m_settingsFs, m_settingsFolder);
@@ -570,13 +687,15 @@ FolderPlaces Application::folderPlaces(std::optional<std::size_t> skipped) const
     places.home = resolved(m_homeFolder);
     places.settingsFolder = resolved(m_settingsFolder);
     places.journalFolder = resolved(m_journalFolder.value_or(std::string()));
-    if (skipped != 0u) {
-        places.sorted.push_back({resolved(m_engine->dropFolder()), true});
-    }
-    for (std::size_t i = 0; i < m_addedFolders.size(); ++i) {
-        if (skipped != i + 1) {
-            places.sorted.push_back(m_addedFolders[i].folder);
+    for (std::size_t row = 0; row < m_folders.size(); ++row) {
+        if (skipped == row) {
+            continue;
         }
+        SortedFolder folder = m_folders[row]->folder;
+        if (row == 0) {
+            folder.path = resolved(folder.path);
+        }
+        places.sorted.push_back(std::move(folder));
     }
     return places;
 }
@@ -591,15 +710,18 @@ void Application::loadSortedFolders() {
         }
         // A folder not there now keeps its path as written, and is sorted once it is back.
         const std::optional<std::string> resolved = platform::resolvedFolder(*normal);
-        AddedFolder added{{resolved.value_or(*normal), line.withSubFolders}, !resolved};
-        if (const std::optional<FolderRefusal> refusal = refusalOf(added.folder, folderPlaces())) {
+        const SortedFolder folder{resolved.value_or(*normal), line.withSubFolders};
+        if (const std::optional<FolderRefusal> refusal = refusalOf(folder, folderPlaces())) {
             m_view.showNotice(notice::FolderRefused{line.path, *refusal});
             continue;
         }
-        if (added.missing) {
-            m_view.showNotice(notice::SortedFolderMissing{added.folder.path});
+        if (!resolved) {
+            m_view.showNotice(notice::SortedFolderMissing{folder.path});
         }
-        m_addedFolders.push_back(std::move(added));
+        m_folders.push_back(makeFolder(folder, !resolved));
+        if (resolved) {
+            startWatching(*m_folders.back(), true);
+        }
     }
     m_view.showSortedFolders(sortedFolders());
 }
@@ -611,9 +733,9 @@ void Application::keepSortedFolders() {
         return;
     }
     std::vector<settings::FolderLine> lines;
-    lines.reserve(m_addedFolders.size());
-    for (const AddedFolder& added : m_addedFolders) {
-        lines.push_back({added.folder.path, added.folder.withSubFolders});
+    lines.reserve(m_folders.size());
+    for (std::size_t row = 1; row < m_folders.size(); ++row) {
+        lines.push_back({m_folders[row]->folder.path, m_folders[row]->folder.withSubFolders});
     }
     m_preferencesFile.setFolders(std::move(lines));
     savePreferencesFile();
@@ -624,10 +746,9 @@ std::vector<SortedFolderRow> Application::sortedFolders() const {
     if (m_phase == Phase::NotStarted) {
         return rows;
     }
-    rows.reserve(m_addedFolders.size() + 1);
-    rows.push_back({{m_engine->dropFolder(), true}, true, false});
-    for (const AddedFolder& added : m_addedFolders) {
-        rows.push_back({added.folder, false, added.missing});
+    rows.reserve(m_folders.size());
+    for (std::size_t row = 0; row < m_folders.size(); ++row) {
+        rows.push_back({m_folders[row]->folder, row == 0, m_folders[row]->missing});
     }
     return rows;
 }
@@ -654,35 +775,67 @@ void Application::addSortedFolder(const std::string& path) {
         refuse(*refusal);
         return;
     }
-    m_addedFolders.push_back({folder, false});
+    m_folders.push_back(makeFolder(folder, false));
     keepSortedFolders();
+    FolderKeeper& added = *m_folders.back();
+    startWatching(added, true);
+    // What waits there now is sorted at once, as at a start; while paused, by the pass that
+    // ends the pause.
+    if (!m_preferences.paused) {
+        requestPass(added, engine::PassKind::Normal);
+    }
 }
 
 void Application::removeSortedFolder(std::size_t row) {
-    if (!takesCommands() || row == 0 || row > m_addedFolders.size()) {
+    if (!takesCommands() || row == 0 || row >= m_folders.size()) {
         return;
     }
-    m_addedFolders.erase(m_addedFolders.begin() + static_cast<std::ptrdiff_t>(row - 1));
+    const auto at = m_folders.begin() + static_cast<std::ptrdiff_t>(row);
+    FolderKeeper& removed = **at;
+    stopWatching(removed);
+    // Its waiting passes end at once and its running pass stops before the next file; the
+    // work lives on in the jobs that hold it, which an exit still stops.
+    removed.work->removed.store(true);
+    removed.work->engine->requestStop();
+    m_removedWork.erase(
+        std::remove_if(m_removedWork.begin(), m_removedWork.end(),
+                       [](const std::weak_ptr<FolderWork>& work) { return work.expired(); }),
+        m_removedWork.end());
+    m_removedWork.push_back(removed.work);
+    m_folders.erase(at);
     keepSortedFolders();
 }
 
 void Application::setSortsSubFolders(std::size_t row, bool sorted) {
-    if (!takesCommands() || row == 0 || row > m_addedFolders.size()) {
+    if (!takesCommands() || row == 0 || row >= m_folders.size()) {
         return;
     }
-    SortedFolder& folder = m_addedFolders[row - 1].folder;
-    if (folder.withSubFolders == sorted) {
+    FolderKeeper& keeper = *m_folders[row];
+    if (keeper.folder.withSubFolders == sorted) {
         return;
     }
-    const SortedFolder wanted{folder.path, sorted};
+    const SortedFolder wanted{keeper.folder.path, sorted};
     if (const std::optional<FolderRefusal> refusal = refusalOf(wanted, folderPlaces(row))) {
-        m_view.showNotice(notice::FolderRefused{folder.path, *refusal});
+        m_view.showNotice(notice::FolderRefused{keeper.folder.path, *refusal});
         // The window's check box goes back to what holds.
         m_view.showSortedFolders(sortedFolders());
         return;
     }
-    folder.withSubFolders = sorted;
+    keeper.folder.withSubFolders = sorted;
     keepSortedFolders();
+    // The engine is set on the worker, between two of its jobs; the pass after it sorts the
+    // sub-folders' files (or leaves them from now on).
+    (void)m_worker->requestJob([work = keeper.work, wanted] {
+        (void)work->engine->setSortedFolder(wanted.path, wanted.withSubFolders
+                                                             ? engine::Engine::SubFolders::Sorted
+                                                             : engine::Engine::SubFolders::Left);
+    });
+    if (keeper.watching) {
+        startWatching(keeper);
+    }
+    if (!m_preferences.paused) {
+        requestPass(keeper, engine::PassKind::Normal);
+    }
 }
 
 void Application::setPaused(bool paused) {
@@ -720,8 +873,11 @@ Application::UndoRequest Application::undoSortNotice(const SortNotice& notice) {
         m_view.showNotice(notice::NothingToUndo{});
         return UndoRequest::Taken;
     }
-    return queueUndo(
-        [passes = notice.passes](UndoRunner& runner) { return runner.runPasses(passes); });
+    return queueUndo([this, works = sortedWork(), passes = notice.passes,
+                      drop = dropKeeper().folder.path] {
+        return undoPasses(
+            passes, [this, &works](std::uint64_t pass) { return undoOfPass(works, pass); }, drop);
+    });
 }
 
 void Application::showSortNoticeMoves(const SortNotice& notice) {
@@ -870,17 +1026,91 @@ void Application::sortNow() {
 
 std::optional<std::string> Application::journalFolder() const { return m_journalFolder; }
 
-const std::string& Application::dropFolder() const { return m_engine->dropFolder(); }
+const std::string& Application::dropFolder() const {
+    return dropKeeper().work->engine->dropFolder();
+}
 
 Application::UndoRequest Application::undoLastSort() { return requestUndo(std::nullopt); }
 
 Application::UndoRequest Application::undoPass(std::uint64_t pass) { return requestUndo(pass); }
 
 Application::UndoRequest Application::requestUndo(std::optional<std::uint64_t> pass) {
-    return queueUndo([pass](UndoRunner& runner) { return runner.run(pass); });
+    return queueUndo([this, works = sortedWork(), pass] {
+        return pass ? undoOfPass(works, *pass) : undoLastOfAll(works);
+    });
 }
 
-Application::UndoRequest Application::queueUndo(std::function<UndoResult(UndoRunner&)> undo) {
+Application::Works Application::sortedWork() const {
+    Works works;
+    works.reserve(m_folders.size());
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        works.push_back(folder->work);
+    }
+    return works;
+}
+
+UndoResult Application::undoOfPass(const Works& works, std::uint64_t pass) {
+    // An id names a pass of one folder only; another folder's journal has nothing of it.
+    std::optional<UndoResult> told;
+    for (const std::shared_ptr<FolderWork>& work : works) {
+        if (!work->undoRunner || work->removed.load()) {
+            continue;
+        }
+        m_observer->use(*work);
+        UndoResult result = work->undoRunner->run(pass);
+        if (result.status == UndoStatus::Done) {
+            return result;
+        }
+        // A journal that cannot be read may be the one that holds the pass: told unless
+        // another one holds it.
+        if (result.status != UndoStatus::NothingToUndo && !told) {
+            told = std::move(result);
+        }
+    }
+    return told ? std::move(*told) : UndoResult{};
+}
+
+UndoResult Application::undoLastOfAll(const Works& works) {
+    // The sort each folder's Undo Last Sort would take; a journal that cannot tell (it
+    // cannot be read, or moves went unrecorded) goes first, as its undo says why it takes
+    // nothing, and of the others an undo that was interrupted, then the newest sort.
+    FolderWork* chosen = nullptr;
+    UndoTarget best;
+    for (const std::shared_ptr<FolderWork>& work : works) {
+        if (!work->undoRunner || work->removed.load()) {
+            continue;
+        }
+        // What the worker buffered counts, as it does for the undo.
+        work->journal->flush();
+        UndoTarget target;
+        if (work->journal->unrecorded() == 0) {
+            target = undoTarget(*m_journalFs, work->journalFolder);
+        }
+        if (target.kind == UndoTarget::Kind::NotKnown) {
+            chosen = work.get();
+            break;
+        }
+        const auto ahead = [](const UndoTarget& one, const UndoTarget& other) {
+            if (one.resumed != other.resumed) {
+                return one.resumed;
+            }
+            return one.pass > other.pass;
+        };
+        if (target.kind == UndoTarget::Kind::Sort &&
+            (best.kind != UndoTarget::Kind::Sort || ahead(target, best))) {
+            best = target;
+            chosen = work.get();
+        }
+    }
+    if (!chosen) {
+        return UndoResult{};
+    }
+    FolderWork& work = *chosen;
+    m_observer->use(work);
+    return work.undoRunner->run(std::nullopt);
+}
+
+Application::UndoRequest Application::queueUndo(std::function<UndoResult()> undo) {
     if (m_undoOutstanding) {
         // A second request while one runs (a double click, two `--undo-last` at once) would
         // take back a sort older than the one asked for.
@@ -889,12 +1119,12 @@ Application::UndoRequest Application::queueUndo(std::function<UndoResult(UndoRun
     if (!takesCommands()) {
         return UndoRequest::Taken;
     }
-    if (!m_undoRunner) {
+    if (!dropKeeper().work->undoRunner) {
         m_view.showNotice(notice::NothingToUndo{});
         return UndoRequest::Taken;
     }
     const auto job = [this, undo = std::move(undo)] {
-        const UndoResult result = undo(*m_undoRunner);
+        const UndoResult result = undo();
         m_view.post([this, alive = std::weak_ptr<int>(m_alive), result] {
             if (alive.lock()) {
                 onUndoDone(result);
@@ -915,10 +1145,12 @@ void Application::preview() {
     }
     // Taken now: a pass asked for from here on cancels this preview, as it would change
     // what the preview tells.
-    const std::uint64_t ticket = m_engine->previewTicket();
-    (void)m_worker->requestJob([this, ticket] {
+    const std::shared_ptr<FolderWork>& drop = dropKeeper().work;
+    const std::uint64_t ticket = drop->engine->previewTicket();
+    (void)m_worker->requestJob([this, drop, ticket] {
+        m_observer->use(*drop);
         m_observer->workStarts(WorkProgress::Work::Previewing);
-        engine::Preview found = m_engine->preview(ticket);
+        engine::Preview found = drop->engine->preview(ticket);
         if (found.cancelled) {
             // Nothing is shown of it, and the status line no longer tells its progress.
             m_view.post([this, alive = std::weak_ptr<int>(m_alive)] {
@@ -971,8 +1203,12 @@ void Application::onUndoDone(const UndoResult& result) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
     }
-    if (m_watching && m_passesOutstanding == 0 && takesCommands()) {
-        m_watcher->afterPass();
+    if (m_passesOutstanding == 0 && takesCommands()) {
+        for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+            if (folder->watching) {
+                folder->watcher->afterPass();
+            }
+        }
     }
     m_undoOutstanding = false;
     updateCounting();
@@ -1005,7 +1241,7 @@ void Application::onUndoDone(const UndoResult& result) {
 }
 
 void Application::refreshUndoTarget() {
-    if (!m_journal || !takesCommands()) {
+    if (!dropKeeper().work->journal || !takesCommands()) {
         return;
     }
     if (m_undoTargetReading) {
@@ -1017,15 +1253,32 @@ void Application::refreshUndoTarget() {
     }
     m_undoTargetReading = true;
     m_undoTargetStale = false;
-    const bool taken = m_journalReading->post([this, folder = *m_journalFolder] {
-        // What the worker buffered counts, as it does for the undo; the journal serialises
-        // its callers.
-        m_journal->flush();
-        UndoTarget target;
-        if (m_journal->unrecorded() == 0) {
-            // A file system of its own: the journal's may be in use on the worker meanwhile.
-            const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
-            target = undoTarget(*fs, folder);
+    const bool taken = m_journalReading->post([this, works = sortedWork()] {
+        // A file system of its own: the journal's may be in use on the worker meanwhile.
+        const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
+        // The sort the undo would take of all folders' (undoLastOfAll): any journal that
+        // cannot tell leaves it not known.
+        UndoTarget target{UndoTarget::Kind::Nothing};
+        for (const std::shared_ptr<FolderWork>& work : works) {
+            if (!work->journal) {
+                continue;
+            }
+            // What the worker buffered counts, as it does for the undo; the journal
+            // serialises its callers.
+            work->journal->flush();
+            UndoTarget one;
+            if (work->journal->unrecorded() == 0) {
+                one = undoTarget(*fs, work->journalFolder);
+            }
+            if (one.kind == UndoTarget::Kind::NotKnown) {
+                target = one;
+                break;
+            }
+            if (one.kind == UndoTarget::Kind::Sort &&
+                (target.kind != UndoTarget::Kind::Sort ||
+                 (one.resumed != target.resumed ? one.resumed : one.pass > target.pass))) {
+                target = one;
+            }
         }
         m_view.post([this, alive = std::weak_ptr<int>(m_alive), target] {
             if (!alive.lock()) {
@@ -1047,16 +1300,17 @@ void Application::refreshUndoTarget() {
 }
 
 void Application::readRecentMoves(std::function<void(RecentMoves)> done) {
-    if (!m_journal || !takesCommands()) {
+    if (!dropKeeper().work->journal || !takesCommands()) {
         return;
     }
     if (!m_journalReading) {
         m_journalReading = std::make_unique<TaskThread>();
     }
-    (void)m_journalReading->post([this, folder = *m_journalFolder, drop = m_engine->dropFolder(),
+    (void)m_journalReading->post([this, work = dropKeeper().work, drop = dropKeeper().folder.path,
                                   done = std::move(done)] {
+        const std::string& folder = work->journalFolder;
         // What the worker buffered is read too; the journal serialises its callers.
-        m_journal->flush();
+        work->journal->flush();
         auto moves = std::make_shared<RecentMoves>(RecentMoves::read(*m_journalFs, folder, drop));
         m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
             if (alive.lock()) {
@@ -1145,45 +1399,82 @@ void Application::showErrorOnce(const ErrorReport& error) {
 }
 
 void Application::requestPass(engine::PassKind kind) {
-    m_engine->cancelPreviews();
-    if (m_watching) {
-        m_watcher->beforePass();
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        requestPass(*folder, kind);
     }
-    if (taken(m_worker->request(kind))) {
+}
+
+void Application::requestPass(FolderKeeper& folder, engine::PassKind kind) {
+    folder.work->engine->cancelPreviews();
+    if (folder.watching) {
+        folder.watcher->beforePass();
+    }
+    const auto pass = [this, work = folder.work, kind] {
+        m_observer->use(*work);
+        if (work->removed.load()) {
+            engine::PassSummary summary;
+            summary.kind = kind;
+            summary.stopped = true;  // the folder is no longer sorted
+            return summary;
+        }
+        return work->engine->runPass(kind);
+    };
+    if (taken(m_worker->request(folder.work->id, kind, pass))) {
         ++m_passesOutstanding;
+        ++folder.passesOutstanding;
         updateCounting();
     }
 }
 
-void Application::onPassDone(const engine::PassSummary& summary, std::size_t questions,
-                             const PassTally& tally, std::optional<std::uint64_t> pass) {
+void Application::onPassDone(std::uint64_t folderId, const engine::PassSummary& summary,
+                             std::size_t questions, const PassTally& tally,
+                             std::optional<std::uint64_t> pass) {
     if (m_passesOutstanding > 0) {
         --m_passesOutstanding;
+    }
+    FolderKeeper* const keeper = folderOf(folderId);
+    if (keeper && keeper->passesOutstanding > 0) {
+        --keeper->passesOutstanding;
     }
     if (!takesCommands() || summary.stopped) {
         updateCounting();
         return;
     }
     endProgress();
+    if (!keeper) {
+        updateCounting();  // the folder is no longer sorted
+        return;
+    }
+    FolderKeeper& folder = *keeper;
+    const bool isDropFolder = &folder == &dropKeeper();
     // Only a pass that the timer started moves the next timed pass; it is the first to end
     // after that wake, as no seconds are counted while another pass runs or waits.
     if (m_timedPassRunning) {
         m_timedPassRunning = false;
         m_secondsElapsed = 0;
     }
-    if (m_watchingRootOnly && m_watching && summary.kind != engine::PassKind::RecheckMisc) {
-        m_watchingRootOnly = false;
-        if (m_watcher->watchListed(summary.strayFolders)) {
-            arrived();  // a file came into one of them before its watch was there
+    if (!isDropFolder && folder.missing != summary.noDropFolder) {
+        // Gone, or back: shown in the list; a folder back is sorted and watched again.
+        folder.missing = summary.noDropFolder;
+        if (folder.missing) {
+            stopWatching(folder);
+        }
+        m_view.showSortedFolders(sortedFolders());
+    }
+    if (folder.watchingRootOnly && folder.watching &&
+        summary.kind != engine::PassKind::RecheckMisc) {
+        folder.watchingRootOnly = false;
+        if (folder.watcher->watchListed(summary.strayFolders)) {
+            arrived(folder);  // a file came into one of them before its watch was there
         }
     }
     // A pass that waits still finds the folders let go.
-    if (m_watching && m_passesOutstanding == 0) {
-        m_watcher->afterPass();
+    if (folder.watching && folder.passesOutstanding == 0) {
+        folder.watcher->afterPass();
     }
     // A drop folder made only now, or one that went and came back, is watched from here on.
-    if (m_watcher && !m_watching && !m_watchLimitReached && !summary.noDropFolder) {
-        startWatching();
+    if (folder.watcher && !folder.watching && !folder.watchLimitReached && !summary.noDropFolder) {
+        startWatching(folder);
     }
     const std::optional<PassNews> news =
         passNews(summary, questions, std::chrono::system_clock::now());
@@ -1196,21 +1487,22 @@ void Application::onPassDone(const engine::PassSummary& summary, std::size_t que
                       questions,
                       m_putBack ? std::nullopt : m_lastNews,
                       m_putBack,
-                      m_engine->dropFolder(),
+                      dropKeeper().folder.path,
                       std::nullopt};
-    if (!summary.tooDeep.empty() && summary.tooDeep != m_tooDeepTold) {
-        m_tooDeepTold = summary.tooDeep;
+    if (!summary.tooDeep.empty() && summary.tooDeep != folder.tooDeepTold) {
+        folder.tooDeepTold = summary.tooDeep;
         m_view.showNotice(notice::FoldersTooDeep{summary.tooDeep, engine::kMaxFolderDepth});
     }
-    if (m_watchLimitReached) {
+    const engine::Journal* journal = folder.work->journal.get();
+    if (folder.watchLimitReached) {
         report.note = PassNote{PassNote::Kind::WatchLimitReached, {}};
     } else if (summary.dropFolderMadeAgain) {
         report.note = PassNote{PassNote::Kind::DropFolderMadeAgain, {}};
-    } else if (m_journal && !m_journal->writable() && !m_journalFailureTold) {
-        m_journalFailureTold = true;
-        report.note = PassNote{PassNote::Kind::JournalNotWritable, m_journal->failure().message};
-    } else if (m_journal && m_journal->writable() && m_journalFailureTold) {
-        m_journalFailureTold = false;
+    } else if (journal && !journal->writable() && !folder.journalFailureTold) {
+        folder.journalFailureTold = true;
+        report.note = PassNote{PassNote::Kind::JournalNotWritable, journal->failure().message};
+    } else if (journal && journal->writable() && folder.journalFailureTold) {
+        folder.journalFailureTold = false;
         report.note = PassNote{PassNote::Kind::JournalWritableAgain, {}};
     } else if (summary.undated > 0) {
         report.note = PassNote{PassNote::Kind::FilesUndated, {}, summary.undated};
@@ -1292,87 +1584,123 @@ bool Application::saveSettings(const std::string& intervalText) {
 }
 
 void Application::handGroupsToEngine() {
-    m_engine->setGroups(std::make_shared<const common::GroupList>(m_groups));
-    // Which folders are kept depends on the groups, and kept folders are not watched.
-    if (m_watching) {
-        startWatching();
+    const auto groups = std::make_shared<const common::GroupList>(m_groups);
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        folder->work->engine->setGroups(groups);
+        // Which folders are kept depends on the groups, and kept folders are not watched.
+        if (folder->watching) {
+            startWatching(*folder);
+        }
     }
 }
 
-void Application::startWatching(bool rootOnly) {
-    if (!m_watcher || !takesCommands()) {
+void Application::startWatching(FolderKeeper& folder, bool rootOnly) {
+    if (!folder.watcher || !takesCommands()) {
         return;
     }
-    const KeptFolders kept(m_groups);
-    auto isKept = [kept](std::string_view relative) { return kept.keeps(relative); };
-    m_watching = rootOnly ? m_watcher->watchRoot(m_engine->dropFolder(), std::move(isKept))
-                          : m_watcher->watch(m_engine->dropFolder(), std::move(isKept));
-    m_watchingRootOnly = m_watching && rootOnly;
-    m_view.watchHandle(m_watching ? m_watcher->waitHandle() : -1);
+    platform::FolderWatcher::KeptTest isKept;
+    if (folder.folder.withSubFolders) {
+        isKept = [kept = KeptFolders(m_groups)](std::string_view relative) {
+            return kept.keeps(relative);
+        };
+    } else {
+        // Its sub-folders are the user's own, never entered: only the folder itself is
+        // watched.
+        isKept = [](std::string_view) { return true; };
+    }
+    folder.watching = rootOnly ? folder.watcher->watchRoot(folder.folder.path, std::move(isKept))
+                               : folder.watcher->watch(folder.folder.path, std::move(isKept));
+    folder.watchingRootOnly = folder.watching && rootOnly;
+    showWatchHandles();
 }
 
-void Application::stopWatching() {
-    if (m_watching) {
-        m_watcher->stop();
-        m_watching = false;
-        m_view.watchHandle(-1);
+void Application::stopWatching(FolderKeeper& folder) {
+    if (folder.watching) {
+        folder.watcher->stop();
+        folder.watching = false;
+        showWatchHandles();
     }
+}
+
+void Application::showWatchHandles() {
+    std::vector<std::intptr_t> handles;
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        if (folder->watching) {
+            handles.push_back(folder->watcher->waitHandle());
+        }
+    }
+    m_view.watchHandles(handles);
 }
 
 void Application::watcherReady() {
-    if (!m_watching || !takesCommands()) {
+    if (!takesCommands()) {
         return;
     }
-    const platform::WatchNews news = m_watcher->readNews();
-    if (news.limitReached) {
-        // Some folders would go unwatched and their files wait for ever: the timer alone
-        // is dependable then, and one pass now finds what may have been missed.
-        m_watchLimitReached = true;
-        stopWatching();
-        if (!m_preferences.paused) {
-            requestPass(engine::PassKind::Normal);
+    // The view does not say whose handle is ready: each watcher is asked, which costs a
+    // look at a descriptor or an event that has nothing for the others.
+    const std::vector<std::shared_ptr<FolderKeeper>> folders = m_folders;
+    for (const std::shared_ptr<FolderKeeper>& keeper : folders) {
+        FolderKeeper& folder = *keeper;
+        if (!folder.watching || !takesCommands()) {
+            continue;
         }
-        return;
-    }
-    if (news.overflow) {
-        // Events were lost: look at everything once, and rebuild the watched set. While
-        // paused, the pass that ends the pause looks at everything.
-        if (!m_preferences.paused) {
-            requestPass(engine::PassKind::Normal);
-        }
-        startWatching();
-        return;
-    }
-    if (news.activity) {
-        arrived();
-    }
-}
-
-void Application::arrived() {
-    m_lastArrival = m_clock();
-    if (!m_settleTimerArmed) {
-        m_settleTimerArmed = true;
-        m_view.callAfter(kSettleTime, [this, alive = std::weak_ptr<int>(m_alive)] {
-            if (alive.lock()) {
-                onSettleTimer();
+        const platform::WatchNews news = folder.watcher->readNews();
+        if (news.limitReached) {
+            // Some folders would go unwatched and their files wait for ever: the timer
+            // alone is dependable then, and one pass now finds what may have been missed.
+            folder.watchLimitReached = true;
+            stopWatching(folder);
+            if (!m_preferences.paused) {
+                requestPass(folder, engine::PassKind::Normal);
             }
-        });
+            continue;
+        }
+        if (news.overflow) {
+            // Events were lost: look at everything once, and rebuild the watched set. While
+            // paused, the pass that ends the pause looks at everything.
+            if (!m_preferences.paused) {
+                requestPass(folder, engine::PassKind::Normal);
+            }
+            startWatching(folder);
+            continue;
+        }
+        if (news.activity) {
+            arrived(folder);
+        }
     }
 }
 
-void Application::onSettleTimer() {
-    m_settleTimerArmed = false;
+void Application::arrived(FolderKeeper& folder) {
+    folder.lastArrival = m_clock();
+    if (!folder.settleTimerArmed) {
+        folder.settleTimerArmed = true;
+        m_view.callAfter(kSettleTime,
+                         [this, alive = std::weak_ptr<int>(m_alive), id = folder.work->id] {
+                             if (alive.lock()) {
+                                 onSettleTimer(id);
+                             }
+                         });
+    }
+}
+
+void Application::onSettleTimer(std::uint64_t id) {
+    FolderKeeper* const keeper = folderOf(id);
+    if (!keeper) {
+        return;  // no longer sorted
+    }
+    FolderKeeper& folder = *keeper;
+    folder.settleTimerArmed = false;
     if (!takesCommands()) {
         return;
     }
     const auto quiet =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - m_lastArrival);
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - folder.lastArrival);
     if (quiet < kSettleTime) {
         // More arrived meanwhile: wait until the folder has been quiet long enough.
-        m_settleTimerArmed = true;
-        m_view.callAfter(kSettleTime - quiet, [this, alive = std::weak_ptr<int>(m_alive)] {
+        folder.settleTimerArmed = true;
+        m_view.callAfter(kSettleTime - quiet, [this, alive = std::weak_ptr<int>(m_alive), id] {
             if (alive.lock()) {
-                onSettleTimer();
+                onSettleTimer(id);
             }
         });
         return;
@@ -1385,13 +1713,15 @@ void Application::onSettleTimer() {
         }
         return;
     }
-    requestPass(engine::PassKind::Normal);
+    requestPass(folder, engine::PassKind::Normal);
 }
 
 void Application::shutDown(int status) {
     m_phase = Phase::Exiting;
     updateCounting();
-    stopWatching();
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        stopWatching(*folder);
+    }
     if (m_journalReading) {
         m_journalReading->stop();
     }

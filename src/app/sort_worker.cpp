@@ -4,19 +4,24 @@
 
 namespace sortwick::app {
 
-SortWorker::SortWorker(engine::Engine& engine,
-                       std::function<void(const engine::PassSummary&)> onPassDone)
-    : m_engine(engine), m_onPassDone(std::move(onPassDone)), m_thread([this] { run(); }) {}
+SortWorker::SortWorker(std::function<void()> stopPasses,
+                       std::function<void(FolderId, const engine::PassSummary&)> onPassDone)
+    : m_stopPasses(std::move(stopPasses)),
+      m_onPassDone(std::move(onPassDone)),
+      m_thread([this] { run(); }) {}
 
 SortWorker::~SortWorker() {
     stop();
     join();
 }
 
-SortWorker::Request SortWorker::request(engine::PassKind kind) { return enqueue(Job{kind, {}}); }
+SortWorker::Request SortWorker::request(FolderId folder, engine::PassKind kind,
+                                        std::function<engine::PassSummary()> pass) {
+    return enqueue(Job{folder, kind, std::move(pass), {}});
+}
 
 SortWorker::Request SortWorker::requestJob(std::function<void()> job) {
-    return enqueue(Job{std::nullopt, std::move(job)});
+    return enqueue(Job{0, std::nullopt, {}, std::move(job)});
 }
 
 SortWorker::Request SortWorker::enqueue(Job job) {
@@ -27,9 +32,11 @@ SortWorker::Request SortWorker::enqueue(Job job) {
         }
         if (m_current) {
             // Interleaved passes would meet each other's moved files as clashes with
-            // themselves, so later ones wait; one of a kind is enough, as it scans afresh.
+            // themselves, so later ones wait; one of a folder and kind is enough, as it scans
+            // afresh. Another folder's pass keeps its place, so it never waits behind more
+            // than the jobs asked for before it.
             if (job.pass && std::any_of(m_queue.begin(), m_queue.end(), [&job](const Job& waiting) {
-                    return waiting.pass == job.pass;
+                    return waiting.pass == job.pass && waiting.folder == job.folder;
                 })) {
                 return Request::Collapsed;
             }
@@ -50,7 +57,7 @@ void SortWorker::stop() {
         m_stopping = true;
         m_queue.clear();
     }
-    m_engine.requestStop();
+    m_stopPasses();
     m_wake.notify_one();
 }
 
@@ -71,7 +78,7 @@ void SortWorker::run() {
         lock.unlock();
         std::optional<engine::PassSummary> summary;
         if (job.pass) {
-            summary = m_engine.runPass(*job.pass);
+            summary = job.runPass();
         } else {
             job.work();
         }
@@ -86,8 +93,10 @@ void SortWorker::run() {
         }
         lock.unlock();
         if (summary) {
-            m_onPassDone(*summary);
+            m_onPassDone(job.folder, *summary);
         }
+        // What the job held (a folder removed meanwhile) goes here, outside the lock.
+        job = Job{};
         lock.lock();
     }
 }

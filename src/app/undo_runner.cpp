@@ -151,11 +151,18 @@ UndoResult UndoRunner::run(std::optional<std::uint64_t> pass) {
 }
 
 UndoResult UndoRunner::runPasses(std::vector<std::uint64_t> passes) {
+    return undoPasses(
+        std::move(passes), [this](std::uint64_t pass) { return run(pass); }, m_engine.dropFolder());
+}
+
+UndoResult undoPasses(std::vector<std::uint64_t> passes,
+                      const std::function<UndoResult(std::uint64_t pass)>& undoOne,
+                      const std::string& dropFolder) {
     std::sort(passes.begin(), passes.end(), std::greater<>());
     passes.erase(std::unique(passes.begin(), passes.end()), passes.end());
     std::optional<UndoResult> total;
     for (const std::uint64_t pass : passes) {
-        UndoResult result = run(pass);
+        UndoResult result = undoOne(pass);
         if (result.status == UndoStatus::NothingToUndo) {
             continue;
         }
@@ -201,7 +208,7 @@ UndoResult UndoRunner::runPasses(std::vector<std::uint64_t> passes) {
     if (!total) {
         UndoResult nothing;
         nothing.status = UndoStatus::NothingToUndo;
-        nothing.dropFolder = m_engine.dropFolder();
+        nothing.dropFolder = dropFolder;
         return nothing;
     }
     return std::move(*total);

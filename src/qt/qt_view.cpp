@@ -395,17 +395,21 @@ void QtView::callAfter(std::chrono::milliseconds delay, std::function<void()> ta
 }
 
 void QtView::watchHandle(std::intptr_t handle) {
-    m_watchNotifier.reset();
-    if (handle < 0) {
-        return;
+    watchHandles(handle < 0 ? std::vector<std::intptr_t>{} : std::vector<std::intptr_t>{handle});
+}
+
+void QtView::watchHandles(const std::vector<std::intptr_t>& handles) {
+    m_watchNotifiers.clear();
+    for (const std::intptr_t handle : handles) {
+        auto notifier =
+            std::make_unique<QSocketNotifier>(static_cast<qintptr>(handle), QSocketNotifier::Read);
+        connect(notifier.get(), &QSocketNotifier::activated, this, [this] {
+            if (m_app) {
+                m_app->watcherReady();
+            }
+        });
+        m_watchNotifiers.push_back(std::move(notifier));
     }
-    m_watchNotifier =
-        std::make_unique<QSocketNotifier>(static_cast<qintptr>(handle), QSocketNotifier::Read);
-    connect(m_watchNotifier.get(), &QSocketNotifier::activated, this, [this] {
-        if (m_app) {
-            m_app->watcherReady();
-        }
-    });
 }
 
 void QtView::askClash(const app::ClashQuestion& question) {
@@ -497,7 +501,7 @@ void QtView::quit(int status) {
     delete m_recentMoves;
     delete m_preview;
     delete m_sortedFolders;
-    m_watchNotifier.reset();
+    m_watchNotifiers.clear();
     m_wakeTimer.stop();
     m_tray->remove();
     delete m_clash;

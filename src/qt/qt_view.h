@@ -98,6 +98,7 @@ public:
     void setWakeTimer(std::optional<std::chrono::milliseconds> delay) override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
     void watchHandle(std::intptr_t handle) override;
+    void watchHandles(const std::vector<std::intptr_t>& handles) override;
     void quit(int status) override;
 
     // Brings the open question up, in front and with the keyboard (a click on the tray
@@ -128,7 +129,8 @@ private:
     QPointer<RecentMovesWindow> m_recentMoves;
     QPointer<PreviewWindow> m_preview;
     QPointer<SortedFoldersWindow> m_sortedFolders;
-    std::unique_ptr<QSocketNotifier> m_watchNotifier;
+    // One for each sorted folder watched.
+    std::vector<std::unique_ptr<QSocketNotifier>> m_watchNotifiers;
     // The status line's text apart from the progress of long work, which it shows again
     // when that work ends; and whether it tells such progress now.
     QString m_status;

@@ -315,7 +315,14 @@ void Win32View::callAfter(std::chrono::milliseconds delay, std::function<void()>
 }
 
 void Win32View::watchHandle(std::intptr_t handle) {
-    m_watchedHandle = handle < 0 ? nullptr : reinterpret_cast<HANDLE>(handle);
+    watchHandles(handle < 0 ? std::vector<std::intptr_t>{} : std::vector<std::intptr_t>{handle});
+}
+
+void Win32View::watchHandles(const std::vector<std::intptr_t>& handles) {
+    m_watchedHandles.clear();
+    for (const std::intptr_t handle : handles) {
+        m_watchedHandles.push_back(reinterpret_cast<HANDLE>(handle));
+    }
 }
 
 void Win32View::watchReady() {
@@ -422,7 +429,7 @@ void Win32View::quit(int status) {
         return;
     }
     m_quitting = true;
-    m_watchedHandle = nullptr;
+    m_watchedHandles.clear();
     for (const auto& delayed : m_delayed) {
         KillTimer(m_window.hwnd(), delayed.first);
     }

@@ -64,9 +64,9 @@ public:
     // copy is found.
     static void showRunningCopy();
 
-    // The handle the message loop waits on beside the messages (the folder watcher's), or
-    // nullptr; and what the loop calls when it is signalled.
-    HANDLE watchedHandle() const { return m_watchedHandle; }
+    // The handles the message loop waits on beside the messages (the folder watchers', one
+    // for each sorted folder watched); and what the loop calls when one is signalled.
+    const std::vector<HANDLE>& watchedHandles() const { return m_watchedHandles; }
     void watchReady();
 
     // Set when tasks wait whose message could not be posted (a full message queue): the
@@ -104,6 +104,7 @@ public:
     void setWakeTimer(std::optional<std::chrono::milliseconds> delay) override;
     void callAfter(std::chrono::milliseconds delay, std::function<void()> task) override;
     void watchHandle(std::intptr_t handle) override;
+    void watchHandles(const std::vector<std::intptr_t>& handles) override;
     void quit(int status) override;
 
 private:
@@ -158,7 +159,7 @@ private:
     MainWindow m_window;
     app::Application* m_app = nullptr;
     bool m_quitting = false;
-    HANDLE m_watchedHandle = nullptr;
+    std::vector<HANDLE> m_watchedHandles;
     // The status line's text apart from the progress of long work, which it shows again
     // when that work ends; and whether it tells such progress now.
     std::string m_status;

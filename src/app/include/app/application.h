@@ -33,6 +33,8 @@ namespace sortwick::app {
 
 class SortWorker;
 class TaskThread;
+struct FolderKeeper;
+struct FolderWork;
 
 // Why the main window is asked to close.
 enum class CloseReason : std::uint8_t {
@@ -234,7 +236,13 @@ public:
     void setProgressClock(Clock clock);
 
     // True while the drop folder is watched for arrivals.
-    bool watching() const { return m_watching; }
+    bool watching() const;
+
+    // How the watchers of the folders added are made (the platform's own when the drop
+    // folder's `watcher` was given, none otherwise); tests give their own. Before start().
+    void setWatcherMaker(std::function<std::unique_ptr<platform::FolderWatcher>()> make) {
+        m_makeWatcher = std::move(make);
+    }
 
     // The user's answer to the open clash question; with `forEveryClash` (and an answer
     // other than Closed) it answers every later clash of the same pass without asking.
@@ -259,14 +267,27 @@ private:
 
     enum class Phase : std::uint8_t { NotStarted, Starting, Running, Exiting, Ended };
 
+    // A pass of `kind` over every sorted folder, or over `folder` alone.
     void requestPass(engine::PassKind kind);
+    void requestPass(FolderKeeper& folder, engine::PassKind kind);
     // `tally` is what the pass moved when notices are on; `pass` its id in the journal.
-    void onPassDone(const engine::PassSummary& summary, std::size_t questions,
-                    const PassTally& tally, std::optional<std::uint64_t> pass);
-    // Queues the undo of `pass` (the last sort when nothing).
+    void onPassDone(std::uint64_t folder, const engine::PassSummary& summary,
+                    std::size_t questions, const PassTally& tally,
+                    std::optional<std::uint64_t> pass);
+    // Queues the undo of `pass` (the last sort when nothing), in the folder whose journal
+    // holds it.
     UndoRequest requestUndo(std::optional<std::uint64_t> pass);
     // Queues `undo` on the worker, one undo at a time; it tells its end to onUndoDone.
-    UndoRequest queueUndo(std::function<UndoResult(UndoRunner&)> undo);
+    UndoRequest queueUndo(std::function<UndoResult()> undo);
+    // The work of every sorted folder, for a job to take to the worker.
+    using Works = std::vector<std::shared_ptr<FolderWork>>;
+    Works sortedWork() const;
+    // On the worker: the undo of pass `pass` by the folder of `works` whose journal holds
+    // it; NothingToUndo when none does.
+    UndoResult undoOfPass(const Works& works, std::uint64_t pass);
+    // On the worker: Undo Last Sort over the journals of `works`: the newest sort not undone
+    // of them all (one whose undo was interrupted first).
+    UndoResult undoLastOfAll(const Works& works);
     // The window goes into the tray.
     void hideWindow();
     void onUndoDone(const UndoResult& result);
@@ -289,13 +310,15 @@ private:
     void shutDown(int status);
     // The phase becomes Ended and the view quits with `status`.
     void end(int status);
-    // Watches the drop folder (again) with the kept folders of the current groups; with
-    // `rootOnly`, the drop folder alone until a pass has told its stray folders.
-    void startWatching(bool rootOnly = false);
-    // Files arrived: a normal pass once the drop folder has been quiet for kSettleTime.
-    void arrived();
-    void stopWatching();
-    void onSettleTimer();
+    // Watches `folder` (again) with the kept folders of the current groups; with
+    // `rootOnly`, the folder alone until a pass has told its stray folders.
+    void startWatching(FolderKeeper& folder, bool rootOnly = false);
+    // Files arrived in `folder`: a normal pass of it once it has been quiet for kSettleTime.
+    void arrived(FolderKeeper& folder);
+    void stopWatching(FolderKeeper& folder);
+    // Tells the view the handles of every folder watched.
+    void showWatchHandles();
+    void onSettleTimer(std::uint64_t folder);
     // Reads the preferences file at start; its problems are told once.
     void loadPreferences();
     // Writes `preference` to the preferences file and shows the preferences.
@@ -310,6 +333,15 @@ private:
     // What a candidate folder is checked against: every sorted folder but row `skipped`,
     // with the links in the places followed.
     FolderPlaces folderPlaces(std::optional<std::size_t> skipped = std::nullopt) const;
+    // A folder added beside the drop folder: its engine, its journal (opened on the worker
+    // before its first pass) and its watcher. Nothing runs on it yet.
+    std::shared_ptr<FolderKeeper> makeFolder(const SortedFolder& folder, bool missing);
+    // Makes the journal of `folder` in `journalFolder` and opens it on the worker, before
+    // any pass of the folder.
+    void openJournal(FolderKeeper& folder, const std::string& journalFolder);
+    // The sorted folder of `id`; nothing once it was removed.
+    FolderKeeper* folderOf(std::uint64_t id);
+    FolderKeeper& dropKeeper() const { return *m_folders.front(); }
     notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
     TrayTip trayTip() const {
         return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting,
@@ -333,17 +365,24 @@ private:
     // on the thread that reads Recent Moves): readers make whole-path calls only, which keep
     // no state in the file system, so the two threads may call at once.
     std::unique_ptr<platform::FileSystem> m_journalFs;
-    std::unique_ptr<Observer> m_observer;                // worker and UI thread, see Observer
-    std::unique_ptr<engine::Engine> m_engine;            // see Engine's threads
-    std::unique_ptr<SortWorker> m_worker;                // UI thread (its own thread inside)
-    std::unique_ptr<platform::FolderWatcher> m_watcher;  // UI thread
+    std::unique_ptr<Observer> m_observer;  // worker and UI thread, see Observer
+    // The sorted folders: the drop folder first, then those added, in the order shown. The
+    // list belongs to the UI thread; the worker reaches a folder's FolderWork through the
+    // jobs that hold it.
+    std::vector<std::shared_ptr<FolderKeeper>> m_folders;
+    // The folders removed while the program runs, until their last job has gone: an exit
+    // stops their running pass too.
+    std::vector<std::weak_ptr<FolderWork>> m_removedWork;
+    std::uint64_t m_nextFolderId = 1;  // the id of the next folder made
+    // Makes the watchers of the folders added; nothing when arrivals are not watched.
+    std::function<std::unique_ptr<platform::FolderWatcher>()> m_makeWatcher;
+    // After m_folders, so that it is stopped before they go.
+    std::unique_ptr<SortWorker> m_worker;  // UI thread (its own thread inside)
     // Posted tasks hold it weakly, so none runs once the application is gone.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
-    // Made by start() before the first job reaches the worker and never replaced, so the
-    // worker reads the pointer without a lock; the journal serialises its calls itself.
-    std::unique_ptr<engine::Journal> m_journal;
-    // Where the journal lives (ending in a separator), set with m_journal; UI thread.
+    // Where the drop folder's journal lives (ending in a separator), when one is kept; the
+    // journals of the added folders lie in folders of their own inside it. UI thread.
     std::optional<std::string> m_journalFolder;
 
     // Everything below belongs to the UI thread.
@@ -351,9 +390,8 @@ private:
     // Exiting without a desktop folder: the view quits with this status once the user has
     // closed the notice that says why.
     std::optional<int> m_quitOnMessageClosed;
-    // The undo on the worker, and the reading of the journal for Recent Moves on a thread
-    // of its own (made at the first reading).
-    std::unique_ptr<UndoRunner> m_undoRunner;      // worker thread (made at start)
+    // The reading of the journal for Recent Moves on a thread of its own (made at the first
+    // reading).
     std::unique_ptr<TaskThread> m_journalReading;  // UI thread (its own thread inside)
     // The window is in the tray (or minimised where there is none): passes then notify.
     bool m_windowHidden = false;
@@ -366,12 +404,9 @@ private:
     // The files the last undo put back, while no pass has had news since: the status line's
     // latest result.
     std::optional<PutBackNews> m_putBack;
-    // The folder too deep to enter that was told last: told once, not after every pass.
-    std::string m_tooDeepTold;
     // The failures whose "Unexpected error" box is open (UI thread).
     std::vector<ErrorReport> m_errorsOpen;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };
-    std::chrono::steady_clock::time_point m_lastArrival{};
     // The file names of the last preview shown, for waitingCaught. UI thread.
     std::vector<std::string> m_previewNames;
     bool m_previewed = false;
@@ -380,13 +415,6 @@ private:
     settings::PreferencesFile m_preferencesFile;
     bool m_preferencesWritable = true;
     Preferences m_preferences;
-    // The folders added beside the drop folder, in the order shown, with the links in their
-    // paths followed.
-    struct AddedFolder {
-        SortedFolder folder;
-        bool missing = false;  // not there at the last look
-    };
-    std::vector<AddedFolder> m_addedFolders;
     // The user's home folder, never sorted itself; empty when the system names none.
     std::string m_homeFolder;
     common::GroupList m_groups;
@@ -395,14 +423,9 @@ private:
     std::int32_t m_secondsElapsed = 0;
     std::optional<std::chrono::steady_clock::time_point> m_countingSince;
     std::size_t m_passesOutstanding = 0;
-    bool m_journalFailureTold = false;
     bool m_settingsReadable = true;
     bool m_timedPassRunning = false;  // a tick started the pass that runs or waits now
     bool m_clashOpen = false;
-    bool m_watching = false;
-    bool m_watchingRootOnly = false;  // the stray folders wait for a pass's scan
-    bool m_watchLimitReached = false;
-    bool m_settleTimerArmed = false;
     bool m_undoOutstanding = false;    // an undo was taken and has not told its end yet
     bool m_undoTargetReading = false;  // refreshUndoTarget's reading runs
     bool m_undoTargetStale = false;    // and the journal changed since it began

@@ -81,6 +81,13 @@ private:
     std::function<void(std::uint64_t)> m_stepsOf;
 };
 
+// Undoes what is left of each of `passes` through `undoOne`, newest first, as one undo, as
+// UndoRunner::runPasses tells; `undoOne` undoes one pass wherever it was sorted. Nothing to
+// undo names `dropFolder`.
+UndoResult undoPasses(std::vector<std::uint64_t> passes,
+                      const std::function<UndoResult(std::uint64_t pass)>& undoOne,
+                      const std::string& dropFolder);
+
 // What an undo of the last sort would take back, from the journal in `journalFolder` read
 // through `readerFs` (reads only): NotKnown when the folder or a file of it cannot be read, or
 // when the last sort went unrecorded (the undo would refuse), else Nothing or the sort.

@@ -145,6 +145,12 @@ public:
     // Calls Application::watcherReady whenever `handle` (FolderWatcher::waitHandle) is
     // ready, from the event loop, until told another handle; -1 stops.
     virtual void watchHandle(std::intptr_t handle) = 0;
+    // The same for every handle of `handles`, one for each sorted folder watched, in place
+    // of those told before; none stops. A front end that waits on one handle only is told
+    // the first (the drop folder's while it is watched).
+    virtual void watchHandles(const std::vector<std::intptr_t>& handles) {
+        watchHandle(handles.empty() ? -1 : handles.front());
+    }
 
     // Ends the program with `status`: the tray icon goes, every window closes, the event
     // loop ends. No call to the Application follows.
