@@ -758,6 +758,11 @@ Startet verborgen im Infobereich; ein zweiter Start zeigt das Fenster der laufen
         <source>Undoing… %1 of %2 files</source>
         <translation>Rückgängigmachen… %1 von %2 Dateien</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>a sorted folder&apos;s name: what its latest sort did</comment>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

@@ -1233,6 +1233,7 @@ void Application::onUndoDone(const UndoResult& result) {
         case UndoStatus::Done:
             if (result.report.putBack > 0) {
                 m_putBack = PutBackNews{result.report.putBack};
+                m_resultFolder = result.dropFolder;
                 m_view.showPutBack(*m_putBack);
             }
             m_view.showNotice(notice::UndoDone{result.report, firstFilesPutBack(result)});
@@ -1306,12 +1307,21 @@ void Application::readRecentMoves(std::function<void(RecentMoves)> done) {
     if (!m_journalReading) {
         m_journalReading = std::make_unique<TaskThread>();
     }
-    (void)m_journalReading->post([this, work = dropKeeper().work, drop = dropKeeper().folder.path,
+    std::vector<SortedJournal> journals;
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        if (folder->work->journal) {
+            journals.push_back({folder->work->journalFolder, folder->folder.path});
+        }
+    }
+    (void)m_journalReading->post([this, works = sortedWork(), journals = std::move(journals),
                                   done = std::move(done)] {
-        const std::string& folder = work->journalFolder;
         // What the worker buffered is read too; the journal serialises its callers.
-        work->journal->flush();
-        auto moves = std::make_shared<RecentMoves>(RecentMoves::read(*m_journalFs, folder, drop));
+        for (const std::shared_ptr<FolderWork>& work : works) {
+            if (work->journal) {
+                work->journal->flush();
+            }
+        }
+        auto moves = std::make_shared<RecentMoves>(RecentMoves::readAll(*m_journalFs, journals));
         m_view.post([alive = std::weak_ptr<int>(m_alive), moves, done] {
             if (alive.lock()) {
                 done(std::move(*moves));
@@ -1481,6 +1491,7 @@ void Application::onPassDone(std::uint64_t folderId, const engine::PassSummary& 
     if (news) {
         m_lastNews = news;
         m_putBack.reset();
+        m_resultFolder = folder.folder.path;
     }
     // The status line keeps the latest result through passes that did nothing.
     PassReport report{summary,
@@ -1488,7 +1499,10 @@ void Application::onPassDone(std::uint64_t folderId, const engine::PassSummary& 
                       m_putBack ? std::nullopt : m_lastNews,
                       m_putBack,
                       dropKeeper().folder.path,
-                      std::nullopt};
+                      std::nullopt,
+                      folder.folder.path,
+                      m_resultFolder,
+                      m_folders.size()};
     if (!summary.tooDeep.empty() && summary.tooDeep != folder.tooDeepTold) {
         folder.tooDeepTold = summary.tooDeep;
         m_view.showNotice(notice::FoldersTooDeep{summary.tooDeep, engine::kMaxFolderDepth});
@@ -1514,7 +1528,8 @@ void Application::onPassDone(std::uint64_t folderId, const engine::PassSummary& 
     }
     // The status line tells a user who sees the window; the first pass ends while it shows.
     if (m_phase == Phase::Running && m_windowHidden && m_preferences.notify && tally.files() > 0) {
-        m_view.showSortNotice(m_sortNotices.passSorted(tally, questions, pass));
+        m_view.showSortNotice(m_sortNotices.passSorted(
+            tally, questions, pass, m_folders.size() > 1 ? folder.folder.path : std::string()));
     }
     if (m_phase == Phase::Starting) {
         m_phase = Phase::Running;

@@ -38,6 +38,7 @@ RecentMoves RecentMoves::read(platform::FileSystem& fileSystem, const std::strin
     RecentMoves moves;
     moves.m_journalFolder = journalFolder;
     moves.m_dropFolder = dropFolder;
+    moves.m_folders.push_back(dropFolder);
     engine::JournalReader reader(fileSystem);
     if (!reader.open(journalFolder)) {
         moves.m_outcome = JournalReadOutcome::Unreadable;
@@ -79,6 +80,81 @@ RecentMoves RecentMoves::read(platform::FileSystem& fileSystem, const std::strin
     return moves;
 }
 
+RecentMoves RecentMoves::readAll(platform::FileSystem& fileSystem,
+                                 const std::vector<SortedJournal>& journals) {
+    std::vector<RecentMoves> each;
+    each.reserve(journals.size());
+    for (const SortedJournal& journal : journals) {
+        each.push_back(read(fileSystem, journal.journalFolder, journal.sortedFolder));
+    }
+    if (each.size() == 1) {
+        return std::move(each.front());
+    }
+    RecentMoves moves;
+    if (each.empty() || each.size() > std::numeric_limits<std::uint16_t>::max()) {
+        return moves;
+    }
+    moves.m_journalFolder = journals.front().journalFolder;
+    moves.m_dropFolder = journals.front().sortedFolder;
+    std::size_t unreadable = 0;
+    std::size_t count = 0;
+    for (RecentMoves& one : each) {
+        moves.m_folders.push_back(one.m_dropFolder);
+        moves.m_skippedRecords += one.m_skippedRecords;
+        moves.m_skippedFiles += one.m_skippedFiles;
+        unreadable += one.m_outcome == JournalReadOutcome::Unreadable ? 1 : 0;
+        if (one.m_outcome != JournalReadOutcome::Read) {
+            moves.m_outcome = JournalReadOutcome::Partly;
+        }
+        count += one.m_records.size();
+        moves.m_partlyUndone.insert(moves.m_partlyUndone.end(), one.m_partlyUndone.begin(),
+                                    one.m_partlyUndone.end());
+    }
+    if (unreadable == each.size()) {
+        moves.m_outcome = JournalReadOutcome::Unreadable;
+    }
+    moves.m_records.reserve(count);
+    // Each snapshot is newest first already: the newest of their next records goes next.
+    std::vector<std::size_t> next(each.size(), 0);
+    for (;;) {
+        std::size_t chosen = each.size();
+        for (std::size_t i = 0; i < each.size(); ++i) {
+            if (next[i] >= each[i].m_records.size()) {
+                continue;
+            }
+            const Record& candidate = each[i].m_records[next[i]];
+            if (chosen == each.size()) {
+                chosen = i;
+                continue;
+            }
+            const Record& best = each[chosen].m_records[next[chosen]];
+            if (candidate.time > best.time ||
+                (candidate.time == best.time && candidate.pass > best.pass)) {
+                chosen = i;
+            }
+        }
+        if (chosen == each.size()) {
+            break;
+        }
+        const std::size_t index = next[chosen]++;
+        const RecentMoves& from = each[chosen];
+        Record record = from.m_records[index];
+        const std::size_t end =
+            index + 1 < from.m_records.size() ? from.m_records[index + 1].text : from.m_text.size();
+        const std::size_t length = end - record.text;
+        if (moves.m_text.size() + length > kMaxText) {
+            break;
+        }
+        const std::size_t start = record.text;
+        record.text = static_cast<std::uint32_t>(moves.m_text.size());
+        record.folder = static_cast<std::uint16_t>(chosen);
+        moves.m_text.append(from.m_text, start, length);
+        moves.m_records.push_back(record);
+    }
+    moves.m_text.shrink_to_fit();
+    return moves;
+}
+
 std::size_t RecentMoves::total() const { return m_records.size(); }
 
 std::size_t RecentMoves::size() const { return m_filter.empty() ? total() : m_matches.size(); }
@@ -117,6 +193,7 @@ RecentMove RecentMoves::row(std::size_t row) const {
     move.from = std::string(paths.from);
     move.to = std::string(paths.to);
     move.keptAt = std::string(paths.keptAt);
+    move.folder = m_folders.empty() ? m_dropFolder : m_folders[at.folder];
     if (!engine::isUndoStep(move.kind)) {
         for (const auto& [pass, part] : m_partlyUndone) {
             if (pass == move.pass) {
@@ -165,15 +242,18 @@ void RecentMoves::setFilter(std::string_view text) {
 }
 
 std::optional<std::string> RecentMoves::placeOf(std::size_t row) const {
-    if (m_dropFolder.empty()) {
+    const std::size_t record = recordOf(row);
+    const std::string& folder =
+        m_folders.empty() ? m_dropFolder : m_folders[m_records[record].folder];
+    if (folder.empty()) {
         return std::nullopt;
     }
-    const Paths paths = pathsOf(recordOf(row));
+    const Paths paths = pathsOf(record);
     const std::string_view relative = paths.to.empty() ? paths.from : paths.to;
     if (!engine::isBelowDropFolder(relative)) {
         return std::nullopt;
     }
-    std::string place = m_dropFolder;
+    std::string place = folder;
     if (place.back() != platform::kSeparator) {
         place += platform::kSeparator;
     }

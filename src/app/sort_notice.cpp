@@ -56,7 +56,8 @@ std::chrono::steady_clock::time_point SortNotices::now() const {
 }
 
 SortNotice SortNotices::passSorted(const PassTally& tally, std::size_t questions,
-                                   std::optional<std::uint64_t> pass) {
+                                   std::optional<std::uint64_t> pass,
+                                   const std::string& sortedFolder) {
     const auto ended = now();
     if (!m_lastPassEnded || ended - *m_lastPassEnded > kBurst) {
         m_notice = SortNotice{};
@@ -75,10 +76,11 @@ SortNotice SortNotices::passSorted(const PassTally& tally, std::size_t questions
     std::vector<FolderCount>& folders = m_notice.folders;
     for (const FolderCount& counted : tally.folders()) {
         const auto known = std::find_if(folders.begin(), folders.end(), [&](const FolderCount& f) {
-            return f.folder == counted.folder;
+            return f.folder == counted.folder && f.sortedFolder == sortedFolder;
         });
         if (known == folders.end()) {
             folders.push_back(counted);
+            folders.back().sortedFolder = sortedFolder;
         } else {
             known->files += counted.files;
         }

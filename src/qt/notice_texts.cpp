@@ -25,6 +25,17 @@ QString settingsPath(const std::string& folder) {
 
 QString shown(const std::string& text) { return fromUtf8(common::withControlsVisible(text)); }
 
+// The last level of the folder path `path`, as a list of folders names it.
+QString lastLevel(const std::string& path) {
+    const std::size_t end = path.find_last_not_of("/\\");
+    if (end == std::string::npos) {
+        return native(path);
+    }
+    const std::size_t start = path.find_last_of("/\\", end);
+    return fromUtf8(path.substr(start == std::string::npos ? 0 : start + 1,
+                                end - (start == std::string::npos ? 0 : start + 1) + 1));
+}
+
 }  // namespace
 
 namespace {
@@ -520,6 +531,11 @@ QString NoticeTexts::passStatus(const app::PassReport& report, bool whilePaused)
     QString status = report.putBack ? putBack(*report.putBack)
                      : report.news  ? passNews(*report.news)
                                     : native(report.dropFolder);
+    if ((report.putBack || report.news) && report.sortedFolders > 1 &&
+        !report.resultFolder.empty()) {
+        status = tr("%1: %2", "a sorted folder's name: what its latest sort did")
+                     .arg(lastLevel(report.resultFolder), status);
+    }
     if (whilePaused) {
         status = paused() + QStringLiteral("; ") + status;
     }
@@ -574,12 +590,18 @@ QString NoticeTexts::trayTip(const app::TrayTip& tip) {
 }
 
 QString NoticeTexts::sortNoticeSummary(const app::SortNotice& notice) {
-    const auto folderName = [](const std::string& folder) {
-        return folder.empty() ? tr("the drop folder") : native(folder);
+    // With several folders sorted, a folder is named with the sorted folder it lies in.
+    const auto folderName = [](const app::FolderCount& count) {
+        if (!count.sortedFolder.empty()) {
+            const QString sorted = lastLevel(count.sortedFolder);
+            return count.folder.empty() ? sorted
+                                        : sorted + QDir::separator() + native(count.folder);
+        }
+        return count.folder.empty() ? tr("the drop folder") : native(count.folder);
     };
     if (notice.files == 1 && notice.folders.size() == 1 && !notice.name.empty()) {
         return tr("Sorted %1 to %2", "one file, its folder")
-            .arg(fromUtf8(notice.name), folderName(notice.folders.front().folder));
+            .arg(fromUtf8(notice.name), folderName(notice.folders.front()));
     }
     constexpr std::size_t kFoldersNamed = 3;
     QStringList parts;
@@ -589,7 +611,7 @@ QString NoticeTexts::sortNoticeSummary(const app::SortNotice& notice) {
         // A fourth part only when it names a single folder of its own.
         if (i < kFoldersNamed || notice.folders.size() == kFoldersNamed + 1) {
             parts << tr("%1 to %2", "files, their folder")
-                         .arg(QString::number(count.files), folderName(count.folder));
+                         .arg(QString::number(count.files), folderName(count));
         } else {
             others += count.files;
         }

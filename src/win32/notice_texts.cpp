@@ -47,6 +47,17 @@ std::wstring native(const std::string& path) {
     return wide;
 }
 
+// The last level of the folder path `path`, as a list of folders names it.
+std::wstring lastLevel(const std::string& path) {
+    const std::size_t end = path.find_last_not_of("/\\");
+    if (end == std::string::npos) {
+        return native(path);
+    }
+    const std::size_t start = path.find_last_of("/\\", end);
+    const std::size_t first = start == std::string::npos ? 0 : start + 1;
+    return widen(path.substr(first, end - first + 1));
+}
+
 std::wstring settingsPath(const std::string& folder) {
     return native(folder) + widen(settings::kFileName);
 }
@@ -426,6 +437,10 @@ std::wstring passStatusText(const app::PassReport& report, bool paused) {
     std::wstring status = report.putBack ? putBackText(*report.putBack)
                           : report.news  ? passNewsText(*report.news)
                                          : native(report.dropFolder);
+    if ((report.putBack || report.news) && report.sortedFolders > 1 &&
+        !report.resultFolder.empty()) {
+        status = text(Text::FolderResult, {lastLevel(report.resultFolder), status});
+    }
     if (paused) {
         status = text(Text::Paused) + L"; " + status;
     }
@@ -512,8 +527,13 @@ std::wstring shortName(const std::string& name) {
     return wide.substr(0, kKept) + L"\u2026" + wide.substr(wide.size() - kKept);
 }
 
-std::wstring noticeFolder(const std::string& folder) {
-    return folder.empty() ? std::wstring(words(Text::TheDropFolder)) : native(folder);
+// With several folders sorted, a folder is named with the sorted folder it lies in.
+std::wstring noticeFolder(const app::FolderCount& count) {
+    if (!count.sortedFolder.empty()) {
+        const std::wstring sorted = lastLevel(count.sortedFolder);
+        return count.folder.empty() ? sorted : sorted + L"\\" + native(count.folder);
+    }
+    return count.folder.empty() ? std::wstring(words(Text::TheDropFolder)) : native(count.folder);
 }
 
 }  // namespace
@@ -521,7 +541,7 @@ std::wstring noticeFolder(const std::string& folder) {
 std::wstring sortNoticeSummary(const app::SortNotice& notice) {
     if (notice.files == 1 && notice.folders.size() == 1 && !notice.name.empty()) {
         return text(Text::SortedOneTo,
-                    {shortName(notice.name), noticeFolder(notice.folders.front().folder)});
+                    {shortName(notice.name), noticeFolder(notice.folders.front())});
     }
     constexpr std::size_t kFoldersNamed = 3;
     std::wstring parts;
@@ -533,8 +553,7 @@ std::wstring sortNoticeSummary(const app::SortNotice& notice) {
             if (!parts.empty()) {
                 parts += words(Text::FolderListSeparator);
             }
-            parts += text(Text::FilesToFolder,
-                          {std::to_wstring(count.files), noticeFolder(count.folder)});
+            parts += text(Text::FilesToFolder, {std::to_wstring(count.files), noticeFolder(count)});
         } else {
             others += count.files;
         }

@@ -134,6 +134,7 @@ constexpr const wchar_t* kTexts[] = {
     L"The sorted folder %1 is not there, so it is not sorted for now.",
     L"Sortwick sorts it again once it is back. If it is gone for good, remove it in Sorted "
     L"Folders.",
+    L"%1: %2",
     L"&File types to automatically move",
     L"File E&xtension",
     L"Folder &Name",

@@ -111,6 +111,7 @@ enum class Text : int {
     NothingChanged,
     SortedFolderMissing,
     SortedFolderMissingWhat,
+    FolderResult,
     // The main window.
     FileTypesCaption,
     ExtensionCaption,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -92,6 +93,12 @@ TEST_F(TwoFolders, EachIsSortedInPlaceWithItsClashAnsweredAndUndoneOnItsOwn) {
     EXPECT_FALSE(downloadsHas("paper.pdf"));
     // Each folder keeps its own journal.
     EXPECT_TRUE(std::filesystem::exists(state.path() / "folders"));
+    // The status line is told which folder each pass sorted.
+    ASSERT_GE(view.reports.size(), 2u);
+    EXPECT_EQ(view.reports[view.reports.size() - 2].folder, app.dropFolder());
+    EXPECT_EQ(view.reports.back().folder, downloadsFolder());
+    EXPECT_EQ(view.reports.back().resultFolder, downloadsFolder());
+    EXPECT_EQ(view.reports.back().sortedFolders, 2u);
 
     // A clash in each: the same name waits in each folder's Docs.
     inDrop("report.pdf", "drop again");
@@ -133,6 +140,10 @@ TEST_F(TwoFolders, PassIdsAreUniqueAcrossFoldersAndAnUndoByIdFindsItsFolder) {
     const std::vector<std::uint64_t> passes = view.sortNotices.back().passes;
     ASSERT_EQ(passes.size(), 2u);
     EXPECT_LT(passes[0], passes[1]);
+    // Each folder a file went to is named with its sorted folder.
+    EXPECT_EQ(
+        view.sortNotices.back().folders,
+        (std::vector<FolderCount>{{"Docs", 1, app.dropFolder()}, {"Docs", 1, downloadsFolder()}}));
 
     // The drop folder's pass, by its id: the Downloads folder keeps its sort.
     ASSERT_EQ(app.undoPass(passes[0]), Application::UndoRequest::Taken);
@@ -143,6 +154,26 @@ TEST_F(TwoFolders, PassIdsAreUniqueAcrossFoldersAndAnUndoByIdFindsItsFolder) {
     ASSERT_EQ(app.undoPass(passes[1]), Application::UndoRequest::Taken);
     ASSERT_TRUE(view.settle());
     EXPECT_TRUE(downloadsHas("d.pdf"));
+}
+
+TEST_F(TwoFolders, RecentMovesHoldTheMovesOfEveryFolderWithTheFolderTheyLieIn) {
+    inDrop("report.pdf");
+    inDownloads("paper.pdf");
+    start();
+    std::optional<RecentMoves> read;
+    app.readRecentMoves([&read](RecentMoves moves) { read = std::move(moves); });
+    ASSERT_TRUE(view.pumpUntil([&read] { return read.has_value(); }));
+    ASSERT_EQ(read->size(), 2u);
+    // The Downloads folder's pass ran last: its move is the newest.
+    const RecentMove newest = read->row(0);
+    EXPECT_EQ(newest.name, "paper.pdf");
+    EXPECT_EQ(newest.folder, downloadsFolder());
+    EXPECT_EQ(read->placeOf(0), downloadsFolder() + "Docs" + platform::kSeparator + "paper.pdf");
+    EXPECT_EQ(read->row(1).folder, app.dropFolder());
+    EXPECT_EQ(read->placeOf(1), app.dropFolder() + "Docs" + platform::kSeparator + "report.pdf");
+    read->setFilter("paper");
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(read->row(0).folder, downloadsFolder());
 }
 
 TEST_F(TwoFolders, AnotherFoldersRequestRunsRightAfterTheOpenQuestionIsAnswered) {

@@ -258,6 +258,16 @@ const std::vector<SortNoticeCase>& sortNoticeCases() {
          "Sorted 4 files: 1 to A, 1 to B, 1 to C, 1 to D",
          "",
          "4 Dateien sortiert: 1 nach A, 1 nach B, 1 nach C, 1 nach D"},
+        {"several sorted folders",
+         {1,
+          3,
+          {{"Docs", 2, "/home/ann/Downloads/"}, {"", 1, "/home/ann/Desktop/Sortwick/"}},
+          "",
+          0,
+          {7, 8}},
+         "Sorted 3 files: 2 to Downloads/Docs, 1 to Sortwick",
+         "",
+         "3 Dateien sortiert: 2 nach Downloads/Docs, 1 nach Sortwick"},
         {"five folders",
          {1, 9, {{"A", 4}, {"B", 2}, {"C", 1}, {"D", 1}, {"E", 1}}, "", 0, {}},
          "Sorted 9 files: 4 to A, 2 to B, 1 to C, 2 to other folders",
@@ -479,6 +489,13 @@ private slots:
                  QString("3 files put back stay until they change or you press Move"));
         QCOMPARE(qt::NoticeTexts::putBack({1}),
                  QString("1 file put back stays until it changes or you press Move"));
+        // With more folders sorted than the drop folder, the result names its folder.
+        report.resultFolder = "/home/ann/Downloads/";
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("3 files put back stay until they change or you press Move"));
+        report.sortedFolders = 2;
+        QCOMPARE(qt::NoticeTexts::passStatus(report),
+                 QString("Downloads: 3 files put back stay until they change or you press Move"));
         QCOMPARE(qt::NoticeTexts::desktopFolder(std::nullopt), QString("Could not be determined"));
         QCOMPARE(qt::NoticeTexts::error({32, "Sharing violation"}),
                  QString("Error 32 : Sharing violation"));

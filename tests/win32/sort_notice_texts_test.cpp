@@ -49,6 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                     L"Sorted 3 files: 2 to Pictures, 1 to Misc"},
         SummaryCase{"FourFoldersAllNamed", noticeOf({{"A", 4}, {"B", 3}, {"C", 2}, {"D", 1}}),
                     L"Sorted 10 files: 4 to A, 3 to B, 2 to C, 1 to D"},
+        // With several folders sorted, each is named with the sorted folder it lies in.
+        SummaryCase{"SeveralSortedFolders",
+                    noticeOf({{"Docs", 2, "C:\\Users\\ann\\Downloads\\"},
+                              {"", 1, "C:\\Users\\ann\\Downloads\\"},
+                              {"Docs", 1, "C:\\Users\\ann\\Desktop\\Sortwick\\"}}),
+                    L"Sorted 4 files: 2 to Downloads\\Docs, 1 to Downloads, 1 to Sortwick\\Docs"},
         SummaryCase{"FiveFoldersTheRestTogether",
                     noticeOf({{"A", 4}, {"B", 3}, {"C", 2}, {"D", 1}, {"E", 1}}),
                     L"Sorted 11 files: 4 to A, 3 to B, 2 to C, 2 to other folders"}),
@@ -70,6 +76,17 @@ TEST(SortNoticeTextsTest, BalloonTellsTheQuestionsAndWhatAClickDoes) {
 TEST(SortNoticeTextsTest, UndoItemNamesThePassWithItsAccessKeyAlone) {
     EXPECT_EQ(sortNoticeUndoItem(noticeOf({{"Misc", 1}}, "Tom & Jerry.txt")),
               L"&Undo: Sorted Tom && Jerry.txt to Misc");
+}
+
+TEST(PassStatusTextTest, NamesTheResultsFolderOnlyWhenSeveralAreSorted) {
+    app::PassReport report;
+    report.putBack = app::PutBackNews{3};
+    report.dropFolder = "C:\\Users\\ann\\Desktop\\Sortwick\\";
+    report.resultFolder = "C:\\Users\\ann\\Downloads\\";
+    EXPECT_EQ(passStatusText(report), L"3 files put back stay until they change or you press Move");
+    report.sortedFolders = 2;
+    EXPECT_EQ(passStatusText(report),
+              L"Downloads: 3 files put back stay until they change or you press Move");
 }
 
 }  // namespace

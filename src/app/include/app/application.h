@@ -271,9 +271,8 @@ private:
     void requestPass(engine::PassKind kind);
     void requestPass(FolderKeeper& folder, engine::PassKind kind);
     // `tally` is what the pass moved when notices are on; `pass` its id in the journal.
-    void onPassDone(std::uint64_t folder, const engine::PassSummary& summary,
-                    std::size_t questions, const PassTally& tally,
-                    std::optional<std::uint64_t> pass);
+    void onPassDone(std::uint64_t folder, const engine::PassSummary& summary, std::size_t questions,
+                    const PassTally& tally, std::optional<std::uint64_t> pass);
     // Queues the undo of `pass` (the last sort when nothing), in the folder whose journal
     // holds it.
     UndoRequest requestUndo(std::optional<std::uint64_t> pass);
@@ -404,6 +403,8 @@ private:
     // The files the last undo put back, while no pass has had news since: the status line's
     // latest result.
     std::optional<PutBackNews> m_putBack;
+    // The sorted folder that latest result comes from.
+    std::string m_resultFolder;
     // The failures whose "Unexpected error" box is open (UI thread).
     std::vector<ErrorReport> m_errorsOpen;
     Clock m_clock = [] { return std::chrono::steady_clock::now(); };

@@ -43,6 +43,14 @@ struct RecentMove {
     // The row's pass is undone in part. Only on the pass's own operations, not on the steps
     // of its undo.
     std::optional<PartlyUndone> partlyUndone;
+    // The sorted folder the paths lie in (ending in a separator; may be empty).
+    std::string folder = {};
+};
+
+// The journal of one sorted folder, for RecentMoves::readAll.
+struct SortedJournal {
+    std::string journalFolder;  // a folder path
+    std::string sortedFolder;   // ending in a separator; where its relative paths lie
 };
 
 // How a journal was read.
@@ -74,6 +82,13 @@ public:
     // empty) is where the journal's relative paths lie. Reads only; creates nothing.
     static RecentMoves read(platform::FileSystem& fileSystem, const std::string& journalFolder,
                             const std::string& dropFolder);
+    // Reads the journal of each of `journals` (the drop folder's first) as read() does, and
+    // keeps their rows together, newest first: by time, and among rows of one second by
+    // pass, the pass ids being unique across the journals. The outcome is the worst of them
+    // (Partly when one of several could not be read); the first journal's folders are
+    // journalFolder() and dropFolder().
+    static RecentMoves readAll(platform::FileSystem& fileSystem,
+                               const std::vector<SortedJournal>& journals);
 
     JournalReadOutcome outcome() const { return m_outcome; }
     // Damaged records passed over (a torn last line is not counted), and files left out.
@@ -95,10 +110,10 @@ public:
     void setFilter(std::string_view text);
     const std::string& filter() const { return m_filter; }
 
-    // Where the file (or folder) of `row` is now: the drop folder followed by the row's path
-    // with the platform's separator. Nothing when that path does not stay inside the drop
-    // folder (absolute, a drive, an empty, "." or ".." level, a character no name can
-    // hold), as a damaged or altered journal may say, or when no drop folder is known.
+    // Where the file (or folder) of `row` is now: its sorted folder (the drop folder)
+    // followed by the row's path with the platform's separator. Nothing when that path does not
+    // stay inside the drop folder (absolute, a drive, an empty, "." or ".." level, a character no
+    // name can hold), as a damaged or altered journal may say, or when no drop folder is known.
     std::optional<std::string> placeOf(std::size_t row) const;
 
 private:
@@ -111,6 +126,7 @@ private:
         std::uint32_t fromLength = 0;
         std::uint32_t toLength = 0;
         engine::OperationKind kind = engine::OperationKind::Moved;
+        std::uint16_t folder = 0;  // its place in m_folders
     };
     // The paths of a record, as views into m_text.
     struct Paths {
@@ -129,6 +145,7 @@ private:
     std::size_t m_skippedFiles = 0;
     std::string m_journalFolder;
     std::string m_dropFolder;
+    std::vector<std::string> m_folders;  // the sorted folders the records' paths lie in
     std::string m_filter;
     std::vector<Record> m_records;  // newest first
     std::string m_text;             // the records' paths, in the order of m_records

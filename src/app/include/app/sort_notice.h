@@ -20,6 +20,9 @@ struct FolderCount {
     // for the drop folder itself.
     std::string folder;
     std::size_t files = 0;
+    // The sorted folder `folder` lies in (ending in a separator) when more than one folder
+    // is sorted; empty otherwise, when it lies in the drop folder.
+    std::string sortedFolder = {};
 
     bool operator==(const FolderCount&) const = default;
 };
@@ -79,8 +82,10 @@ public:
     // A pass that moved files (tally.files() > 0) has ended: `pass` is its id in the journal
     // (none without a journal), `questions` the clashes it put to the user. Returns the notice
     // of its burst, every pass of the burst told.
+    // `sortedFolder` is the folder the pass sorted, which its folders lie in (empty when only
+    // the drop folder is sorted).
     SortNotice passSorted(const PassTally& tally, std::size_t questions,
-                          std::optional<std::uint64_t> pass);
+                          std::optional<std::uint64_t> pass, const std::string& sortedFolder = {});
 
     // The burst of the notice shown last is over.
     void endBurst();

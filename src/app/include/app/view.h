@@ -18,8 +18,9 @@
 namespace sortwick::app {
 
 // The end of a pass, as the status line tells it: the latest result (the news of the last
-// pass that moved or asked anything, or the files a later undo put back), or when there has
-// been none the drop folder that is kept sorted; and a note beside it. At most one of `news`
+// pass that moved or asked anything, or the files a later undo put back) and the folder it
+// comes from, or when there has been none the drop folder that is kept sorted; and a note
+// beside it. At most one of `news`
 // and `putBack` is set; a pass that did nothing keeps the result before it.
 struct PassReport {
     engine::PassSummary summary;
@@ -28,6 +29,13 @@ struct PassReport {
     std::optional<PutBackNews> putBack;
     std::string dropFolder;
     std::optional<PassNote> note;
+    // The sorted folder the pass sorted, and the one the latest result (`news` or
+    // `putBack`) comes from; both end in a separator.
+    std::string folder;
+    std::string resultFolder;
+    // How many folders are sorted: a front end names the folder when there are more than
+    // one.
+    std::size_t sortedFolders = 1;
 };
 
 // The preferences the tray menu's check items show.
