@@ -1144,13 +1144,45 @@ void Application::preview() {
         return;
     }
     // Taken now: a pass asked for from here on cancels this preview, as it would change
-    // what the preview tells.
-    const std::shared_ptr<FolderWork>& drop = dropKeeper().work;
-    const std::uint64_t ticket = drop->engine->previewTicket();
-    (void)m_worker->requestJob([this, drop, ticket] {
-        m_observer->use(*drop);
-        m_observer->workStarts(WorkProgress::Work::Previewing);
-        engine::Preview found = drop->engine->preview(ticket);
+    // what the preview tells. Each folder's preview is taken in turn, in one job; with more
+    // than one folder sorted the entries say which folder they lie in.
+    struct Look {
+        std::shared_ptr<FolderWork> work;
+        std::uint64_t ticket = 0;
+        std::string folder;
+    };
+    std::vector<Look> looks;
+    for (const std::shared_ptr<FolderKeeper>& folder : m_folders) {
+        looks.push_back({folder->work, folder->work->engine->previewTicket(), folder->folder.path});
+    }
+    (void)m_worker->requestJob([this, looks = std::move(looks)] {
+        engine::Preview found;
+        for (std::size_t i = 0; i < looks.size() && !found.cancelled; ++i) {
+            const Look& look = looks[i];
+            m_observer->use(*look.work);
+            m_observer->workStarts(WorkProgress::Work::Previewing);
+            engine::Preview one = look.work->engine->preview(look.ticket);
+            if (i == 0) {
+                found = std::move(one);
+                if (looks.size() > 1) {
+                    found.folders.push_back(look.folder);
+                }
+                continue;
+            }
+            found.cancelled = one.cancelled;
+            // A missing added folder has nothing waiting; only the drop folder's absence is
+            // told.
+            found.moves += one.moves;
+            found.clashes += one.clashes;
+            found.stays += one.stays;
+            const auto index = static_cast<std::uint16_t>(found.folders.size());
+            found.folders.push_back(look.folder);
+            found.entries.reserve(found.entries.size() + one.entries.size());
+            for (engine::PreviewEntry& entry : one.entries) {
+                entry.folder = index;
+                found.entries.push_back(std::move(entry));
+            }
+        }
         if (found.cancelled) {
             // Nothing is shown of it, and the status line no longer tells its progress.
             m_view.post([this, alive = std::weak_ptr<int>(m_alive)] {

@@ -116,11 +116,26 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const engine::PreviewEntry& entry = entryAt(index.row());
+    // With several folders sorted, paths begin with the name of the folder they lie in.
+    const auto shown = [this, &entry](const std::string& relative) {
+        const std::vector<std::string>& folders = m_preview.folders;
+        if (folders.size() < 2 || entry.folder >= folders.size() || relative.empty()) {
+            return shownPath(relative);
+        }
+        const std::string& folder = folders[entry.folder];
+        const std::size_t end = folder.find_last_not_of("/\\");
+        if (end == std::string::npos) {
+            return shownPath(relative);
+        }
+        const std::size_t start = folder.find_last_of("/\\", end);
+        const std::size_t first = start == std::string::npos ? 0 : start + 1;
+        return shownPath(folder.substr(first, end - first + 1) + "/" + relative);
+    };
     switch (index.column()) {
         case 0:
-            return shownPath(entry.from);
+            return shown(entry.from);
         case 1:
-            return shownPath(entry.to);
+            return shown(entry.to);
         case 2:
             return reasonText(entry);
         default:

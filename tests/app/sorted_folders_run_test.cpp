@@ -176,6 +176,27 @@ TEST_F(TwoFolders, RecentMovesHoldTheMovesOfEveryFolderWithTheFolderTheyLieIn) {
     EXPECT_EQ(read->row(0).folder, downloadsFolder());
 }
 
+TEST_F(TwoFolders, APreviewTellsTheWaitingFilesOfEveryFolderAndWhereTheyLie) {
+    start();
+    inDrop("report.pdf");
+    inDownloads("paper.pdf");
+    inDownloads("notes.txt");
+    app.preview();
+    ASSERT_TRUE(view.pumpUntil([this] { return !view.previews.empty(); }));
+    const engine::Preview& preview = view.previews.back();
+    EXPECT_EQ(preview.folders, (std::vector<std::string>{app.dropFolder(), downloadsFolder()}));
+    ASSERT_EQ(preview.entries.size(), 3u);
+    EXPECT_EQ(preview.moves, 3u);
+    EXPECT_EQ(preview.entries[0].from, "report.pdf");
+    EXPECT_EQ(preview.entries[0].folder, 0u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(preview.entries[i].folder, 1u) << preview.entries[i].from;
+    }
+    // Nothing moved.
+    EXPECT_TRUE(downloadsHas("paper.pdf"));
+    EXPECT_EQ(app.waitingCaught("pdf"), 2u);
+}
+
 TEST_F(TwoFolders, AnotherFoldersRequestRunsRightAfterTheOpenQuestionIsAnswered) {
     start();
     ASSERT_EQ(addedWatchers.size(), 1u);

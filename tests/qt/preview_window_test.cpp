@@ -65,6 +65,23 @@ private slots:
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("Destination"));
     }
 
+    void severalFoldersAreNamedInThePaths() {
+        Preview preview = sample();
+        PreviewModel model;
+        // One folder: the paths as they are.
+        preview.folders = {"/home/ann/Desktop/Sortwick/"};
+        model.setPreview(preview);
+        QCOMPARE(model.index(0, 0).data().toString(), native("Trip/IMG_1.jpg"));
+        preview.folders.push_back("/home/ann/Downloads/");
+        preview.entries[1].folder = 1;
+        model.setPreview(preview);
+        QCOMPARE(model.index(0, 0).data().toString(), native("Sortwick/Trip/IMG_1.jpg"));
+        QCOMPARE(model.index(1, 0).data().toString(), native("Downloads/report.pdf"));
+        QCOMPARE(model.index(1, 1).data().toString(), native("Downloads/Docs/report.pdf"));
+        // A file that stays has no destination to name.
+        QCOMPARE(model.index(2, 1).data().toString(), QString());
+    }
+
     void filterByNameInAnyCase() {
         PreviewModel model;
         model.setPreview(sample());

@@ -29,6 +29,9 @@ struct PreviewEntry {
     // Its dated group's folder could not be filled (its time is unreadable): `to` lies in
     // the group's fixed part.
     bool undated = false;
+    // Where its paths lie: its place in Preview::folders (0 when that is empty, for the
+    // drop folder).
+    std::uint16_t folder = 0;
 };
 
 // A read-only pass over the drop folder: every waiting file the scan of a normal pass lists,
@@ -40,6 +43,9 @@ struct Preview {
     std::size_t stays = 0;      // every other fate
     bool noDropFolder = false;  // the drop folder is not there: nothing was looked at
     bool cancelled = false;     // ended early: a real pass was asked for, or the program ends
+    // The folders the entries lie in (each ending in a separator), when a caller put the
+    // previews of several sorted folders together; empty for the drop folder's alone.
+    std::vector<std::string> folders = {};
 };
 
 }  // namespace sortwick::engine
