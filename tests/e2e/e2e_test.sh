@@ -546,7 +546,8 @@ check "SIGTERM gives exit status 0" test "$status" -eq 0
 check "SIGTERM removes the tray icon" poll 5 icon_gone
 
 # Another folder kept tidy: Downloads, added in the Sorted Folders window through the folder
-# chooser.
+# chooser. A download under way keeps its partial name and stays; once the browser gives it its
+# name it is sorted into Downloads/Videos, and the user's own folders there stay as they are.
 downloads=$HOME/Downloads
 mkdir -p "$downloads/Mine/Old"
 echo mine >"$downloads/Mine/own.txt"
@@ -609,6 +610,29 @@ if [[ -n "$folders" ]]; then
     no_sorted_folders() { ! sorted_folders >/dev/null; }
     check "Esc closes Sorted Folders" poll 10 no_sorted_folders
 fi
+# As Chromium and Firefox write a download: under a partial name, in pieces, then renamed.
+partials=(film.mkv.crdownload clip.mkv.part)
+for partial in "${partials[@]}"; do
+    printf 'part one' >"$downloads/$partial"
+done
+a_partial_moved() { [[ ! -e $downloads/${partials[0]} || ! -e $downloads/${partials[1]} ]]; }
+partials_stay() { ! poll_briefly 4 a_partial_moved; }
+check "downloads under way stay where they are" partials_stay
+for partial in "${partials[@]}"; do
+    printf ', part two' >>"$downloads/$partial"
+    mv "$downloads/$partial" "$downloads/${partial%.*}"
+done
+check "once complete the downloads are sorted into Downloads/Videos" \
+    poll 20 test -f "$downloads/Videos/film.mkv" -a -f "$downloads/Videos/clip.mkv"
+whole() { [[ $(cat "$downloads/Videos/$1" 2>/dev/null) == 'part one, part two' ]]; }
+check "and whole" whole film.mkv
+check "both" whole clip.mkv
+only_the_downloads_moved() {
+    [[ $(cd "$downloads" && find . -type f | sort | tr '\n' ' ') == \
+        "./Mine/Old/older.mkv ./Mine/own.txt ./Videos/clip.mkv ./Videos/film.mkv " ]]
+}
+check "nothing else in Downloads moved: the user's own folder keeps its files" \
+    only_the_downloads_moved
 kill -TERM "$pid"
 check "and SIGTERM ends that copy" poll 10 ended
 
