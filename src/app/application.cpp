@@ -565,7 +565,8 @@ void Application::openJournal(FolderKeeper& folder, const std::string& journalFo
     // journal file: the tray icon is there at once however long the journal. A journal
     // that cannot be written never stops sorting; the first pass says so. The files an
     // undo put back before this start stay where they are, as they would have had the
-    // program run on.
+    // program run on; the journal finds them in its side file and the records after it, so
+    // the start does not grow with the journal.
     const bool added = &folder != m_folders.front().get();
     (void)m_worker->requestJob([this, work = folder.work, added] {
         const std::string& place = work->journalFolder;
@@ -577,10 +578,7 @@ void Application::openJournal(FolderKeeper& folder, const std::string& journalFo
         }
         (void)work->journal->open(place);
         m_observer->notePassIds(*work->journal);
-        engine::JournalReader reader(*m_journalFs);
-        if (reader.open(place)) {
-            work->engine->holdBack(reader.stillPutBack());
-        }
+        work->engine->holdBack(work->journal->stillPutBack());
     });
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "held_back_file.h"
 #include "journal_record.h"
 
 namespace sortwick::engine {
@@ -82,6 +83,8 @@ std::int64_t secondsNow() {
 
 // A header is far shorter than this; a first line that is longer is no header of ours.
 constexpr std::size_t kHeaderBytes = 4096;
+// The side file checks this many bytes before its place (fewer in a shorter file).
+constexpr std::size_t kCheckBytes = 64;
 
 // The text of the journal file at `path` within `limit` bytes (and a header's more): the
 // whole file when it fits, else its header line followed by the newest whole lines that fit,
@@ -171,6 +174,34 @@ std::shared_ptr<platform::AppendFile> openAppending(const std::string& path,
     return std::make_shared<platform::AppendFile>(std::move(file));
 }
 
+// The header of the journal file whose text begins `text`, and where its first record
+// begins; nothing when the first line is no header of this format.
+std::optional<std::pair<journal::Header, std::size_t>> oursHeader(std::string_view text) {
+    const std::size_t headerEnd = text.find('\n');
+    if (headerEnd == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto content = journal::checkedContent(text.substr(0, headerEnd));
+    const journal::Header header = content ? journal::parseHeader(*content) : journal::Header{};
+    if (header.kind != journal::HeaderKind::Ours) {
+        return std::nullopt;
+    }
+    return std::pair{header, headerEnd + 1};
+}
+
+// Writes the side file `text` at `path`. One that cannot be written costs only time: the
+// next start reads more of the journal.
+void writeHeldBackFile(platform::FileSystem& fileSystem, const std::string& path,
+                       const std::string& text) {
+    if (!fileSystem.entryExists(path)) {
+        // Made first as the journal's files are, for the user alone: the atomic write keeps
+        // the mode of the file it replaces.
+        platform::Status ignored;
+        (void)platform::AppendFile::open(path, ignored);
+    }
+    (void)fileSystem.writeFileAtomic(path, text);
+}
+
 }  // namespace
 
 bool isUndoStep(OperationKind kind) {
@@ -185,12 +216,15 @@ Journal::~Journal() {
     std::lock_guard lock(m_mutex);
     writeBufferLocked();
     syncLocked();
+    if (const std::optional<std::string> text = heldBackDueLocked()) {
+        writeHeldBackFile(m_fileSystem, m_folder + std::string(journal::kHeldBackFileName), *text);
+    }
 }
 
 bool Journal::open(const std::string& folder) {
     std::lock_guard lock(m_mutex);
     m_unrecorded = 0;
-    return openLocked(folder);
+    return openLocked(folder, true);
 }
 
 bool Journal::retry() {
@@ -198,7 +232,9 @@ bool Journal::retry() {
     if (m_writable) {
         return true;
     }
-    if (m_folder.empty() || !openLocked(m_folder)) {
+    // The put-back files known before the failure stay: what went unrecorded meanwhile only
+    // makes them a few more than the journal tells, which holds back rather than sorts.
+    if (m_folder.empty() || !openLocked(m_folder, false)) {
         return false;
     }
     if (m_unrecorded > 0) {
@@ -222,7 +258,7 @@ std::uint64_t Journal::unrecorded() const {
     return m_unrecorded;
 }
 
-bool Journal::openLocked(const std::string& folder) {
+bool Journal::openLocked(const std::string& folder, bool readHeld) {
     writeBufferLocked();
     syncLocked();
     m_file.reset();
@@ -230,10 +266,12 @@ bool Journal::openLocked(const std::string& folder) {
     m_failure = platform::Status{};
     m_files.clear();
     m_buffer.clear();
+    m_heldBuffered.clear();
     m_lineOpen = false;
     m_fileHasRecords = false;
     m_unsynced = false;
     m_nextNumber = 1;
+    m_lastBytes.clear();
     m_folder = withSeparator(folder);
 
     if (!m_fileSystem.folderExists(m_folder)) {
@@ -255,30 +293,25 @@ bool Journal::openLocked(const std::string& folder) {
         m_nextNumber = numbers.back() + 1;
     }
 
-    // The newest file with a header of this format holds the greatest pass id: its header
-    // has the greatest one before it and its records every later one.
-    FileLook newest;
-    for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
-        std::string text;
-        bool cut = false;
-        // A file past the size of one is never appended to again: its newest part tells the
-        // greatest pass id, as ids only grow.
-        if (readBounded(m_fileSystem, pathOf(file->number),
-                        static_cast<std::size_t>(m_limits.fileBytes), text, cut)) {
-            continue;
+    NewestFile newest;
+    if (readHeld) {
+        m_held.clear();
+        m_heldUnknown = false;
+        m_heldBackSize = 0;
+        if (!resumeHeldLocked(newest)) {
+            lookAtNewestLocked(newest);
+            readHeldLocked();
         }
-        FileLook found = look(text);
-        found.endsLine = found.endsLine || cut;
-        if (file == m_files.rbegin()) {
-            newest = found;
-        }
-        if (found.ours) {
-            m_lastPass = std::max(m_lastPass, found.lastPass);
-            break;
+    } else {
+        lookAtNewestLocked(newest);
+    }
+    if (trimLocked()) {
+        // The place the side file names is gone with the records cut: it is due again.
+        m_sinceHeldBack = 0;
+        for (const StoredFile& file : m_files) {
+            m_sinceHeldBack += file.size;
         }
     }
-
-    trimLocked();
     const std::int64_t now = secondsNow();
     const bool goOn = !m_files.empty() && newest.ours && m_files.back().size < m_limits.fileBytes &&
                       m_files.back().modified >= now - m_limits.maxAge.count();
@@ -296,7 +329,233 @@ bool Journal::openLocked(const std::string& folder) {
     m_writable = true;
     m_lineOpen = !newest.endsLine;
     m_fileHasRecords = newest.hasRecords;
+    std::uint64_t before = 0;
+    if (m_fileSystem.readFileEnd(pathOf(m_files.back().number), kCheckBytes, m_lastBytes, before) ||
+        before + m_lastBytes.size() != m_files.back().size) {
+        m_lastBytes.clear();  // no side file until the next write tells the file's end
+    }
     return true;
+}
+
+void Journal::lookAtNewestLocked(NewestFile& newest) {
+    // The newest file with a header of this format holds the greatest pass id: its header
+    // has the greatest one before it and its records every later one.
+    for (auto file = m_files.rbegin(); file != m_files.rend(); ++file) {
+        std::string text;
+        bool cut = false;
+        // A file past the size of one is never appended to again: its newest part tells the
+        // greatest pass id, as ids only grow.
+        if (readBounded(m_fileSystem, pathOf(file->number),
+                        static_cast<std::size_t>(m_limits.fileBytes), text, cut)) {
+            continue;
+        }
+        const FileLook found = look(text);
+        if (file == m_files.rbegin()) {
+            newest = {found.ours, found.hasRecords, found.endsLine || cut};
+        }
+        if (found.ours) {
+            m_lastPass = std::max(m_lastPass, found.lastPass);
+            break;
+        }
+    }
+}
+
+bool Journal::resumeHeldLocked(NewestFile& newest) {
+    std::string saved;
+    if (m_fileSystem.readFile(m_folder + std::string(journal::kHeldBackFileName), saved)) {
+        return false;  // none yet (or unreadable): the journal is read whole
+    }
+    std::optional<journal::HeldBackState> state = journal::decodeHeldBack(saved);
+    if (!state) {
+        return false;
+    }
+    const auto place = std::find_if(m_files.begin(), m_files.end(), [&](const StoredFile& file) {
+        return file.number == state->file;
+    });
+    if (place == m_files.end() || state->checkLength == 0 || state->checkLength > kCheckBytes ||
+        state->offset > place->size || state->checkLength > state->offset) {
+        return false;
+    }
+    // What follows the place: the rest of its file, its last bytes before it first, which
+    // must be those the side file saw; then every newer file whole.
+    struct Tail {
+        std::uint64_t number = 0;
+        std::string text;
+        std::size_t start = 0;
+    };
+    std::vector<Tail> tails;
+    {
+        Tail rest{place->number, {}, static_cast<std::size_t>(state->checkLength)};
+        std::uint64_t before = 0;
+        if (m_fileSystem.readFileEnd(
+                pathOf(place->number),
+                static_cast<std::size_t>(place->size - state->offset + state->checkLength),
+                rest.text, before) ||
+            before != state->offset - state->checkLength || rest.text.size() < rest.start) {
+            return false;
+        }
+        const std::string_view check = std::string_view(rest.text).substr(0, rest.start);
+        if (check.back() != '\n' || journal::crc32(check) != state->checkCrc) {
+            return false;  // rewritten since, or another file of that number
+        }
+        tails.push_back(std::move(rest));
+    }
+    for (auto file = std::next(place); file != m_files.end(); ++file) {
+        Tail whole{file->number, {}, 0};
+        bool cut = false;
+        if (readBounded(m_fileSystem, pathOf(file->number),
+                        static_cast<std::size_t>(m_limits.fileBytes), whole.text, cut) ||
+            cut) {
+            return false;  // what it holds is not known whole
+        }
+        tails.push_back(std::move(whole));
+    }
+    std::string header;
+    if (std::next(place) == m_files.end() &&
+        m_fileSystem.readFileStart(pathOf(place->number), kHeaderBytes, header)) {
+        return false;
+    }
+
+    // Nothing fails from here on.
+    std::uint64_t lastPass = state->lastPass;
+    for (journal::HeldLine& held : state->held) {
+        // A record of a file deleted since is no longer in the journal, and holds nothing.
+        const bool kept = std::any_of(m_files.begin(), m_files.end(), [&](const StoredFile& file) {
+            return file.number == held.file;
+        });
+        const auto content =
+            journal::checkedContent(std::string_view(held.line).substr(0, held.line.size() - 1));
+        std::optional<Operation> record = content ? journal::parseRecord(*content) : std::nullopt;
+        if (kept && record) {
+            m_held.insert_or_assign(std::move(record->to),
+                                    Held{held.file, ++m_heldOrder, std::move(held.line)});
+        }
+    }
+    m_sinceHeldBack = 0;
+    bool placeHasRecords = false;
+    for (const Tail& tail : tails) {
+        const std::string_view text = tail.text;
+        std::size_t at = tail.start;
+        if (tail.number != place->number) {
+            const auto ours = oursHeader(text);
+            if (!ours) {
+                continue;  // a file of another format, which the readers leave out too
+            }
+            lastPass = std::max(lastPass, ours->first.lastPass);
+            at = ours->second;
+        }
+        m_sinceHeldBack += text.size() - tail.start;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            const auto content = journal::checkedContent(line);
+            const auto head = content ? journal::checkRecord(*content) : std::nullopt;
+            if (head) {
+                lastPass = std::max(lastPass, head->pass);
+                placeHasRecords = placeHasRecords || tail.number == place->number;
+            }
+            if (head && !head->mark && (head->kind == OperationKind::PutBack || !m_held.empty())) {
+                if (const std::optional<Operation> record = journal::parseRecord(*content)) {
+                    noteHeldLocked(*record, std::string(line) + '\n', tail.number);
+                }
+            }
+            at = end + 1;
+        }
+    }
+    if (tails.size() == 1) {
+        const auto ours = oursHeader(header);
+        newest.ours = ours.has_value();
+        newest.hasRecords = placeHasRecords || (ours && state->offset > ours->second);
+        newest.endsLine = tails.front().text.back() == '\n';
+    } else {
+        const FileLook found = look(tails.back().text);
+        newest = {found.ours, found.hasRecords, found.endsLine};
+    }
+    m_lastPass = std::max(m_lastPass, lastPass);
+    m_heldBackSize = saved.size();
+    return true;
+}
+
+void Journal::readHeldLocked() {
+    JournalReader reader(m_fileSystem, m_limits.totalBytes);
+    // A folder that cannot be listed holds nothing known: no side file says otherwise.
+    m_heldUnknown = !reader.open(m_folder) || reader.unreadableFiles() > 0;
+    for (const std::size_t index : reader.stillPutBackIndexes()) {
+        Operation record = reader.at(index);
+        std::string line;
+        journal::appendRecordLine(record, line);
+        m_held.insert_or_assign(std::move(record.to),
+                                Held{reader.fileNumberOf(index), ++m_heldOrder, std::move(line)});
+    }
+    m_sinceHeldBack = 0;
+    for (const StoredFile& file : m_files) {
+        m_sinceHeldBack += file.size;
+    }
+}
+
+void Journal::noteHeldLocked(const Operation& operation, std::string line, std::uint64_t file) {
+    // As stillPutBack() reads the journal: a put-back file is held at the place it went back
+    // to until a pass moves a file from there.
+    if (operation.kind == OperationKind::PutBack) {
+        m_held.insert_or_assign(operation.to, Held{file, ++m_heldOrder, std::move(line)});
+    } else if (!m_held.empty() && operation.kind != OperationKind::FolderRemoved &&
+               !isUndoStep(operation.kind)) {
+        m_held.erase(operation.from);
+    }
+}
+
+std::vector<Operation> Journal::stillPutBack() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<const Held*> held;
+    held.reserve(m_held.size());
+    for (const auto& [place, entry] : m_held) {
+        held.push_back(&entry);
+    }
+    std::sort(held.begin(), held.end(),
+              [](const Held* a, const Held* b) { return a->order < b->order; });
+    std::vector<Operation> records;
+    records.reserve(held.size());
+    for (const Held* entry : held) {
+        const auto content = journal::checkedContent(
+            std::string_view(entry->line).substr(0, entry->line.size() - 1));
+        if (std::optional<Operation> record =
+                content ? journal::parseRecord(*content) : std::nullopt) {
+            records.push_back(std::move(*record));
+        }
+    }
+    return records;
+}
+
+std::optional<std::string> Journal::heldBackDueLocked() {
+    // The side file names the journal's end, which must be a line's end already written.
+    if (!m_writable || m_heldUnknown || m_lineOpen || !m_buffer.empty() || m_files.empty() ||
+        m_lastBytes.empty() || m_lastBytes.back() != '\n' ||
+        m_sinceHeldBack <= std::max(m_limits.heldBackBytes, m_heldBackSize)) {
+        return std::nullopt;
+    }
+    journal::HeldBackState state;
+    state.file = m_files.back().number;
+    state.offset = m_files.back().size;
+    state.checkLength = m_lastBytes.size();
+    state.checkCrc = journal::crc32(m_lastBytes);
+    state.lastPass = std::max(m_lastPass, m_appendedPass);
+    std::vector<const Held*> held;
+    held.reserve(m_held.size());
+    for (const auto& [place, entry] : m_held) {
+        if (entry.file != 0) {  // 0: lost with a write that failed
+            held.push_back(&entry);
+        }
+    }
+    std::sort(held.begin(), held.end(),
+              [](const Held* a, const Held* b) { return a->order < b->order; });
+    state.held.reserve(held.size());
+    for (const Held* entry : held) {
+        state.held.push_back({entry->file, entry->line});
+    }
+    std::string text = journal::encodeHeldBack(state);
+    m_sinceHeldBack = 0;
+    m_heldBackSize = text.size();
+    return text;
 }
 
 bool Journal::writable() const {
@@ -331,7 +590,16 @@ void Journal::append(const Operation& operation) {
         ++m_unrecorded;
         return;
     }
+    const std::size_t start = m_buffer.size();
     journal::appendRecordLine(operation, m_buffer);
+    m_appendedPass = std::max(m_appendedPass, operation.pass);
+    if (operation.kind == OperationKind::PutBack) {
+        // Its file is known once it is written.
+        noteHeldLocked(operation, m_buffer.substr(start), 0);
+        m_heldBuffered.emplace_back(operation.to, m_buffer.size());
+    } else {
+        noteHeldLocked(operation, {}, 0);
+    }
     if (m_limits.flushInterval.count() == 0 || m_buffer.size() >= kBufferBytes ||
         std::chrono::steady_clock::now() - m_lastWrite >= m_limits.flushInterval) {
         writeBufferLocked();
@@ -343,6 +611,7 @@ void Journal::appendUndoMark(std::uint64_t pass, UndoMark mark) {
     if (!m_writable) {
         return;
     }
+    m_appendedPass = std::max(m_appendedPass, pass);
     journal::appendMarkLine(
         pass, secondsNow(),
         mark == UndoMark::Begun ? journal::Mark::UndoBegun : journal::Mark::UndoEnded, 0, m_buffer);
@@ -362,21 +631,42 @@ void Journal::sync() {
     {
         std::lock_guard lock(m_mutex);
         writeBufferLocked();
-        if (!m_writable || !m_unsynced) {
+        if (!m_writable) {
             return;
         }
-        m_unsynced = false;
-        file = m_file;
+        if (m_unsynced) {
+            m_unsynced = false;
+            file = m_file;
+        }
     }
     // The wait for the disk is outside the lock, so the other threads' calls (the window's
     // look at writable(), say) never wait for it. The file is held here, so a rotation
     // meanwhile closes only the journal's hold on it.
-    const platform::Status synced = file->sync();
-    if (!synced.ok()) {
-        std::lock_guard lock(m_mutex);
-        if (m_file == file && m_writable) {
-            failLocked(synced);
+    if (file) {
+        const platform::Status synced = file->sync();
+        if (!synced.ok()) {
+            std::lock_guard lock(m_mutex);
+            if (m_file == file && m_writable) {
+                failLocked(synced);
+            }
+            return;
         }
+    }
+    writeHeldBackWhenDue();
+}
+
+void Journal::writeHeldBackWhenDue() {
+    std::optional<std::string> text;
+    std::string path;
+    {
+        std::lock_guard lock(m_mutex);
+        text = heldBackDueLocked();
+        path = m_folder + std::string(journal::kHeldBackFileName);
+    }
+    // Written after the journal is on the disk, so the place it names is there after a
+    // crash. Two written at once are both right: each tells the state at its own place.
+    if (text) {
+        writeHeldBackFile(m_fileSystem, path, *text);
     }
 }
 
@@ -386,6 +676,7 @@ void Journal::writeBufferLocked() {
         return;
     }
     std::string_view rest = m_buffer;
+    std::size_t heldDone = 0;  // of m_heldBuffered
     while (!rest.empty()) {
         if (m_lineOpen) {
             // The file ends in a line torn by a crash: ending it keeps the next record whole.
@@ -395,6 +686,7 @@ void Journal::writeBufferLocked() {
             }
             m_files.back().size += 1;
             m_lineOpen = false;
+            m_lastBytes += '\n';
         }
         StoredFile& current = m_files.back();
         const std::uint64_t room =
@@ -413,7 +705,8 @@ void Journal::writeBufferLocked() {
                 continue;
             }
         }
-        if (const platform::Status written = m_file->append(rest.substr(0, take)); !written.ok()) {
+        const std::string_view chunk = rest.substr(0, take);
+        if (const platform::Status written = m_file->append(chunk); !written.ok()) {
             // Part of it may be in the file: a torn line, which readers skip.
             failLocked(written);
             return;
@@ -422,9 +715,22 @@ void Journal::writeBufferLocked() {
         current.modified = secondsNow();
         m_fileHasRecords = true;
         m_unsynced = true;
+        m_sinceHeldBack += take;
+        m_lastBytes.append(chunk.substr(chunk.size() - std::min(chunk.size(), kCheckBytes)));
+        m_lastBytes.erase(0, m_lastBytes.size() - std::min(m_lastBytes.size(), kCheckBytes));
         rest.remove_prefix(take);
+        // The put-back records in this part are in this file.
+        const std::size_t written = m_buffer.size() - rest.size();
+        for (; heldDone < m_heldBuffered.size() && m_heldBuffered[heldDone].second <= written;
+             ++heldDone) {
+            if (const auto held = m_held.find(m_heldBuffered[heldDone].first);
+                held != m_held.end()) {
+                held->second.file = current.number;
+            }
+        }
     }
     m_buffer.clear();
+    m_heldBuffered.clear();
 }
 
 void Journal::syncLocked() {
@@ -459,6 +765,8 @@ bool Journal::beginFileLocked() {
         return false;
     }
     m_files.push_back({number, header.size(), now});
+    m_sinceHeldBack += header.size();
+    m_lastBytes.assign(header, header.size() - std::min(header.size(), kCheckBytes));
     m_writable = true;
     m_lineOpen = false;
     m_fileHasRecords = false;
@@ -466,7 +774,7 @@ bool Journal::beginFileLocked() {
     return true;
 }
 
-void Journal::trimLocked() {
+bool Journal::trimLocked() {
     // What the other files may hold with the file being written counted as full.
     const std::uint64_t keep = m_limits.totalBytes > m_limits.fileBytes
                                    ? m_limits.totalBytes - m_limits.fileBytes
@@ -481,23 +789,25 @@ void Journal::trimLocked() {
         std::string text;
         bool cut = false;
         if (readBounded(m_fileSystem, path, static_cast<std::size_t>(keep), text, cut) || !cut) {
-            return;
+            return false;
         }
         const std::size_t headerEnd = text.find('\n');
         const auto content = journal::checkedContent(std::string_view(text).substr(0, headerEnd));
         if (headerEnd == std::string::npos || !content ||
             journal::parseHeader(*content).kind != journal::HeaderKind::Ours) {
-            return;  // not a file of ours to rewrite: the pruning deletes it whole
+            return false;  // not a file of ours to rewrite: the pruning deletes it whole
         }
         // Its newest records go on in a file of the same number; the older ones, which the
         // bound no longer keeps, go. On failure the file stays whole, and the pruning may
         // delete it.
-        if (!m_fileSystem.writeFileAtomic(path, text)) {
-            file->size = text.size();
-            file->modified = secondsNow();
+        if (m_fileSystem.writeFileAtomic(path, text)) {
+            return false;
         }
-        return;
+        file->size = text.size();
+        file->modified = secondsNow();
+        return true;
     }
+    return false;
 }
 
 void Journal::pruneLocked(std::int64_t now, bool keepNewest) {
@@ -512,7 +822,13 @@ void Journal::pruneLocked(std::int64_t now, bool keepNewest) {
                                    m_files[dropped].modified < now - m_limits.maxAge.count())) {
         // A file that cannot be deleted is left alone and no longer counted: the journal
         // never deletes anything but its own whole files, and keeps working either way.
-        (void)m_fileSystem.removeFile(pathOf(m_files[dropped].number));
+        if (!m_fileSystem.removeFile(pathOf(m_files[dropped].number))) {
+            // Its records are gone, and the files they held back are let go, as a reader
+            // of the journal would no longer find them.
+            std::erase_if(m_held, [number = m_files[dropped].number](const auto& held) {
+                return held.second.file == number;
+            });
+        }
         total -= m_files[dropped].size;
         ++dropped;
     }
@@ -522,6 +838,7 @@ void Journal::pruneLocked(std::int64_t now, bool keepNewest) {
 void Journal::failLocked(platform::Status status) {
     m_writable = false;
     m_failure = std::move(status);
+    m_heldBuffered.clear();
     // The records still buffered are lost (or torn on disk); the marks among them count too,
     // which errs on the side of saying more went unrecorded.
     m_unrecorded += static_cast<std::uint64_t>(std::count(m_buffer.begin(), m_buffer.end(), '\n'));
@@ -536,6 +853,7 @@ JournalReader::JournalReader(platform::FileSystem& fileSystem, std::uint64_t max
 
 bool JournalReader::open(const std::string& folder) {
     m_texts.clear();
+    m_numbers.clear();
     m_records.clear();
     m_undos.clear();
     m_gaps.clear();
@@ -550,7 +868,8 @@ bool JournalReader::open(const std::string& folder) {
     }
     // Newest first, each within what is left of the bound, so that the newest records are
     // read whatever the size of the files; the files beyond it are left out.
-    std::vector<std::string> texts;  // newest first
+    std::vector<std::string> texts;          // newest first
+    std::vector<std::uint64_t> readNumbers;  // theirs
     std::uint64_t room = m_maxBytes;
     for (auto number = numbers.rbegin(); number != numbers.rend() && room > 0; ++number) {
         std::string text;
@@ -574,8 +893,10 @@ bool JournalReader::open(const std::string& folder) {
         }
         room -= std::min<std::uint64_t>(room, cut ? room : text.size());
         texts.push_back(std::move(text));
+        readNumbers.push_back(*number);
     }
     m_texts.reserve(texts.size());
+    m_numbers.assign(readNumbers.rbegin(), readNumbers.rend());
     for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
         const std::size_t headerEnd = text->find('\n');
         m_texts.push_back(std::move(*text));
@@ -865,6 +1186,16 @@ std::vector<Operation> JournalReader::operationsOfPass(std::uint64_t pass) const
 }
 
 std::vector<Operation> JournalReader::stillPutBack() const {
+    std::vector<Operation> records;
+    const std::vector<std::size_t> indexes = stillPutBackIndexes();
+    records.reserve(indexes.size());
+    for (const std::size_t index : indexes) {
+        records.push_back(at(index));
+    }
+    return records;
+}
+
+std::vector<std::size_t> JournalReader::stillPutBackIndexes() const {
     // Only the records from the first put-back file on can matter; the index knows each
     // record's kind, so the records before it are never parsed.
     const auto first =
@@ -890,12 +1221,7 @@ std::vector<Operation> JournalReader::stillPutBack() const {
         indexes.push_back(index);
     }
     std::sort(indexes.begin(), indexes.end());
-    std::vector<Operation> records;
-    records.reserve(indexes.size());
-    for (const std::size_t index : indexes) {
-        records.push_back(at(index));
-    }
-    return records;
+    return indexes;
 }
 
 }  // namespace sortwick::engine

@@ -288,6 +288,72 @@ TEST_F(UndoTest, FilesPutBackStayAfterARestartUntilChangedOrSorted) {
     restart([this](Application&, ScriptedView&) { EXPECT_EQ(tree().count("Misc/a.txt"), 1u); });
 }
 
+// What became of the journal's side file of put-back files before the next start.
+enum class SideFile : std::uint8_t { Kept, Removed, Damaged };
+
+struct RestartCase {
+    const char* name;
+    SideFile sideFile;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* out) { *out << c.name; }
+
+class PutBackAcrossRestart : public UndoTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(PutBackAcrossRestart, FilesStayWhereTheUndoPutThem) {
+    {
+        // Older moves, enough that the journal keeps a side file: the start reads only what
+        // follows it, where this run's undo is.
+        engine::Journal older(*fs);
+        ASSERT_TRUE(older.open(state.folder()));
+        for (int n = 0; n < 2000; ++n) {
+            engine::Operation operation;
+            operation.kind = OperationKind::Moved;
+            operation.pass = older.nextPassId();
+            operation.from = "old-" + std::to_string(n) + ".txt";
+            operation.to = "Misc/old-" + std::to_string(n) + ".txt";
+            older.append(operation);
+        }
+        older.sync();
+    }
+    const std::filesystem::path sideFile = state.path() / "held-back.state";
+    ASSERT_TRUE(std::filesystem::exists(sideFile));
+    put("a.txt", "a");
+    put("b.txt", "b");
+    start(state.folder());
+    app.undoLastSort();
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+    switch (GetParam().sideFile) {
+        case SideFile::Kept:
+            break;
+        case SideFile::Removed:
+            std::filesystem::remove(sideFile);
+            break;
+        case SideFile::Damaged: {
+            std::string text = state.read("held-back.state");
+            text[text.size() / 2] ^= 0x01;
+            state.write("held-back.state", text);
+            break;
+        }
+    }
+
+    ScriptedView again;
+    Application restarted{again, *fs, platform::makeNativeFileSystem()};
+    again.app = &restarted;
+    restarted.start({desk.folder(), config.folder(), state.folder()});
+    ASSERT_TRUE(again.settle());
+    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PutBackAcrossRestart,
+                         ::testing::Values(RestartCase{"SideFileKept", SideFile::Kept},
+                                           RestartCase{"SideFileRemoved", SideFile::Removed},
+                                           RestartCase{"SideFileDamaged", SideFile::Damaged}),
+                         [](const ::testing::TestParamInfo<RestartCase>& param) {
+                             return param.param.name;
+                         });
+
 TEST_F(UndoTest, ChangedFileStaysAndIsReported) {
     put("a.txt", "a");
     put("b.txt", "b");

@@ -117,7 +117,9 @@ Operation record(std::uint64_t n) {
 TEST(JournalPosix, FilesAreForTheUserAlone) {
     TempDir dir;
     auto fileSystem = platform::makeNativeFileSystem();
-    Journal journal(*fileSystem);
+    JournalLimits limits;
+    limits.heldBackBytes = 0;  // the side file of put-back files too, at once
+    Journal journal(*fileSystem, limits);
     ASSERT_TRUE(journal.open(dir.folder() + "journal"));
     journal.append(record(0));
     journal.sync();
@@ -128,7 +130,7 @@ TEST(JournalPosix, FilesAreForTheUserAlone) {
         EXPECT_EQ(info.st_mode & 0777, 0600u) << entry.path();
         ++files;
     }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, 2u);
 }
 
 TEST(JournalPosix, LinkInPlaceOfAFileIsNotFollowed) {

@@ -59,11 +59,13 @@ void spill(const fs::path& path, const std::string& text) {
     out << text;
 }
 
-// The journal files of a folder, by name in order.
+// The journal files of a folder (not the side file beside them), by name in order.
 std::vector<fs::path> journalFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        files.push_back(entry.path());
+        if (entry.path().filename().string().starts_with("journal-")) {
+            files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
     return files;

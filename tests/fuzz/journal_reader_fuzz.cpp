@@ -18,6 +18,7 @@
 
 #include "engine/journal.h"
 #include "fuzz_check.h"
+#include "held_back_file.h"
 #include "journal_record.h"
 #include "platform/file_system.h"
 
@@ -82,6 +83,7 @@ void checkReader(std::string_view bytes) {
     const std::string path = journalFolder.string() + "/";
 
     std::vector<engine::Operation> before;
+    std::vector<engine::Operation> held;
     std::uint64_t greatestPass = 0;
     {
         engine::JournalReader reader(*files);
@@ -104,14 +106,17 @@ void checkReader(std::string_view bytes) {
                     "a sort to undo has operations");
             require(sort->files <= sort->operations.size(), "files are among the operations");
         }
-        (void)reader.stillPutBack();
+        held = reader.stillPutBack();
     }
+    // The same bytes as the side file beside the journal: never trusted unless whole.
+    (void)engine::journal::decodeHeldBack(bytes);
 
     engine::JournalLimits limits;
     limits.flushInterval = std::chrono::milliseconds(0);
     {
         engine::Journal journal(*files, limits);
         require(journal.open(path), "the writer opens a folder it can write");
+        require(journal.stillPutBack() == held, "the writer holds back what the reader finds");
         const std::uint64_t pass = journal.nextPassId();
         // (A forged id at the very top of the range leaves no greater one.)
         require(pass > greatestPass || greatestPass == UINT64_MAX,

@@ -7,7 +7,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/operation.h"
@@ -76,6 +78,10 @@ struct JournalLimits {
     // a megabyte is buffered, and at flush(), sync() and when the journal goes); zero writes
     // every record at once.
     std::chrono::milliseconds flushInterval{1000};
+    // Beside the journal a side file tells which files undos put back as of a place in it, so
+    // that open() reads only what follows that place. It is written again at a sync() once
+    // this much (or its own size, when larger) has been written since that place.
+    std::uint64_t heldBackBytes = 64ULL * 1024;
 };
 
 // Appends records to the journal of one folder. Every call may come from any thread; calls
@@ -90,11 +96,19 @@ public:
     Journal& operator=(const Journal&) = delete;
 
     // Opens the journal in `folder` (a folder path; created when missing but its parent is
-    // there), syncing and closing one opened before. Reads the newest file for the greatest
-    // pass id, deletes the files the limits no longer keep, and goes on appending to the
-    // newest file or begins a new one. Returns false, leaving the journal not writable, when
-    // the folder or a file in it cannot be made or opened for appending.
+    // there), syncing and closing one opened before. Finds the greatest pass id and the files
+    // undos put back (stillPutBack()) from the side file "held-back.state" and the records
+    // after the place it names, or, when that file is missing, damaged or names a place the
+    // journal no longer has, from the newest file and the whole journal. Deletes the files
+    // the limits no longer keep, and goes on appending to the newest file or begins a new
+    // one. Returns false, leaving the journal not writable, when the folder or a file in it
+    // cannot be made or opened for appending.
     bool open(const std::string& folder);
+
+    // The files undos put back that no later record of a pass moved on, as
+    // JournalReader::stillPutBack() would find them in the journal: what open() read and
+    // what was appended since, of the files the journal still holds.
+    std::vector<Operation> stillPutBack() const;
 
     // True after a successful open() and until a write fails.
     bool writable() const;
@@ -135,7 +149,8 @@ public:
     void flush();
 
     // Writes what is buffered and waits until the disk holds it (fsync, FlushFileBuffers).
-    // The app calls it at the end of every pass.
+    // Then writes the side file of put-back files again when it is due. The app calls it at
+    // the end of every pass.
     void sync();
 
 private:
@@ -145,9 +160,38 @@ private:
         std::int64_t modified = 0;  // seconds since 1970-01-01 UTC
     };
 
-    // Cuts a file too large for the total bound on its own down to its newest records.
-    void trimLocked();
-    bool openLocked(const std::string& folder);
+    // What the newest journal file ends in, for going on appending to it.
+    struct NewestFile {
+        bool ours = false;  // its header is of this format
+        bool hasRecords = false;
+        bool endsLine = true;  // empty or ending in a line feed
+    };
+    // A file an undo put back, by the place it went back to.
+    struct Held {
+        std::uint64_t file = 0;   // the journal file holding its record
+        std::uint64_t order = 0;  // of its record among the others
+        std::string line;         // its record's line, line feed included
+    };
+
+    // Cuts a file too large for the total bound on its own down to its newest records; true
+    // when it rewrote one.
+    bool trimLocked();
+    // `readHeld`: the put-back files are read afresh (else those known are kept, as when the
+    // journal comes back after a failure).
+    bool openLocked(const std::string& folder, bool readHeld);
+    // The greatest pass id and what the newest file ends in, from the newest files.
+    void lookAtNewestLocked(NewestFile& newest);
+    // From the side file and the records after its place; false (having changed nothing)
+    // when it cannot be trusted.
+    bool resumeHeldLocked(NewestFile& newest);
+    // From the whole journal, as JournalReader reads it.
+    void readHeldLocked();
+    // Takes the record `operation`, whose line is `line`, into the put-back files.
+    void noteHeldLocked(const Operation& operation, std::string line, std::uint64_t file);
+    // Writes the side file when it is due (outside the lock).
+    void writeHeldBackWhenDue();
+    // The side file's text when one is due now (the journal written up to its end).
+    std::optional<std::string> heldBackDueLocked();
     void writeBufferLocked();
     void syncLocked();
     bool beginFileLocked();
@@ -172,6 +216,21 @@ private:
     bool m_unsynced = false;
     std::uint64_t m_nextNumber = 1;
     std::chrono::steady_clock::time_point m_lastWrite;
+    // The put-back files, as of the end of what is written and buffered.
+    std::unordered_map<std::string, Held> m_held;
+    std::uint64_t m_heldOrder = 0;
+    // Of the put-back records buffered: the place each went back to and where its line ends
+    // in m_buffer, so that the file it is written into is known.
+    std::vector<std::pair<std::string, std::size_t>> m_heldBuffered;
+    // Journal bytes written since the place the side file names (all of them when there is
+    // none), and the side file's size.
+    std::uint64_t m_sinceHeldBack = 0;
+    std::uint64_t m_heldBackSize = 0;
+    std::string m_lastBytes;  // the newest file's last bytes, at most the side file's check
+    std::uint64_t m_appendedPass = 0;  // the greatest pass id of a record appended
+    // A journal file could not be read: the put-back files are not known whole, and no side
+    // file may say they are.
+    bool m_heldUnknown = false;
 };
 
 // A snapshot of the journal in one folder, for the list of recent moves and for undo. open()
@@ -248,6 +307,9 @@ public:
     // record of each place, oldest first. What an undo held back before a restart.
     std::vector<Operation> stillPutBack() const;
 
+    // The number of the journal file that holds the record at `index` (below size()).
+    std::uint64_t fileNumberOf(std::size_t index) const { return m_numbers[m_records[index].file]; }
+
     // True when pass `pass` is undone as a whole.
     bool undone(std::uint64_t pass) const { return undoState(pass) == UndoState::Undone; }
 
@@ -273,12 +335,16 @@ private:
     };
 
     void indexText(std::uint32_t file, std::size_t start);
+    // The indexes of stillPutBack()'s records, in order.
+    std::vector<std::size_t> stillPutBackIndexes() const;
+    friend class Journal;
     // Fills in the time and the count of files of `sort`, whose pass and operations are set.
     void finish(SortToUndo& sort) const;
 
     platform::FileSystem& m_fileSystem;
     const std::uint64_t m_maxBytes;
-    std::vector<std::string> m_texts;  // one for each file read, oldest first
+    std::vector<std::string> m_texts;      // one for each file read, oldest first
+    std::vector<std::uint64_t> m_numbers;  // the number of each of those files
     std::vector<RecordPlace> m_records;
     std::unordered_map<std::uint64_t, PassUndo> m_undos;
     std::vector<Gap> m_gaps;  // in the order of the records
