@@ -662,6 +662,27 @@ choose_in_tray_menu $pause_row
 unpaused() { [[ -f $drop/Shots/2023/held.png && -f $drop/Texts/later.txt ]]; }
 check "ending the pause sorts what waits" poll 15 unpaused
 check "the end of the pause is kept in sortwick.conf" grep -qx 'paused = false' "$preferences"
+
+# The Downloads folder that sortwick.conf names is sorted in place, after a restart too: a
+# file a browser writes there waits under its partial name, goes into Downloads\Texts once
+# it has its own, and the user's own folder in Downloads stays as it is.
+printf 'part' >"$downloads/notes.txt.crdownload"
+partial_gone() { [[ ! -e $downloads/notes.txt.crdownload ]]; }
+check "a download under its partial name stays where the browser writes it" \
+    eval '! poll_briefly 4 partial_gone'
+printf ' done' >>"$downloads/notes.txt.crdownload"
+mv "$downloads/notes.txt.crdownload" "$downloads/notes.txt"
+check "once complete it is sorted into Downloads\\Texts" \
+    poll 10 test -f "$downloads/Texts/notes.txt"
+check "the file sorted is the download in full" grep -qx 'part done' "$downloads/Texts/notes.txt"
+downloads_tree_is() {
+    local tree
+    tree=$(cd "$downloads" && find . | sort | paste -sd' ')
+    [[ $tree == "$1" ]] || { echo "Downloads holds: $tree"; return 1; }
+}
+check "nothing else in Downloads moves: the user's folder stays as it was" \
+    downloads_tree_is ". ./Mine ./Mine/keep.txt ./Texts ./Texts/notes.txt"
+
 choose_in_tray_menu $exit_row
 check "E&xit ends the program again" poll 15 ended
 check "its status is 0" test "$(cat "$run/status" 2>/dev/null)" = 0
