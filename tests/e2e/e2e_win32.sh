@@ -499,13 +499,14 @@ keys Return
 check "Enter closes the notice" poll 10 window_gone
 
 # "Pre&view…" lists the file put back, which stays; the filter by name hides it, "Sort Now"
-# sorts it, and the list follows the pass.
+# sorts it, and the list follows the pass. With Downloads sorted too, each path begins with
+# the name of the folder it lies in.
 choose_in_tray_menu $preview_row
 check "Preview opens its window from the tray" poll 10 preview_up
 check "the preview counts the file put back as one that stays" \
     poll 10 preview_shows "1 file: 0 to move, 0 would clash, 1 stay"
 check "the preview lists the file put back with its reason" \
-    poll 10 preview_rows_are $'b.txt\t\tstays: put back by an undo'
+    poll 10 preview_rows_are $'Sortwick\\b.txt\t\tstays: put back by an undo'
 sleep 0.5
 shot preview
 activate "$(visible_window '^Preview$')"
@@ -570,7 +571,7 @@ touch -d '2023-03-01 12:00' "$drop/held.png"
 choose_in_tray_menu $preview_row
 check "the preview opens while paused" poll 10 preview_up
 check "the preview, opened anew with no filter, shows the file going into its year's folder" \
-    poll 10 preview_rows_are $'held.png\tShots\\2023\\held.png\t'
+    poll 10 preview_rows_are $'Sortwick\\held.png\tSortwick\\Shots\\2023\\held.png\t'
 check "the preview counts it as one to move" \
     poll 10 preview_shows "1 file: 1 to move, 0 would clash, 0 stay"
 # Now and then under Wine the preview does not look again after a single file written from
