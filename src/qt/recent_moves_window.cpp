@@ -96,6 +96,17 @@ QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const app::RecentMove operation = moveAt(index.row());
+    // With several folders sorted, paths begin with the name of the folder they lie in.
+    const auto shown = [this, &operation](const std::string& relative) {
+        const std::string& folder = operation.folder;
+        const std::size_t end = folder.find_last_not_of("/\\");
+        if (m_moves.folderCount() < 2 || relative.empty() || end == std::string::npos) {
+            return QString::fromStdString(relative);
+        }
+        const std::size_t start = folder.find_last_of("/\\", end);
+        const std::size_t first = start == std::string::npos ? 0 : start + 1;
+        return QString::fromStdString(folder.substr(first, end - first + 1) + "/" + relative);
+    };
     switch (index.column()) {
         case 0:
             return QLocale().toString(QDateTime::fromSecsSinceEpoch(operation.time),
@@ -103,10 +114,9 @@ QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
         case 1:
             return QString::fromStdString(operation.name);
         case 2:
-            return QString::fromStdString(operation.from);
+            return shown(operation.from);
         case 3: {
-            QString place = kindText(operation.kind) + QStringLiteral(": ") +
-                            QString::fromStdString(operation.to);
+            QString place = kindText(operation.kind) + QStringLiteral(": ") + shown(operation.to);
             if (operation.partlyUndone) {
                 place += QLatin1Char(' ') + tr("(partly undone: %1 of %2 put back)")
                                                 .arg(QLocale().toString(static_cast<qulonglong>(

@@ -95,6 +95,34 @@ private slots:
         QCOMPARE(window.findChild<QLabel*>()->text(), QStringLiteral("4 operations"));
     }
 
+    // With a second sorted folder's journal read beside the drop folder's, each row's paths
+    // begin with its folder's name.
+    void severalFoldersAreNamedInThePaths() {
+        QTemporaryDir other;
+        QVERIFY(other.isValid());
+        const std::string otherJournal = (other.path() + "/").toStdString();
+        {
+            auto fileSystem = sortwick::platform::makeNativeFileSystem();
+            Journal journal(*fileSystem);
+            QVERIFY(journal.open(otherJournal));
+            Operation later = moved(m_secondPass + 1, "paper.pdf", "Docs/paper.pdf");
+            later.time += 60;
+            journal.append(later);
+            journal.sync();
+        }
+        RecentMovesWindow window;
+        window.setMoves(sortwick::app::RecentMoves::readAll(
+            *sortwick::platform::makeNativeFileSystem(),
+            {{journalFolder().toStdString(), "/home/ann/Desktop/Sortwick/"},
+             {otherJournal, "/home/ann/Downloads/"}}));
+        QCOMPARE(namesShown(window.table()), (QStringList{"paper.pdf", "notes.txt", "img_2(1).JPG",
+                                                          "report.pdf", "IMG_1.jpg"}));
+        const QAbstractItemModel& model = *window.table().model();
+        QCOMPARE(model.index(0, 2).data().toString(), QStringLiteral("Downloads/paper.pdf"));
+        QVERIFY(model.index(0, 3).data().toString().endsWith(": Downloads/Docs/paper.pdf"));
+        QCOMPARE(model.index(2, 2).data().toString(), QStringLiteral("Sortwick/img_2.JPG"));
+    }
+
     // An undo of the first sort that was killed after one of its two files: that sort's rows
     // say so, in English and in German; the other sort's and the step's do not.
     void aSortUndoneInPartSaysHowMuchIsBack() {

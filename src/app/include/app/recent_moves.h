@@ -96,6 +96,9 @@ public:
     std::size_t skippedFiles() const { return m_skippedFiles; }
     const std::string& journalFolder() const { return m_journalFolder; }
     const std::string& dropFolder() const { return m_dropFolder; }
+    // How many sorted folders the rows come from (readAll's journals; 1 for read()): a list
+    // names each row's folder when there are more than one.
+    std::size_t folderCount() const { return m_folders.size(); }
 
     // Every record of the snapshot, filtered or not.
     std::size_t total() const;
