@@ -13,7 +13,11 @@
 //                           private virtual display (Xvfb) when there is one
 //   idle pass               a second pass over the sorted flat tree of 100,000 files
 //   idle program (--idle)   the built program left alone over 100,000 files it sorted:
-//                           its wake-ups and CPU time over 120 s, against another build
+//                           its wake-ups and CPU time over 120 s, against another build;
+//                           with --folders N, over N sorted folders of 100,000 files each
+//   sorted folders          (--folders N) the application's first pass over N sorted
+//                           folders of 100,000 files each against the sum of N passes over
+//                           one folder of them alone
 //   undo                    the undo of a nested pass of 100,000 files against the pass
 //   file list memory        bytes a file beyond its path text
 //   numbered names          a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
@@ -71,6 +75,7 @@ double secondsSince(Clock::time_point start) {
 constexpr const char* kUsage =
     "usage: sort_bench [--rounds N] [--files N] [--peer] [--program PATH] [--notices]\n"
     "                  [--start] [--idle [--idle-seconds N] [--against PATH]]\n"
+    "                  [--folders N]\n"
     "                  [WORK_FOLDER]\n"
     "Sorts generated drop folders of 10,000 and 100,000 files, flat and nested, and prints\n"
     "the pass against two floors that list the folder and rename in listing order with\n"
@@ -89,7 +94,10 @@ constexpr const char* kUsage =
     "  --idle     only the idle case: the built program left alone for 120 s (--idle-seconds)\n"
     "             over 100,000 files it sorted, at the interval 30 s; prints the times its\n"
     "             threads were woken and their CPU time; --against PATH measures another\n"
-    "             build of the program in the same interleaved rounds\n"
+    "             build of the program in the same interleaved rounds; with --folders N,\n"
+    "             over N sorted folders of 100,000 files each\n"
+    "  --folders N  only the first pass over N sorted folders of 100,000 files each (--files)\n"
+    "             against the sum of N first passes over one of them alone, and the ratio\n"
     "WORK_FOLDER is an absolute folder on the file system to measure (default /tmp); the\n"
     "bench works in a sub-folder of its own and removes it.\n";
 
@@ -588,6 +596,50 @@ double noticePass(const std::string& base, int count, bool notify) {
     return seconds;
 }
 
+// The application's first pass over `folders` sorted folders of `count` files each (the drop
+// folder and the others beside it, kept in sortwick.conf), from start() to the end of the
+// last folder's pass, with the journal and the in-use test.
+double sortedFoldersPass(const std::string& base, int count, int folders) {
+    const std::string desk = base + "/desk/";
+    const std::string config = base + "/config/";
+    const std::string journal = base + "/journal/";
+    std::filesystem::remove_all(base);
+    std::vector<std::string> roots = {desk + "Sortwick/"};
+    std::string preferences;
+    for (int k = 1; k < folders; ++k) {
+        roots.push_back(base + "/Folder" + std::to_string(k) + "/");
+        preferences += "folder = " + roots.back() + "\n";
+    }
+    for (const std::string& root : roots) {
+        generate(root, count, false);
+    }
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(journal);
+    auto settingsFs = platform::makeNativeFileSystem();
+    if (settingsFs->writeFileAtomic(config + "Settings.ini", settingsWithBenchGroups()) ||
+        settingsFs->writeFileAtomic(config + settings::kPreferencesFileName, preferences)) {
+        std::printf("  cannot write the settings in %s\n", config.c_str());
+        std::exit(1);
+    }
+    double seconds = 0;
+    {
+        BenchView view;
+        app::Application application(view, *settingsFs, platform::makeNativeFileSystem());
+        const auto start = Clock::now();
+        application.start({desk, config, journal});
+        std::size_t moved = 0;
+        for (int k = 0; k < folders; ++k) {
+            moved += view.waitForPass().moved;
+        }
+        seconds = secondsSince(start);
+        if (moved != static_cast<std::size_t>(count) * static_cast<std::size_t>(folders)) {
+            std::printf("  unexpected: %zu files moved\n", moved);
+        }
+    }
+    std::filesystem::remove_all(base);
+    return seconds;
+}
+
 // One floor or peer on a fresh tree of `count` files below `base`/tree/.
 template <typename Run>
 double onFreshTree(const std::string& base, int count, bool nested, Run run) {
@@ -639,7 +691,8 @@ struct Options {
     std::string program;  // the built program; empty: the one beside the bench's build folder
     bool idle = false;    // the idle case alone
     int idleSeconds = 120;
-    std::string against;  // another build of the program for the idle case
+    std::string against;         // another build of the program for the idle case
+    std::optional<int> folders;  // the sorted folders of the sorted-folders case (or idle)
 };
 
 // A private X server (Xvfb) for the runs of the built program, ended when it goes.
@@ -718,25 +771,47 @@ void endProcess(pid_t pid) {
 std::optional<double> programRun(const std::string& base, const std::string& program,
                                  const std::string& display, int count, bool nested,
                                  const std::string& settings = settingsWithBenchGroups(),
-                                 const std::function<void(pid_t)>& afterSorted = {}) {
+                                 const std::function<void(pid_t)>& afterSorted = {},
+                                 int addedFolders = 0) {
     const std::string home = base + "/home/";
     const std::string drop = home + "Desktop/Sortwick/";
     std::filesystem::remove_all(base);
     generate(drop, count, nested);
+    // The folders sorted beside the drop folder, each with as many files as it.
+    std::vector<std::string> roots = {drop};
+    std::string preferences;
+    for (int k = 1; k <= addedFolders; ++k) {
+        roots.push_back(home + "Folder" + std::to_string(k) + "/");
+        generate(roots.back(), count, nested);
+        preferences += (nested ? "folder-tree = " : "folder = ") + roots.back() + "\n";
+    }
+    const long expected = static_cast<long>(count) * static_cast<long>(roots.size());
+    const auto sortedInAll = [&roots] {
+        long all = 0;
+        for (const std::string& root : roots) {
+            all += sortedFiles(root);
+        }
+        return all;
+    };
     for (const char* folder : {".config/Sortwick", ".local/state", ".local/share", ".cache"}) {
         std::filesystem::create_directories(home + folder);
     }
     const std::string runtime = base + "/runtime";
     ::mkdir(runtime.c_str(), 0700);
     auto fs = platform::makeNativeFileSystem();
-    if (fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settings)) {
+    if (fs->writeFileAtomic(home + ".config/Sortwick/Settings.ini", settings) ||
+        (!preferences.empty() &&
+         fs->writeFileAtomic(home + ".config/Sortwick/" + settings::kPreferencesFileName,
+                             preferences))) {
         std::printf("  cannot write the settings below %s\n", home.c_str());
         return std::nullopt;
     }
     const Descriptor watch(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-    for (const std::string& folder : destinationFolders()) {
-        ::mkdir((drop + folder).c_str(), 0777);
-        ::inotify_add_watch(watch.get(), (drop + folder).c_str(), IN_MOVED_TO);
+    for (const std::string& root : roots) {
+        for (const std::string& folder : destinationFolders()) {
+            ::mkdir((root + folder).c_str(), 0777);
+            ::inotify_add_watch(watch.get(), (root + folder).c_str(), IN_MOVED_TO);
+        }
     }
     const std::vector<std::string> environment = {"HOME=" + home,
                                                   "XDG_CONFIG_HOME=" + home + ".config",
@@ -784,7 +859,7 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
         }
         // Past an overflow of inotify's queue the events no longer count every file; the
         // folders are counted instead, which costs a listing each time.
-        if ((overflowed ? sortedFiles(drop) : arrived) >= count) {
+        if ((overflowed ? sortedInAll() : arrived) >= expected) {
             seconds = secondsSince(start);
             break;
         }
@@ -799,7 +874,7 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
     }
     endProcess(pid);
     if (!seconds) {
-        std::printf("  the program did not sort the %d files within 300 s\n", count);
+        std::printf("  the program did not sort the %ld files within 300 s\n", expected);
     }
     std::filesystem::remove_all(base);
     return seconds;
@@ -933,14 +1008,16 @@ void idleProgram(const std::string& base, const Options& options, const std::str
                 wakes[p].add(static_cast<double>(woken));
                 cpu[p].add(used);
             };
-            if (!programRun(base, programs[p], display, kFiles, false, settings, measure)) {
+            if (!programRun(base, programs[p], display, kFiles, false, settings, measure,
+                            options.folders.value_or(1) - 1)) {
                 std::printf("  %s: no idle figures this round\n", programs[p].c_str());
             }
         }
     }
     std::printf(
-        "  idle over %d sorted files, %d s, interval 30 s, %d rounds (min / median / max):\n",
-        kFiles, options.idleSeconds, options.rounds);
+        "  idle over %d sorted folders of %d sorted files, %d s, interval 30 s, %d rounds (min / "
+        "median / max):\n",
+        options.folders.value_or(1), kFiles, options.idleSeconds, options.rounds);
     for (std::size_t p = 0; p < programs.size(); ++p) {
         if (wakes[p].empty()) {
             continue;
@@ -954,6 +1031,37 @@ void idleProgram(const std::string& base, const Options& options, const std::str
         }
         std::printf("      CPU              %s ms\n", cpu[p].show("%.1f").c_str());
     }
+}
+
+// The first pass over N sorted folders against the sum of N first passes over one folder
+// alone, on fresh trees, in interleaved rounds.
+void sortedFoldersAgainstOne(const std::string& base, const Options& options, int count) {
+    const int folders = options.folders.value_or(3);
+    Samples together;
+    Samples apart;
+    Samples ratio;
+    for (int round = 0; round < options.rounds; ++round) {
+        double all = 0;
+        double sum = 0;
+        for (int k = 0; k < 2; ++k) {
+            if ((round + k) % 2 == 0) {
+                all = sortedFoldersPass(base, count, folders);
+            } else {
+                sum = 0;
+                for (int f = 0; f < folders; ++f) {
+                    sum += programPass(base, count, false, false).first;
+                }
+            }
+        }
+        together.add(all);
+        apart.add(sum);
+        ratio.add(all / sum);
+    }
+    std::printf("  %d folders of %d files, %d rounds (min / median / max):\n", folders, count,
+                options.rounds);
+    std::printf("    first pass over all folders     %s s\n", together.show("%.3f").c_str());
+    std::printf("    sum of one-folder first passes  %s s\n", apart.show("%.3f").c_str());
+    std::printf("    ratio                           %s\n", ratio.show("%.3f").c_str());
 }
 
 // The built program beside the bench: the bench is <build>/bench/sort_bench, the program
@@ -1298,6 +1406,13 @@ bool readOptions(int argc, char** argv, Options& options) {
                 std::fprintf(stderr, "sort_bench: --idle-seconds wants a whole number above 0\n");
                 return false;
             }
+        } else if (argument == "--folders") {
+            int folders = 0;
+            if (!number(folders) || folders > 100) {
+                std::fprintf(stderr, "sort_bench: --folders wants a whole number from 1 to 100\n");
+                return false;
+            }
+            options.folders = folders;
         } else if (argument == "--against" && i + 1 < argc) {
             options.against = argv[++i];
         } else if (!argument.starts_with("-") && !workGiven) {
@@ -1335,6 +1450,11 @@ int main(int argc, char** argv) {
     if (options.startOnly) {
         std::printf("Start over a journal of 100000 records against an empty one:\n");
         startAgainstEmptyJournal(base, options, 100000);
+        return 0;
+    }
+    if (options.folders && !options.idle) {
+        std::printf("Sorted folders:\n");
+        sortedFoldersAgainstOne(base, options, options.files.value_or(100000));
         return 0;
     }
     if (options.noticesOnly) {
