@@ -229,6 +229,23 @@ TEST_F(TwoFolders, AnotherFoldersRequestRunsRightAfterTheOpenQuestionIsAnswered)
     EXPECT_EQ(view.passes[before + 2].moved, 1u);
 }
 
+TEST_F(TwoFolders, ExitWhileAnAddedFoldersQuestionIsOpenEndsEverything) {
+    start();
+    inDownloads("Docs/a.pdf", "waiting");
+    inDownloads("a.pdf", "incoming");
+    inDrop("b.pdf");
+    // The Downloads folder's pass asks; the drop folder's pass waits behind it.
+    arrive(*addedWatchers.front());
+    ASSERT_TRUE(view.pumpUntil([this] { return !view.clashes.empty(); }));
+    arrive(dropWatcher);
+    app.exit();
+    EXPECT_EQ(view.quitStatus, 0);
+    EXPECT_EQ(view.clashesTakenAway, 1);
+    // The file asked about stays, and the pass that waited never ran.
+    EXPECT_EQ(downloads.read("Downloads/a.pdf"), "incoming");
+    EXPECT_TRUE(dropHas("b.pdf"));
+}
+
 TEST_F(TwoFolders, SubFoldersAreLeftUntilTheSwitchSortsThemToo) {
     inDownloads("mine/notes.pdf");
     start();
