@@ -158,6 +158,7 @@ choose_in_tray_menu() {  # choose_in_tray_menu OFFSET-OF-THE-ROW-BELOW-THE-MENU'
     xdotool mousemove $((X + 30)) $((Y + $1)) sleep 0.3 click 1
 }
 open_drop_folder_row=28
+sort_now_row=45
 pause_row=62
 preview_row=88
 recent_moves_row=105
@@ -393,6 +394,19 @@ check "Ctrl+F in the main window opens Sorted Folders" poll 10 folders_up
 activate "$(visible_window '^Sorted Folders$')"
 drop_row() { [[ $(folders_shown | head -n1) =~ ^[A-Z]:\\.*\\Desktop\\Sortwick$ ]]; }
 check "the drop folder's row comes first" poll 5 drop_row
+list_named() {  # the caption comes right before the list in the tab order
+    probe children Sortwick.SortedFolders |
+        grep -A1 -xF "0	Static	&Folders kept tidy (checked: sort the folders' sub-folders too):" |
+        tail -n1 | grep -q "^$folders_list_id	SysListView32"
+}
+check "the caption right before the list names it, its access key underlined" list_named
+buttons_inside() {
+    local button
+    for button in "&Add…" "&Remove" "&Close"; do
+        probe shows Sortwick.SortedFolders "$button" || return 1
+    done
+}
+check "the buttons lie wholly inside the window" buttons_inside
 drop_win=$(folders_shown | head -n1)
 check "the folder sortwick.conf names comes next" folders_are "$drop_win|$downloads_win"
 check "the drop folder's sub-folders are sorted, the other's left alone" checks_are "1 0"
@@ -419,6 +433,16 @@ check "the chosen folder is listed last" poll 10 folders_are "$drop_win|$downloa
 check "the chosen folder is kept in sortwick.conf" poll 5 conf_says folder "$other_win"
 sleep 0.5
 shot sorted-folders
+# The open window follows the folders: one removed shows as missing after the next sort
+# ("Sort &Now" in the tray menu), and as there again once it is back.
+row_state_is() { [[ $(folder_rows | sed -n "$1p" | cut -f3) == "$2" ]]; }  # row_state_is ROW STATE
+rmdir "$other"
+choose_in_tray_menu $sort_now_row
+check "a folder removed shows as missing in the open window" \
+    poll 10 row_state_is 3 "missing: skipped until it is there"
+mkdir "$other"
+choose_in_tray_menu $sort_now_row
+check "and as there again once it is back" poll 10 row_state_is 3 ""
 # Under Wine the keyboard goes back to the main window when the chooser closes, where
 # Windows gives it to the chooser's owner: the user clicks the window. The folder added is
 # the selected row: Space turns its check box on and off, and Delete removes it.
