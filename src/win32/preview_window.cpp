@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/text_case.h"
@@ -34,13 +33,6 @@ constexpr ListColumn kColumns[] = {
     {Text::PreviewReasonColumn, 270},
 };
 
-// A path relative to the drop folder with the system's separator.
-std::wstring shownPath(const std::string& relative) {
-    std::wstring wide = widen(relative);
-    std::replace(wide.begin(), wide.end(), L'/', L'\\');
-    return wide;
-}
-
 std::string nameOf(const engine::PreviewEntry& entry) {
     const std::size_t slash = entry.from.rfind('/');
     return slash == std::string::npos ? entry.from : entry.from.substr(slash + 1);
@@ -67,7 +59,7 @@ std::wstring previewReasonText(const engine::PreviewEntry& entry) {
         case engine::PreviewFate::Moves:
             break;
         case engine::PreviewFate::Clashes:
-            reason = text(Text::PreviewWouldClash, {shownPath(entry.clashWith)});
+            reason = text(Text::PreviewWouldClash, {nativePath(entry.clashWith)});
             break;
         case engine::PreviewFate::InUse:
             reason = words(Text::PreviewInUse);
@@ -179,16 +171,16 @@ std::wstring PreviewWindow::cellText(std::size_t row, int column) {
     const std::vector<std::string>& folders = m_rows.preview().folders;
     const auto shown = [&folders, &entry](const std::string& relative) {
         if (folders.size() < 2 || entry.folder >= folders.size() || relative.empty()) {
-            return shownPath(relative);
+            return nativePath(relative);
         }
         const std::string& folder = folders[entry.folder];
         const std::size_t end = folder.find_last_not_of("/\\");
         if (end == std::string::npos) {
-            return shownPath(relative);
+            return nativePath(relative);
         }
         const std::size_t start = folder.find_last_of("/\\", end);
         const std::size_t first = start == std::string::npos ? 0 : start + 1;
-        return shownPath(folder.substr(first, end - first + 1) + "/" + relative);
+        return nativePath(folder.substr(first, end - first + 1) + "/" + relative);
     };
     switch (column) {
         case 0:

@@ -65,13 +65,6 @@ Text kindText(engine::OperationKind kind) {
     return Text::KindMoved;
 }
 
-// A journal path with the system's separator: its levels are joined by "/".
-std::wstring nativePath(const std::string& path) {
-    std::wstring wide = widen(path);
-    std::replace(wide.begin(), wide.end(), L'/', L'\\');
-    return wide;
-}
-
 // Seconds since 1970-01-01 UTC as the user's short date and time, in local time.
 std::wstring timeText(std::int64_t seconds) {
     const std::optional<SYSTEMTIME> local = localTimeOf(seconds);

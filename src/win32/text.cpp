@@ -7,6 +7,12 @@
 
 namespace sortwick::win32 {
 
+std::wstring nativePath(const std::string& path) {
+    std::wstring wide = widen(path);
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    return wide;
+}
+
 std::string windowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
     if (length <= 0) {

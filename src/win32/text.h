@@ -17,6 +17,10 @@ using platform::win::narrow;
 using platform::win::systemMessage;
 using platform::win::widen;
 
+// `path` (UTF-8, its levels joined by "/", as the journal and the preview give them) with
+// the system's separator, the backslash.
+std::wstring nativePath(const std::string& path);
+
 // The text of a window (a field, a label), as UTF-8.
 std::string windowText(HWND window);
 
