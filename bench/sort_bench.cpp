@@ -22,7 +22,8 @@
 //   file list memory        bytes a file beyond its path text
 //   numbered names          a pass of 1,000 and of 10,000 clashes of one name, all "Rename"
 //   start                   the application's start to the tray icon and to the end of its
-//                           first pass, over a journal of 100,000 records against an empty one
+//                           first pass, over a journal of 100,000 records against an empty one,
+//                           and over the same journal without its side file of put-back files
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -1167,9 +1168,10 @@ void passAgainstFloors(const std::string& base, const Options& options, int coun
 // then the undo of those operations, which puts every file back; both timed, in each round.
 // A pass with notices after sorting on against the same pass with them off, interleaved.
 // The application's start over an empty drop folder, with an empty journal or one of
-// `records` moves (written before, not timed): the seconds from start() to the tray icon,
-// and to the end of the first pass.
-std::pair<double, double> startOver(const std::string& base, int records) {
+// `records` moves (written before, not timed; without `sideFile`, its side file of put-back
+// files removed, as at the first start after an update): the seconds from start() to the
+// tray icon, and to the end of the first pass.
+std::pair<double, double> startOver(const std::string& base, int records, bool sideFile = true) {
     const std::string desk = base + "/desk/";
     const std::string config = base + "/config/";
     const std::string journalFolder = base + "/journal/";
@@ -1182,7 +1184,10 @@ std::pair<double, double> startOver(const std::string& base, int records) {
         std::printf("  cannot write the settings in %s\n", config.c_str());
         std::exit(1);
     }
-    if (records > 0) {
+    // Written by a child, so that the memory it took leaves the bench as it was for the
+    // empty journal.
+    const pid_t writer = records > 0 ? ::fork() : -1;
+    if (writer == 0) {
         engine::Journal journal(*settingsFs);
         (void)journal.open(journalFolder);
         std::uint64_t pass = journal.nextPassId();
@@ -1203,7 +1208,20 @@ std::pair<double, double> startOver(const std::string& base, int records) {
             journal.append(operation);
         }
         journal.sync();
+        ::_exit(0);
     }
+    if (records > 0 && writer < 0) {
+        std::perror("fork");
+        std::exit(1);
+    }
+    if (writer > 0) {
+        ::waitpid(writer, nullptr, 0);
+    }
+    if (!sideFile) {
+        std::filesystem::remove(journalFolder + "held-back.state");
+    }
+    // What was just written goes to the disk before the start, not during it.
+    ::sync();
     std::pair<double, double> seconds;
     {
         BenchView view;
@@ -1220,18 +1238,19 @@ std::pair<double, double> startOver(const std::string& base, int records) {
 }
 
 void startAgainstEmptyJournal(const std::string& base, const Options& options, int records) {
-    Samples icons[2];
-    Samples passes[2];
+    Samples icons[3];
+    Samples passes[3];
     Samples iconRatios;
     Samples passRatios;
     for (int round = 0; round < options.rounds; ++round) {
-        std::pair<double, double> seconds[2];
-        // Which goes first alternates, so neither always meets a warmer cache.
-        for (int turn = 0; turn < 2; ++turn) {
-            const int which = (round + turn) % 2;
-            seconds[which] = startOver(base, which == 0 ? 0 : records);
+        // The empty journal, the long one, and the long one without its side file.
+        std::pair<double, double> seconds[3];
+        // Which goes first turns, so none always meets a warmer cache.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int which = (round + turn) % 3;
+            seconds[which] = startOver(base, which == 0 ? 0 : records, which != 2);
         }
-        for (int which = 0; which < 2; ++which) {
+        for (int which = 0; which < 3; ++which) {
             icons[which].add(seconds[which].first * 1e3);
             passes[which].add(seconds[which].second * 1e3);
         }
@@ -1251,6 +1270,10 @@ void startAgainstEmptyJournal(const std::string& base, const Options& options, i
                 passes[1].show("%.1f").c_str());
     std::printf("    start to first pass's end              ratio %s to the empty journal\n",
                 passRatios.show("%.2f").c_str());
+    std::printf(
+        "    without the side file (the journal read whole): tray icon %s ms, first"
+        " pass's end %s ms\n",
+        icons[2].show("%.3f").c_str(), passes[2].show("%.1f").c_str());
 }
 
 void noticesOnAgainstOff(const std::string& base, const Options& options, int count) {
