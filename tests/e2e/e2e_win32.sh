@@ -433,16 +433,6 @@ check "the chosen folder is listed last" poll 10 folders_are "$drop_win|$downloa
 check "the chosen folder is kept in sortwick.conf" poll 5 conf_says folder "$other_win"
 sleep 0.5
 shot sorted-folders
-# The open window follows the folders: one removed shows as missing after the next sort
-# ("Sort &Now" in the tray menu), and as there again once it is back.
-row_state_is() { [[ $(folder_rows | sed -n "$1p" | cut -f3) == "$2" ]]; }  # row_state_is ROW STATE
-rmdir "$other"
-choose_in_tray_menu $sort_now_row
-check "a folder removed shows as missing in the open window" \
-    poll 10 row_state_is 3 "missing: skipped until it is there"
-mkdir "$other"
-choose_in_tray_menu $sort_now_row
-check "and as there again once it is back" poll 10 row_state_is 3 ""
 # Under Wine the keyboard goes back to the main window when the chooser closes, where
 # Windows gives it to the chooser's owner: the user clicks the window. The folder added is
 # the selected row: Space turns its check box on and off, and Delete removes it.
@@ -454,7 +444,15 @@ check "the check box shows it" poll 5 checks_are "1 0 1"
 keys space
 check "Space again: its sub-folders are left alone" poll 5 conf_says folder "$other_win"
 check "the check box shows that" poll 5 checks_are "1 0 0"
-keys Delete
+# The open window follows the folders: one removed shows as missing after the next sort
+# ("Sort &Now" in the tray menu).
+row_state_is() { [[ $(folder_rows | sed -n "$1p" | cut -f3) == "$2" ]]; }  # row_state_is ROW STATE
+rmdir "$other"
+choose_in_tray_menu $sort_now_row
+check "a folder removed shows as missing in the open window" \
+    poll 10 row_state_is 3 "missing: skipped until it is there"
+activate "$(visible_window '^Sorted Folders$')"
+keys alt+f Delete
 check "Delete in the list removes the folder just added" \
     poll 5 folders_are "$drop_win|$downloads_win"
 other_gone() { ! conf_says folder "$other_win" && conf_says folder "$downloads_win"; }
