@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,49 +28,63 @@ struct Place {
 };
 
 // The places the files moving so far go to, each with the file's position in the scan. Open
-// addressing over one array of small slots sized for every file of the scan at once, half
-// again as many as files: a look costs one hash and, as a rule, one probe into memory that
-// stays in the processor's cache, where a node-based map costs an allocation and cache misses
-// a file, as much as the scan itself over 100,000 files.
+// addressing over a power of two of slots, at least half again as many as files, so the
+// table never fills. A look probes one byte a slot (a tag from the place's hash, 0 for a free
+// slot): the tags of 100,000 files take a few hundred kilobytes, which stay in the
+// processor's cache, so a look costs no trip to memory unless a tag matches; the positions
+// and the places themselves are only written, and read again on a match.
 class MovingPlaces {
 public:
-    explicit MovingPlaces(std::size_t files) : m_slots(files + files / 2 + 1), m_places(files) {}
+    // Room for `files` files, made at the first look.
+    explicit MovingPlaces(std::size_t files) : m_capacity(files) {}
 
     // Where `place` would be stored: the slot, and the file already there, if any.
     struct Look {
         std::size_t slot = 0;
-        std::uint32_t check = 0;
+        std::uint8_t tag = 0;
         std::optional<std::size_t> file;
     };
-    Look find(const Place& place) const {
+    Look find(const Place& place) {
+        if (m_tags.empty()) {
+            std::size_t slots = 16;
+            while (slots < m_capacity + m_capacity / 2 + 1) {
+                slots *= 2;
+            }
+            m_tags.assign(slots, 0);
+            m_files.resize(slots);
+            m_places.resize(m_capacity);
+        }
         Look look;
-        const std::size_t hash = std::hash<std::string_view>()(place.name) * 31u + place.folder;
-        look.check = static_cast<std::uint32_t>(hash >> 32) | 1u;
-        for (look.slot = hash % m_slots.size();; look.slot = (look.slot + 1) % m_slots.size()) {
-            const Slot& slot = m_slots[look.slot];
-            if (slot.check == 0) {
+        // The name's hash is mixed with the folder so that one name in many folders spreads.
+        const std::uint64_t hash =
+            (std::hash<std::string_view>()(place.name) ^ place.folder) * 0x9E3779B97F4A7C15u;
+        look.tag = std::max<std::uint8_t>(static_cast<std::uint8_t>(hash >> 56), 1);
+        const std::size_t mask = m_tags.size() - 1;
+        for (look.slot = static_cast<std::size_t>(hash >> 8) & mask;;
+             look.slot = (look.slot + 1) & mask) {
+            const std::uint8_t tag = m_tags[look.slot];
+            if (tag == 0) {
                 return look;
             }
-            if (slot.check == look.check && m_places[slot.file] == place) {
-                look.file = slot.file;
+            if (tag == look.tag && m_places[m_files[look.slot]] == place) {
+                look.file = m_files[look.slot];
                 return look;
             }
         }
     }
     // Stores `place` for the file at `file` where find() left it free; nothing is stored in
-    // between. The table never fills: it has more slots than the scan has files.
+    // between.
     void insert(const Look& look, const Place& place, std::size_t file) {
-        m_slots[look.slot] = Slot{look.check, static_cast<std::uint32_t>(file)};
+        m_tags[look.slot] = look.tag;
+        m_files[look.slot] = static_cast<std::uint32_t>(file);
         m_places[file] = place;
     }
 
 private:
-    struct Slot {
-        std::uint32_t check = 0;  // high bits of the place's hash, never 0; 0: free
-        std::uint32_t file = 0;   // its position in the scan
-    };
-    std::vector<Slot> m_slots;
-    std::vector<Place> m_places;  // by the file's position in the scan
+    std::size_t m_capacity = 0;
+    std::vector<std::uint8_t> m_tags;    // by slot: 0 free, else the tag of its place
+    std::vector<std::uint32_t> m_files;  // by slot: the file's position in the scan
+    std::vector<Place> m_places;         // by the file's position in the scan
 };
 
 }  // namespace
@@ -91,6 +107,22 @@ struct Sorter::PreviewPlaces {
             scannedFolders.emplace(platform::upperCase(files.folders[folder].relative), folder);
         }
         moved.assign(files.files.size(), false);
+        // A folder's files are listed together, and names within one folder differ as the
+        // file system compares them, so two files of one folder never share a place: the
+        // files of the first folder find no earlier place taken, and those of the last
+        // leave none that a later file could find.
+        if constexpr (!platform::kFileNamesIgnoreCase) {
+            const auto& found = files.files;
+            while (firstOfSecondFolder < found.size() &&
+                   found[firstOfSecondFolder].folder == found.front().folder) {
+                ++firstOfSecondFolder;
+            }
+            firstOfLastFolder = found.size();
+            while (firstOfLastFolder > 0 &&
+                   found[firstOfLastFolder - 1].folder == found.back().folder) {
+                --firstOfLastFolder;
+            }
+        }
     }
 
     // The number of the folder `relative` ("/" between levels and at the end); folders are
@@ -128,6 +160,42 @@ struct Sorter::PreviewPlaces {
         return found != names->second.end() && moved[found->second];
     }
 
+    // The held folder of files.folders[index], reached level by level from the held drop
+    // folder `drop` without following a link; the levels the folder before it shares are
+    // kept, so a tree of stray folders is not reopened from the top for each of its
+    // folders. Null when a level has gone or is no real folder any more.
+    const platform::Folder* source(platform::FileSystem& fs, const platform::Folder* drop,
+                                   const FileList& files, std::uint32_t index) {
+        const std::vector<std::string>& levels = files.folders[index].levels;
+        if (drop == nullptr || levels.empty()) {
+            return drop;
+        }
+        if (sourceIndex == index) {
+            return sourceReached ? &heldLevels.back() : nullptr;
+        }
+        sourceIndex = index;
+        sourceReached = false;
+        std::size_t shared = 0;
+        while (shared < heldNames.size() && shared < levels.size() &&
+               heldNames[shared] == levels[shared]) {
+            ++shared;
+        }
+        heldLevels.resize(shared);
+        heldNames.resize(shared);
+        while (heldLevels.size() < levels.size()) {
+            const std::string& level = levels[heldLevels.size()];
+            platform::OpenResult opened =
+                fs.openFolder(heldLevels.empty() ? *drop : heldLevels.back(), level);
+            if (opened.outcome != platform::OpenOutcome::Opened) {
+                return nullptr;
+            }
+            heldLevels.push_back(std::move(opened.folder));
+            heldNames.push_back(level);
+        }
+        sourceReached = true;
+        return &heldLevels.back();
+    }
+
     FolderCache existing;  // destination folders as they stand
     std::unordered_map<std::string, PreviewDestination, TextHash, std::equal_to<>> destinations;
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> folderIds;
@@ -141,7 +209,16 @@ struct Sorter::PreviewPlaces {
     std::vector<std::pair<std::size_t, std::size_t>> scannedRanges;
     std::deque<std::string> foldedNames;  // where names compare without case
     MovingPlaces moving;
+    // The files from this position on may find a place taken by a file of another folder,
+    // and those before that one may take a place a file of another folder looks for.
+    std::size_t firstOfSecondFolder = 0;
+    std::size_t firstOfLastFolder = std::numeric_limits<std::size_t>::max();
     std::vector<bool> moved;  // by position in the scan: the file moves
+    // The levels of the last source folder (source()), held, and their names.
+    std::vector<platform::Folder> heldLevels;
+    std::vector<std::string> heldNames;
+    std::optional<std::uint32_t> sourceIndex;
+    bool sourceReached = false;
 };
 
 Preview Sorter::preview(std::uint64_t ticket) {
@@ -254,7 +331,7 @@ bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& pl
     const FoundFile& file = files.files[at];
     const ScannedFolder& scanned = files.folders[file.folder];
     entry.from = scanned.relative + file.name;
-    const platform::Folder* from = sourceFolder(files, file.folder);
+    const platform::Folder* from = places.source(m_fs, heldDropFolder(), files, file.folder);
     if (!m_heldBack.empty()) {
         if (const auto held = m_heldBack.find(entry.from); held != m_heldBack.end()) {
             // Looked at, not let go: a changed file is let go by the pass itself.
@@ -291,7 +368,10 @@ bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& pl
         name = places.foldedNames.emplace_back(platform::upperCase(file.name));
     }
     const Place place{destination.id, name};
-    const MovingPlaces::Look look = places.moving.find(place);
+    MovingPlaces::Look look;
+    if (at >= places.firstOfSecondFolder) {
+        look = places.moving.find(place);
+    }
     if (look.file) {
         // An earlier file of the pass takes the place first.
         const FoundFile& before = files.files[*look.file];
@@ -314,7 +394,12 @@ bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& pl
         }
     }
     entry.fate = PreviewFate::Moves;
-    places.moving.insert(look, place, at);
+    if (at < places.firstOfLastFolder) {
+        if (at < places.firstOfSecondFolder) {
+            look = places.moving.find(place);  // where it goes: no earlier file is there
+        }
+        places.moving.insert(look, place, at);
+    }
     places.moved[at] = true;
     return true;
 }

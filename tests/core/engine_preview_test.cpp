@@ -252,6 +252,30 @@ TEST_F(EnginePreview, APlaceLeftByAnEarlierFileIsFree) {
     EXPECT_EQ(pass.moved, preview.moves);
 }
 
+// The drop folder's own files are listed first and a stray folder's after them, so each
+// one's place is met by a file of another folder: in either direction, and with the folder
+// in the middle of three.
+TEST_F(EnginePreview, FilesOfOneNameInTheFirstAndLastFoldersMeet) {
+    useGroups({{"pdf", "Docs"}});
+    put("a.pdf");
+    put("Trip/a.pdf");
+    put("Trip/Day/b.pdf");
+    put("Trip/Day/Hour/b.pdf");
+    put("Trip/Day/Hour/c.pdf");
+    put("Trip/c.pdf");
+    put("Trip/Day/Hour/a.pdf");
+    const Preview preview = look();
+    ASSERT_EQ(preview.entries.size(), 7U);
+    EXPECT_EQ(preview.moves, 3U);
+    EXPECT_EQ(preview.clashes, 4U);
+    EXPECT_EQ(entryOf(preview, "a.pdf")->fate, PreviewFate::Moves);
+    EXPECT_EQ(entryOf(preview, "Trip/a.pdf")->clashWith, "a.pdf");
+    EXPECT_EQ(entryOf(preview, "Trip/Day/Hour/a.pdf")->clashWith, "a.pdf");
+    // Each folder's files come before the folders inside it.
+    EXPECT_EQ(entryOf(preview, "Trip/Day/Hour/b.pdf")->clashWith, "Trip/Day/b.pdf");
+    EXPECT_EQ(entryOf(preview, "Trip/Day/Hour/c.pdf")->clashWith, "Trip/c.pdf");
+}
+
 TEST_F(EnginePreview, CancelledOnceATicketIsOld) {
     put("a.pdf");
     const std::uint64_t ticket = engine.previewTicket();
