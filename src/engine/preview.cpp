@@ -123,6 +123,45 @@ struct Sorter::PreviewPlaces {
                 --firstOfLastFolder;
             }
         }
+        if (firstOfSecondFolder < files.files.size()) {
+            markSharedNames(files);
+        }
+    }
+
+    // Marks the files whose name (as the file system compares names) another file of the scan
+    // may have too, from one bit a name hash: a bit met twice marks the files of its names.
+    // Only a marked file can share a place with another file. Every file is looked at in two
+    // tight rounds whose looks do not wait for each other, which costs far less than a look
+    // into the table of places for each file, where other work stands between the looks.
+    void markSharedNames(const FileList& files) {
+        constexpr unsigned kBits = 22;  // 4 Mi bits: few names of 100,000 share one
+        std::vector<std::uint64_t> seen(std::size_t{1} << (kBits - 6));
+        std::vector<std::uint64_t> twice(seen.size());
+        std::vector<std::uint32_t> bitOf(files.files.size());
+        for (std::size_t at = 0; at < files.files.size(); ++at) {
+            const std::string& name = files.files[at].name;
+            const std::uint64_t hash =
+                std::hash<std::string_view>()(platform::kFileNamesIgnoreCase
+                                                  ? std::string_view(platform::upperCase(name))
+                                                  : std::string_view(name)) *
+                0x9E3779B97F4A7C15u;
+            const auto bit = static_cast<std::uint32_t>(hash >> (64 - kBits));
+            bitOf[at] = bit;
+            const std::uint64_t mask = std::uint64_t{1} << (bit & 63);
+            twice[bit >> 6] |= seen[bit >> 6] & mask;
+            seen[bit >> 6] |= mask;
+        }
+        sharedName.resize(files.files.size());
+        for (std::size_t at = 0; at < files.files.size(); ++at) {
+            sharedName[at] =
+                static_cast<std::uint8_t>((twice[bitOf[at] >> 6] >> (bitOf[at] & 63)) & 1);
+        }
+    }
+
+    // True when the file at `at` may share a place with another file of the scan.
+    bool mayShare(std::size_t at) const {
+        return (at >= firstOfSecondFolder || at < firstOfLastFolder) &&
+               (sharedName.empty() || sharedName[at] != 0);
     }
 
     // The number of the folder `relative` ("/" between levels and at the end); folders are
@@ -213,6 +252,9 @@ struct Sorter::PreviewPlaces {
     // and those before that one may take a place a file of another folder looks for.
     std::size_t firstOfSecondFolder = 0;
     std::size_t firstOfLastFolder = std::numeric_limits<std::size_t>::max();
+    // By position in the scan: another file may have its name (markSharedNames). Empty when
+    // not looked at.
+    std::vector<std::uint8_t> sharedName;
     std::vector<bool> moved;  // by position in the scan: the file moves
     // The levels of the last source folder (source()), held, and their names.
     std::vector<platform::Folder> heldLevels;
@@ -368,8 +410,10 @@ bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& pl
         name = places.foldedNames.emplace_back(platform::upperCase(file.name));
     }
     const Place place{destination.id, name};
+    // Where no other file can share its place, none is looked for nor kept.
+    const bool mayShare = places.mayShare(at);
     MovingPlaces::Look look;
-    if (at >= places.firstOfSecondFolder) {
+    if (mayShare) {
         look = places.moving.find(place);
     }
     if (look.file) {
@@ -394,10 +438,7 @@ bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& pl
         }
     }
     entry.fate = PreviewFate::Moves;
-    if (at < places.firstOfLastFolder) {
-        if (at < places.firstOfSecondFolder) {
-            look = places.moving.find(place);  // where it goes: no earlier file is there
-        }
+    if (mayShare && at < places.firstOfLastFolder) {
         places.moving.insert(look, place, at);
     }
     places.moved[at] = true;
