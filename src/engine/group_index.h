@@ -35,6 +35,8 @@ public:
     // is a name pattern, by the whole name (ignoring case alike). Null when no group takes
     // it or the group that does is refused (its files go to the Misc folder).
     const GroupRule* ruleFor(std::string_view name) const;
+    // True when ruleFor answers from a name's extension alone: no group is a name pattern.
+    bool byExtensionOnly() const { return m_patterns.empty(); }
 
     // True for "ERR", "MISC", every group's folder path that is not refused, and every
     // folder a dated group's folder gives for some date; `upperRelative` is the upper-cased

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "group_index.h"
 #include "platform/text_case.h"
 #include "sorter.h"
 
@@ -235,6 +237,27 @@ struct Sorter::PreviewPlaces {
         return &heldLevels.back();
     }
 
+    // The text after the last "." of `name`, up to seven bytes, with its length as one
+    // number (never 0); nothing for a name without "." or a longer extension.
+    static std::optional<std::uint64_t> extensionKey(std::string_view name) {
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || name.size() - dot > 8) {
+            return std::nullopt;
+        }
+        std::uint64_t key = name.size() - dot;
+        for (const char c : name.substr(dot + 1)) {
+            key = (key << 8) | static_cast<unsigned char>(c);
+        }
+        return key;
+    }
+    // Destinations by extension (destinationOf), for the groups of `groupsVersion`.
+    struct ExtensionSlot {
+        std::uint64_t key = 0;
+        const PreviewDestination* destination = nullptr;
+    };
+    std::array<ExtensionSlot, 64> byExtension{};
+    std::uint64_t groupsVersion = 0;
+
     FolderCache existing;  // destination folders as they stand
     std::unordered_map<std::string, PreviewDestination, TextHash, std::equal_to<>> destinations;
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> folderIds;
@@ -298,6 +321,7 @@ Preview Sorter::preview(std::uint64_t ticket) {
         }
         if (places.existing.size() > kMaxHeldFolders) {
             places.destinations.clear();  // they point into the held folders
+            places.byExtension.fill({});  // and these into them
             places.existing.clear();
         }
         m_observer.progress(Progress{Progress::Stage::Working, at + 1, files.files.size()});
@@ -368,6 +392,34 @@ const Sorter::PreviewDestination& Sorter::previewDestination(std::string_view fo
     return places.destinations.emplace(std::string(folder), std::move(destination)).first->second;
 }
 
+const Sorter::PreviewDestination& Sorter::destinationOf(std::string_view name,
+                                                        const platform::Folder* from,
+                                                        PreviewPlaces& places, bool& undated) {
+    refreshGroups();
+    // Without patterns, an extension that no dated group takes decides the destination
+    // alone: once looked at, it is known for every later file of that extension.
+    const std::optional<std::uint64_t> key =
+        m_groupIndex->byExtensionOnly() ? PreviewPlaces::extensionKey(name) : std::nullopt;
+    PreviewPlaces::ExtensionSlot* slot = nullptr;
+    if (key) {
+        if (places.groupsVersion != m_usedGroupsVersion) {
+            places.byExtension.fill({});
+            places.groupsVersion = m_usedGroupsVersion;
+        }
+        slot = &places.byExtension[(*key * 0x9E3779B97F4A7C15u) >> 58];
+        if (slot->key == *key) {
+            return *slot->destination;
+        }
+    }
+    const GroupRule* rule = ruleOf(name);
+    const PreviewDestination& destination =
+        previewDestination(groupFolderOf(name, from, &undated), places);
+    if (slot != nullptr && (rule == nullptr || !rule->dated)) {
+        *slot = {*key, &destination};
+    }
+    return destination;
+}
+
 bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& places,
                         PreviewEntry& entry) {
     const FoundFile& file = files.files[at];
@@ -389,8 +441,7 @@ bool Sorter::previewOne(const FileList& files, std::size_t at, PreviewPlaces& pl
         return false;  // its folder has gone or was swapped: the pass leaves it alone
     }
 
-    const PreviewDestination& destination =
-        previewDestination(groupFolderOf(file.name, from, &entry.undated), places);
+    const PreviewDestination& destination = destinationOf(file.name, from, places, entry.undated);
     if (destination.blocked) {
         entry.fate = PreviewFate::Blocked;
         return true;

@@ -246,6 +246,10 @@ private:
     // The group folder `folder` (native separators) as it stands now, looked at once a
     // preview.
     const PreviewDestination& previewDestination(std::string_view folder, PreviewPlaces& places);
+    // The destination of a file named `name` in `from` (groupFolderOf, previewDestination);
+    // `undated` as for groupFolderOf.
+    const PreviewDestination& destinationOf(std::string_view name, const platform::Folder* from,
+                                            PreviewPlaces& places, bool& undated);
     // True when a scan must end now: a stop, or a preview that was cancelled.
     bool scanStopped() const {
         return stopRequested() ||

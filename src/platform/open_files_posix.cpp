@@ -101,6 +101,7 @@ bool OpenFiles::look() {
 bool OpenFiles::take() {
     m_open.clear();
     m_inodes.clear();
+    std::fill(m_inodeBits.begin(), m_inodeBits.end(), 0);
     // Without our own descriptor table /proc is missing or hidden here; then the look
     // would miss every holder, so the caller must ask the file system instead.
     const bool ownTable = Fd(::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC)).valid();
@@ -130,6 +131,8 @@ bool OpenFiles::take() {
             if (::fstatat(::dirfd(fds), fd->d_name, &info, 0) == 0 && S_ISREG(info.st_mode)) {
                 m_open.insert(Key{info.st_dev, info.st_ino});
                 m_inodes.insert(static_cast<std::uint64_t>(info.st_ino));
+                const std::size_t bit = inodeBit(static_cast<std::uint64_t>(info.st_ino));
+                m_inodeBits[bit / 64] |= std::uint64_t{1} << (bit % 64);
             }
         }
         ::closedir(fds);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace sortwick::platform::posix {
 
@@ -58,7 +59,10 @@ public:
     // From the current look: whether the file with this device and inode is open in some
     // process; whether any open file has this inode number (a quick test without lstat).
     bool isOpen(dev_t device, ino_t inode) const { return m_open.contains(Key{device, inode}); }
-    bool mayBeOpen(std::uint64_t inode) const { return m_inodes.contains(inode); }
+    bool mayBeOpen(std::uint64_t inode) const {
+        const std::size_t bit = inodeBit(inode);
+        return ((m_inodeBits[bit / 64] >> (bit % 64)) & 1) != 0 && m_inodes.contains(inode);
+    }
 
     // How old the current look may grow before it is taken again.
     Duration maxAge() const { return m_maxAge; }
@@ -77,6 +81,11 @@ private:
     };
 
     bool take();
+    // The bit of m_inodeBits that stands for `inode`.
+    static std::size_t inodeBit(std::uint64_t inode) {
+        return static_cast<std::size_t>((inode * 0x9E3779B97F4A7C15u) >> (64 - kInodeBits));
+    }
+    static constexpr unsigned kInodeBits = 16;
     // Waits for a look begun by previewStarted, which then becomes the current look.
     void settlePending();
 
@@ -90,6 +99,10 @@ private:
     bool m_usable = true;
     std::unordered_set<Key, KeyHash> m_open;
     std::unordered_set<std::uint64_t> m_inodes;
+    // One bit per inode number's hash, set for those in m_inodes: most files are told apart
+    // from every open one by a look into these few kilobytes, which stay in the cache.
+    std::vector<std::uint64_t> m_inodeBits =
+        std::vector<std::uint64_t>(std::size_t{1} << (kInodeBits - 6));
     // A look under way on its own thread: it fills m_open and m_inodes, which nothing else
     // touches until it is settled.
     std::future<bool> m_pending;
