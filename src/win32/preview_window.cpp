@@ -170,17 +170,10 @@ std::wstring PreviewWindow::cellText(std::size_t row, int column) {
     // With several folders sorted, paths begin with the name of the folder they lie in.
     const std::vector<std::string>& folders = m_rows.preview().folders;
     const auto shown = [&folders, &entry](const std::string& relative) {
-        if (folders.size() < 2 || entry.folder >= folders.size() || relative.empty()) {
+        if (folders.size() < 2 || entry.folder >= folders.size()) {
             return nativePath(relative);
         }
-        const std::string& folder = folders[entry.folder];
-        const std::size_t end = folder.find_last_not_of("/\\");
-        if (end == std::string::npos) {
-            return nativePath(relative);
-        }
-        const std::size_t start = folder.find_last_of("/\\", end);
-        const std::size_t first = start == std::string::npos ? 0 : start + 1;
-        return nativePath(folder.substr(first, end - first + 1) + "/" + relative);
+        return nativePathInFolder(folders[entry.folder], relative);
     };
     switch (column) {
         case 0:

@@ -230,14 +230,8 @@ std::wstring RecentMovesWindow::cellText(std::size_t row, int column) {
     const app::RecentMove& operation = moveAt(row);
     // With several folders sorted, paths begin with the name of the folder they lie in.
     const auto inFolder = [this, &operation](const std::string& relative) {
-        const std::string& folder = operation.folder;
-        const std::size_t end = folder.find_last_not_of("/\\");
-        if (m_moves.folderCount() < 2 || relative.empty() || end == std::string::npos) {
-            return nativePath(relative);
-        }
-        const std::size_t start = folder.find_last_of("/\\", end);
-        const std::size_t first = start == std::string::npos ? 0 : start + 1;
-        return nativePath(folder.substr(first, end - first + 1) + "/" + relative);
+        return m_moves.folderCount() < 2 ? nativePath(relative)
+                                         : nativePathInFolder(operation.folder, relative);
     };
     switch (column) {
         case 0:

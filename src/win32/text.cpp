@@ -13,6 +13,16 @@ std::wstring nativePath(const std::string& path) {
     return wide;
 }
 
+std::wstring nativePathInFolder(const std::string& folder, const std::string& relative) {
+    const std::size_t end = folder.find_last_not_of("/\\");
+    if (relative.empty() || end == std::string::npos) {
+        return nativePath(relative);
+    }
+    const std::size_t start = folder.find_last_of("/\\", end);
+    const std::size_t first = start == std::string::npos ? 0 : start + 1;
+    return nativePath(folder.substr(first, end - first + 1) + "/" + relative);
+}
+
 std::string windowText(HWND hwnd) {
     const int length = GetWindowTextLengthW(hwnd);
     if (length <= 0) {

@@ -20,6 +20,10 @@ using platform::win::widen;
 // `path` (UTF-8, its levels joined by "/", as the journal and the preview give them) with
 // the system's separator, the backslash.
 std::wstring nativePath(const std::string& path);
+// `relative` (its levels joined by "/") begun with the name of `folder`, the full path of
+// the folder it lies in (either separator, with a closing one or not), with the system's
+// separator: "Downloads\a.pdf". `relative` alone when it is empty or `folder` has no name.
+std::wstring nativePathInFolder(const std::string& folder, const std::string& relative);
 
 // The text of a window (a field, a label), as UTF-8.
 std::string windowText(HWND window);
