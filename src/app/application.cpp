@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "app/read_only_preview.h"
 #include "common/date_folder.h"
 #include "common/folder_levels.h"
 #include "common/leading_number.h"
@@ -148,36 +149,6 @@ notice::SaveRefused saveRefusal(const settings::SaveResult& saved,
 bool isVolumeRoot(const std::string& path) {
     const std::size_t root = platform::rootLength(path);
     return root != 0 && path.find_first_not_of(platform::kSeparator, root) == std::string::npos;
-}
-
-// Where the journal of the added folder `path` (a normal folder path) lies inside the drop
-// folder's journal folder: "folders", then the folder's own name and a hash of its whole
-// path, so that two folders of one name keep journals apart and the name still says whose
-// it is.
-std::string journalFolderName(const std::string& path) {
-    const std::string compared = platform::kFileNamesIgnoreCase ? platform::upperCase(path) : path;
-    // FNV-1a, 64 bits: a fixed function, so the name stays the same from run to run.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : compared) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    std::string name = path.substr(0, path.size() - 1);
-    name = name.substr(name.find_last_of(platform::kSeparator) + 1);
-    // Short enough for any file system, cut where no UTF-8 character is split.
-    constexpr std::size_t kLongest = 64;
-    if (name.size() > kLongest) {
-        std::size_t cut = kLongest;
-        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-            --cut;
-        }
-        name.resize(cut);
-    }
-    static constexpr char kDigits[] = "0123456789abcdef";
-    name += '-';
-    for (int shift = 60; shift >= 0; shift -= 4) {
-        name += kDigits[(hash >> shift) & 0xF];
-    }
-    return std::string("folders") + platform::kSeparator + name + platform::kSeparator;
 }
 
 // True when the worker took the job, which then tells of its end (onPassDone, onUndoDone); a
@@ -597,7 +568,7 @@ std::shared_ptr<FolderKeeper> Application::makeFolder(const SortedFolder& folder
                                                         : engine::Engine::SubFolders::Left);
     work.engine->setGroups(std::make_shared<const common::GroupList>(m_groups));
     if (m_journalFolder) {
-        openJournal(*keeper, *m_journalFolder + journalFolderName(folder.path));
+        openJournal(*keeper, addedFolderJournal(*m_journalFolder, folder.path));
     }
     if (m_makeWatcher) {
         keeper->watcher = m_makeWatcher();
@@ -676,48 +647,29 @@ void Application::savePreferencesFile() {
 }
 
 FolderPlaces Application::folderPlaces(std::optional<std::size_t> skipped) const {
-    // The candidate's links are followed, so the places it is held against are too: a
-    // desktop reached through a link still holds the drop folder.
-    const auto resolved = [](const std::string& path) {
-        return path.empty() ? path : platform::resolvedFolder(path).value_or(path);
-    };
     FolderPlaces places;
-    places.home = resolved(m_homeFolder);
-    places.settingsFolder = resolved(m_settingsFolder);
-    places.journalFolder = resolved(m_journalFolder.value_or(std::string()));
+    places.home = m_homeFolder;
+    places.settingsFolder = m_settingsFolder;
+    places.journalFolder = m_journalFolder.value_or(std::string());
     for (std::size_t row = 0; row < m_folders.size(); ++row) {
-        if (skipped == row) {
-            continue;
+        if (skipped != row) {
+            places.sorted.push_back(m_folders[row]->folder);
         }
-        SortedFolder folder = m_folders[row]->folder;
-        if (row == 0) {
-            folder.path = resolved(folder.path);
-        }
-        places.sorted.push_back(std::move(folder));
     }
-    return places;
+    return resolvedPlaces(std::move(places));
 }
 
 void Application::loadSortedFolders() {
-    for (const settings::FolderLine& line : m_preferencesFile.folders()) {
-        const std::optional<std::string> normal =
-            platform::isAbsolutePath(line.path) ? normalFolderPath(line.path) : std::nullopt;
-        if (!normal) {
-            m_view.showNotice(notice::FolderRefused{line.path, FolderRefusal::NotAbsolute});
+    for (const KeptFolder& kept : keptFolders(m_preferencesFile.folders(), folderPlaces())) {
+        if (kept.refusal) {
+            m_view.showNotice(notice::FolderRefused{kept.written, *kept.refusal});
             continue;
         }
-        // A folder not there now keeps its path as written, and is sorted once it is back.
-        const std::optional<std::string> resolved = platform::resolvedFolder(*normal);
-        const SortedFolder folder{resolved.value_or(*normal), line.withSubFolders};
-        if (const std::optional<FolderRefusal> refusal = refusalOf(folder, folderPlaces())) {
-            m_view.showNotice(notice::FolderRefused{line.path, *refusal});
-            continue;
+        if (kept.missing) {
+            m_view.showNotice(notice::SortedFolderMissing{kept.folder.path});
         }
-        if (!resolved) {
-            m_view.showNotice(notice::SortedFolderMissing{folder.path});
-        }
-        m_folders.push_back(makeFolder(folder, !resolved));
-        if (resolved) {
+        m_folders.push_back(makeFolder(kept.folder, kept.missing));
+        if (!kept.missing) {
             startWatching(*m_folders.back(), true);
         }
     }
@@ -1154,33 +1106,14 @@ void Application::preview() {
         looks.push_back({folder->work, folder->work->engine->previewTicket(), folder->folder.path});
     }
     (void)m_worker->requestJob([this, looks = std::move(looks)] {
-        engine::Preview found;
-        for (std::size_t i = 0; i < looks.size() && !found.cancelled; ++i) {
+        FolderPreviews previews;
+        for (std::size_t i = 0; i < looks.size() && !previews.cancelled(); ++i) {
             const Look& look = looks[i];
             m_observer->use(*look.work);
             m_observer->workStarts(WorkProgress::Work::Previewing);
-            engine::Preview one = look.work->engine->preview(look.ticket);
-            if (i == 0) {
-                found = std::move(one);
-                if (looks.size() > 1) {
-                    found.folders.push_back(look.folder);
-                }
-                continue;
-            }
-            found.cancelled = one.cancelled;
-            // A missing added folder has nothing waiting; only the drop folder's absence is
-            // told.
-            found.moves += one.moves;
-            found.clashes += one.clashes;
-            found.stays += one.stays;
-            const auto index = static_cast<std::uint16_t>(found.folders.size());
-            found.folders.push_back(look.folder);
-            found.entries.reserve(found.entries.size() + one.entries.size());
-            for (engine::PreviewEntry& entry : one.entries) {
-                entry.folder = index;
-                found.entries.push_back(std::move(entry));
-            }
+            previews.add(look.work->engine->preview(look.ticket), look.folder);
         }
+        engine::Preview found = previews.take();
         if (found.cancelled) {
             // Nothing is shown of it, and the status line no longer tells its progress.
             m_view.post([this, alive = std::weak_ptr<int>(m_alive)] {

@@ -8,9 +8,37 @@
 
 namespace sortwick::app {
 
+void FolderPreviews::add(engine::Preview one, const std::string& folder) {
+    m_folders.push_back(folder);
+    if (m_folders.size() == 1) {
+        m_all = std::move(one);
+        return;
+    }
+    m_all.cancelled = one.cancelled;
+    // A missing added folder has nothing waiting; only the drop folder's absence is told.
+    m_all.moves += one.moves;
+    m_all.clashes += one.clashes;
+    m_all.stays += one.stays;
+    const auto index = static_cast<std::uint16_t>(m_folders.size() - 1);
+    m_all.entries.reserve(m_all.entries.size() + one.entries.size());
+    for (engine::PreviewEntry& entry : one.entries) {
+        entry.folder = index;
+        m_all.entries.push_back(std::move(entry));
+    }
+}
+
+engine::Preview FolderPreviews::take() {
+    if (m_folders.size() > 1) {
+        m_all.folders = std::move(m_folders);
+    }
+    m_folders.clear();
+    return std::move(m_all);
+}
+
 ReadOnlyPreview readOnlyPreview(platform::FileSystem& fileSystem, platform::FileServices& services,
                                 const std::string& desktopFolder, const std::string& settingsFolder,
-                                const std::optional<std::string>& journalFolder) {
+                                const std::optional<std::string>& journalFolder,
+                                const std::vector<SortedFolder>& added) {
     ReadOnlyPreview result;
     result.settingsFolder = settingsFolder;
     auto groups = std::make_shared<common::GroupList>();
@@ -34,6 +62,18 @@ ReadOnlyPreview readOnlyPreview(platform::FileSystem& fileSystem, platform::File
 
     // A preview tells its observer nothing and asks nothing; the engine still wants both.
     engine::SilentObserver silent;
+    const auto look = [&](engine::Engine& engine, const std::optional<std::string>& journal) {
+        engine.setGroups(groups);
+        if (journal) {
+            engine::JournalReader reader(fileSystem);
+            if (reader.open(*journal) && reader.unreadableFiles() == 0) {
+                engine.holdBack(reader.stillPutBack());
+            } else {
+                result.journalUnreadable = true;
+            }
+        }
+        return engine.preview(engine.previewTicket());
+    };
     engine::Engine engine(fileSystem, services, silent, silent);
     const engine::DropFolderStatus drop =
         engine.setDropFolder(desktopFolder, engine::Engine::MakeMissing::No);
@@ -42,16 +82,19 @@ ReadOnlyPreview readOnlyPreview(platform::FileSystem& fileSystem, platform::File
         result.status = ReadOnlyPreviewStatus::NoDropFolder;
         return result;
     }
-    engine.setGroups(std::move(groups));
-    if (journalFolder) {
-        engine::JournalReader reader(fileSystem);
-        if (reader.open(*journalFolder) && reader.unreadableFiles() == 0) {
-            engine.holdBack(reader.stillPutBack());
-        } else {
-            result.journalUnreadable = true;
-        }
+    FolderPreviews previews;
+    previews.add(look(engine, journalFolder), drop.path);
+    for (const SortedFolder& folder : added) {
+        engine::Engine other(fileSystem, services, silent, silent);
+        (void)other.setSortedFolder(folder.path, folder.withSubFolders
+                                                     ? engine::Engine::SubFolders::Sorted
+                                                     : engine::Engine::SubFolders::Left);
+        previews.add(look(other, journalFolder ? std::optional<std::string>(addedFolderJournal(
+                                                     *journalFolder, folder.path))
+                                               : std::nullopt),
+                     folder.path);
     }
-    result.preview = engine.preview(engine.previewTicket());
+    result.preview = previews.take();
     if (result.preview.noDropFolder) {
         result.status = ReadOnlyPreviewStatus::NoDropFolder;  // gone since it was found
     }

@@ -1,6 +1,9 @@
 #include "app/sorted_folders.h"
 
+#include <cstdint>
+
 #include "platform/file_system.h"
+#include "platform/folder_places.h"
 #include "platform/text_case.h"
 
 namespace sortwick::app {
@@ -101,6 +104,74 @@ std::optional<FolderRefusal> refusalOf(const SortedFolder& candidate, const Fold
         return FolderRefusal::HoldsJournal;
     }
     return std::nullopt;
+}
+
+FolderPlaces resolvedPlaces(FolderPlaces places) {
+    const auto resolve = [](std::string& path) {
+        if (!path.empty()) {
+            path = platform::resolvedFolder(path).value_or(path);
+        }
+    };
+    resolve(places.home);
+    resolve(places.settingsFolder);
+    resolve(places.journalFolder);
+    for (SortedFolder& folder : places.sorted) {
+        resolve(folder.path);
+    }
+    return places;
+}
+
+std::vector<KeptFolder> keptFolders(const std::vector<settings::FolderLine>& lines,
+                                    FolderPlaces places) {
+    std::vector<KeptFolder> kept;
+    kept.reserve(lines.size());
+    for (const settings::FolderLine& line : lines) {
+        KeptFolder folder;
+        folder.written = line.path;
+        const std::optional<std::string> normal =
+            platform::isAbsolutePath(line.path) ? normalFolderPath(line.path) : std::nullopt;
+        if (!normal) {
+            folder.refusal = FolderRefusal::NotAbsolute;
+            kept.push_back(std::move(folder));
+            continue;
+        }
+        // A folder not there now keeps its path as written, and is sorted once it is back.
+        const std::optional<std::string> resolved = platform::resolvedFolder(*normal);
+        folder.folder = SortedFolder{resolved.value_or(*normal), line.withSubFolders};
+        folder.missing = !resolved;
+        folder.refusal = refusalOf(folder.folder, places);
+        if (!folder.refusal) {
+            places.sorted.push_back(folder.folder);
+        }
+        kept.push_back(std::move(folder));
+    }
+    return kept;
+}
+
+std::string addedFolderJournal(const std::string& journalFolder, const std::string& path) {
+    const std::string compared = platform::kFileNamesIgnoreCase ? platform::upperCase(path) : path;
+    // FNV-1a, 64 bits: a fixed function, so the name stays the same from run to run.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : compared) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    std::string name = path.substr(0, path.size() - 1);
+    name = name.substr(name.find_last_of(platform::kSeparator) + 1);
+    // Short enough for any file system, cut where no UTF-8 character is split.
+    constexpr std::size_t kLongest = 64;
+    if (name.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        name.resize(cut);
+    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    name += '-';
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        name += kDigits[(hash >> shift) & 0xF];
+    }
+    return journalFolder + "folders" + platform::kSeparator + name + platform::kSeparator;
 }
 
 }  // namespace sortwick::app

@@ -59,4 +59,27 @@ std::optional<std::string> normalisedFolder(std::string_view folder, char separa
     return joined;
 }
 
+std::string_view lastLevel(std::string_view path) {
+    const std::size_t end = path.find_last_not_of("/\\");
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t start = path.find_last_of("/\\", end);
+    const std::size_t first = start == std::string_view::npos ? 0 : start + 1;
+    return path.substr(first, end - first + 1);
+}
+
+std::string inFolderNamed(std::string_view folder, std::string_view relative) {
+    const std::string_view level = lastLevel(folder);
+    // An absolute path (where the trash keeps a file that came back from it) is no path
+    // inside the folder: it is left as it is.
+    const bool absolute = !relative.empty() && (isLevelSeparator(relative.front()) ||
+                                                (relative.size() > 1 && relative[1] == ':'));
+    std::string path;
+    if (!relative.empty() && !level.empty() && !absolute) {
+        path.append(level).append("/");
+    }
+    return path.append(relative);
+}
+
 }  // namespace sortwick::common

@@ -15,14 +15,18 @@
 
 #include "app/read_only_preview.h"
 #include "app/recent_moves.h"
+#include "app/sorted_folders.h"
 #include "app/undo_runner.h"
+#include "common/folder_levels.h"
 #include "desktop_folder.h"
 #include "instance_messenger.h"
 #include "notice_texts.h"
 #include "platform/file_services.h"
 #include "platform/file_system.h"
+#include "platform/folder_places.h"
 #include "platform/journal_file.h"
 #include "preview_window.h"
+#include "settings/preferences_file.h"
 #include "settings/settings_file.h"
 #include "settings_folder.h"
 #include "single_instance.h"
@@ -176,20 +180,24 @@ QString kindName(engine::OperationKind kind) {
 }
 
 // One line of --recent: "2026-05-04 09:30:12  moved          a.pdf → Documents/a.pdf".
-QString describeOperation(const app::RecentMove& operation) {
+QString describeOperation(const app::RecentMove& operation, bool namesFolder) {
     const QString time = QDateTime::fromSecsSinceEpoch(operation.time)
                              .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // With several folders sorted, paths begin with the name of the folder they lie in.
+    const auto inFolder = [&operation, namesFolder](const std::string& relative) {
+        return namesFolder ? common::inFolderNamed(operation.folder, relative) : relative;
+    };
     QString paths;
     switch (operation.kind) {
         case engine::OperationKind::FolderRemoved:
-            paths = printable(operation.from);
+            paths = printable(inFolder(operation.from));
             break;
         case engine::OperationKind::FolderMade:
-            paths = printable(operation.to);
+            paths = printable(inFolder(operation.to));
             break;
         default:
-            paths =
-                printable(operation.from) + QStringLiteral(" \u2192 ") + printable(operation.to);
+            paths = printable(inFolder(operation.from)) + QStringLiteral(" \u2192 ") +
+                    printable(inFolder(operation.to));
             break;
     }
     if (operation.kind == engine::OperationKind::Overwritten) {
@@ -217,6 +225,40 @@ std::optional<std::string> journalFolder(const QString& program, QTextStream& er
     return folder;
 }
 
+// The drop folder of the desktop found (ending in a separator); nothing without one.
+std::optional<std::string> dropFolderPath() {
+    const std::optional<QString> desktop = desktopFolder();
+    if (!desktop) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(QDir(*desktop).filePath(QStringLiteral("Sortwick")) +
+                                    QLatin1Char('/'))
+        .toStdString();
+}
+
+// The folders kept tidy beside the drop folder `dropFolder` that the program sorts now: the
+// lines of sortwick.conf as a start takes them, less the refused and the missing ones. None
+// when the file cannot be read; the running program says why.
+std::vector<app::SortedFolder> addedFolders(const std::string& dropFolder,
+                                            const std::optional<std::string>& journalFolder) {
+    const std::string settings = settingsFolder(settings::MakeFolder::No).toStdString();
+    const settings::PreferencesLoad loaded =
+        settings::loadPreferences(*platform::makeNativeFileSystem(), settings);
+    app::FolderPlaces places;
+    places.home = platform::homeFolder().value_or(std::string());
+    places.settingsFolder = settings;
+    places.journalFolder = journalFolder.value_or(std::string());
+    places.sorted.push_back({dropFolder, true});
+    std::vector<app::SortedFolder> folders;
+    for (const app::KeptFolder& kept :
+         app::keptFolders(loaded.file.folders(), app::resolvedPlaces(std::move(places)))) {
+        if (!kept.refusal && !kept.missing) {
+            folders.push_back(kept.folder);
+        }
+    }
+    return folders;
+}
+
 void sayUnreadable(const std::string& folder, const QString& program, QTextStream& err) {
     err << program << ": "
         << CommandLine::tr("cannot read the journal in %1.").arg(QString::fromStdString(folder))
@@ -229,14 +271,21 @@ CommandLineStatus printRecent(std::size_t count, const QString& program, QTextSt
     if (!folder) {
         return CommandLineStatus::Failed;
     }
+    // Every sorted folder's journal, newest first, as the Recent Moves window lists them.
+    std::vector<app::SortedJournal> journals{{*folder, dropFolderPath().value_or(std::string())}};
+    if (!journals.front().sortedFolder.empty()) {
+        for (const app::SortedFolder& added : addedFolders(journals.front().sortedFolder, folder)) {
+            journals.push_back({app::addedFolderJournal(*folder, added.path), added.path});
+        }
+    }
     const app::RecentMoves moves =
-        app::RecentMoves::read(*platform::makeNativeFileSystem(), *folder, {});
+        app::RecentMoves::readAll(*platform::makeNativeFileSystem(), journals);
     if (moves.outcome() == app::JournalReadOutcome::Unreadable) {
         sayUnreadable(*folder, program, err);
         return CommandLineStatus::Failed;
     }
     for (std::size_t row = 0; row < std::min(count, moves.size()); ++row) {
-        out << describeOperation(moves.row(row)) << '\n';
+        out << describeOperation(moves.row(row), moves.folderCount() > 1) << '\n';
     }
     if (moves.skippedRecords() > 0) {
         // A torn or damaged record is skipped by design; saying so is enough.
@@ -445,10 +494,12 @@ CommandLineStatus printPreview(const QString& program, QTextStream& out, QTextSt
     }
     const std::unique_ptr<platform::FileSystem> fs = platform::makeNativeFileSystem();
     const std::unique_ptr<platform::FileServices> services = platform::makeNativeFileServices();
+    const std::optional<std::string> journal =
+        platform::defaultJournalFolder(platform::MakeFolder::No);
     const app::ReadOnlyPreview found =
         app::readOnlyPreview(*fs, *services, QDir::toNativeSeparators(*desktop).toStdString(),
-                             settingsFolder(settings::MakeFolder::No).toStdString(),
-                             platform::defaultJournalFolder(platform::MakeFolder::No));
+                             settingsFolder(settings::MakeFolder::No).toStdString(), journal,
+                             addedFolders(dropFolderPath().value_or(std::string()), journal));
     switch (found.status) {
         case app::ReadOnlyPreviewStatus::Done:
             break;
@@ -491,9 +542,10 @@ CommandLineStatus printPreview(const QString& program, QTextStream& out, QTextSt
             << '\n';
     }
     for (const engine::PreviewEntry& entry : found.preview.entries) {
-        QString line = printable(entry.from);
+        QString line = printable(PreviewModel::withFolderName(found.preview, entry, entry.from));
         if (!entry.to.empty()) {
-            line += QStringLiteral(" \u2192 ") + printable(entry.to);
+            line += QStringLiteral(" \u2192 ") +
+                    printable(PreviewModel::withFolderName(found.preview, entry, entry.to));
         }
         if (const QString reason = PreviewModel::reasonText(entry); !reason.isEmpty()) {
             line += QStringLiteral(": ") + reason;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "common/folder_levels.h"
 #include "common/utf8.h"
 #include "settings/preferences_file.h"
 
@@ -27,13 +28,8 @@ QString shown(const std::string& text) { return fromUtf8(common::withControlsVis
 
 // The last level of the folder path `path`, as a list of folders names it.
 QString lastLevel(const std::string& path) {
-    const std::size_t end = path.find_last_not_of("/\\");
-    if (end == std::string::npos) {
-        return native(path);
-    }
-    const std::size_t start = path.find_last_of("/\\", end);
-    return fromUtf8(path.substr(start == std::string::npos ? 0 : start + 1,
-                                end - (start == std::string::npos ? 0 : start + 1) + 1));
+    const std::string_view level = common::lastLevel(path);
+    return level.empty() ? native(path) : fromUtf8(std::string(level));
 }
 
 }  // namespace

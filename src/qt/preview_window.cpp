@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "accessibility.h"
+#include "common/folder_levels.h"
 
 namespace sortwick::qt {
 
@@ -110,26 +111,24 @@ int PreviewModel::rowCount(const QModelIndex& parent) const {
 
 int PreviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
 
+std::string PreviewModel::withFolderName(const engine::Preview& preview,
+                                         const engine::PreviewEntry& entry,
+                                         const std::string& relative) {
+    const std::vector<std::string>& folders = preview.folders;
+    if (folders.size() < 2 || entry.folder >= folders.size()) {
+        return relative;
+    }
+    return common::inFolderNamed(folders[entry.folder], relative);
+}
+
 QVariant PreviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() ||
         (role != Qt::DisplayRole && role != Qt::ToolTipRole)) {
         return {};
     }
     const engine::PreviewEntry& entry = entryAt(index.row());
-    // With several folders sorted, paths begin with the name of the folder they lie in.
     const auto shown = [this, &entry](const std::string& relative) {
-        const std::vector<std::string>& folders = m_preview.folders;
-        if (folders.size() < 2 || entry.folder >= folders.size() || relative.empty()) {
-            return shownPath(relative);
-        }
-        const std::string& folder = folders[entry.folder];
-        const std::size_t end = folder.find_last_not_of("/\\");
-        if (end == std::string::npos) {
-            return shownPath(relative);
-        }
-        const std::size_t start = folder.find_last_of("/\\", end);
-        const std::size_t first = start == std::string::npos ? 0 : start + 1;
-        return shownPath(folder.substr(first, end - first + 1) + "/" + relative);
+        return shownPath(withFolderName(m_preview, entry, relative));
     };
     switch (index.column()) {
         case 0:

@@ -29,6 +29,11 @@ public:
 
     // The reason shown for `entry`: empty for a file that moves.
     static QString reasonText(const engine::PreviewEntry& entry);
+    // The path `relative` of `entry` as it is shown: with several folders sorted, it begins
+    // with the name of the folder it lies in.
+    static std::string withFolderName(const engine::Preview& preview,
+                                      const engine::PreviewEntry& entry,
+                                      const std::string& relative);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/folder_levels.h"
+
 namespace sortwick::qt {
 
 namespace {
@@ -98,14 +100,9 @@ QVariant RecentMovesModel::data(const QModelIndex& index, int role) const {
     const app::RecentMove operation = moveAt(index.row());
     // With several folders sorted, paths begin with the name of the folder they lie in.
     const auto shown = [this, &operation](const std::string& relative) {
-        const std::string& folder = operation.folder;
-        const std::size_t end = folder.find_last_not_of("/\\");
-        if (m_moves.folderCount() < 2 || relative.empty() || end == std::string::npos) {
-            return QString::fromStdString(relative);
-        }
-        const std::size_t start = folder.find_last_of("/\\", end);
-        const std::size_t first = start == std::string::npos ? 0 : start + 1;
-        return QString::fromStdString(folder.substr(first, end - first + 1) + "/" + relative);
+        return QString::fromStdString(m_moves.folderCount() < 2
+                                          ? relative
+                                          : common::inFolderNamed(operation.folder, relative));
     };
     switch (index.column()) {
         case 0:

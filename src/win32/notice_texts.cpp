@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "common/folder_levels.h"
 #include "common/utf8.h"
 #include "settings/preferences_file.h"
 #include "text.h"
@@ -49,13 +50,8 @@ std::wstring native(const std::string& path) {
 
 // The last level of the folder path `path`, as a list of folders names it.
 std::wstring lastLevel(const std::string& path) {
-    const std::size_t end = path.find_last_not_of("/\\");
-    if (end == std::string::npos) {
-        return native(path);
-    }
-    const std::size_t start = path.find_last_of("/\\", end);
-    const std::size_t first = start == std::string::npos ? 0 : start + 1;
-    return widen(path.substr(first, end - first + 1));
+    const std::string_view level = common::lastLevel(path);
+    return level.empty() ? native(path) : widen(std::string(level));
 }
 
 std::wstring settingsPath(const std::string& folder) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "common/folder_levels.h"
+
 namespace sortwick::win32 {
 
 std::wstring nativePath(const std::string& path) {
@@ -14,13 +16,7 @@ std::wstring nativePath(const std::string& path) {
 }
 
 std::wstring nativePathInFolder(const std::string& folder, const std::string& relative) {
-    const std::size_t end = folder.find_last_not_of("/\\");
-    if (relative.empty() || end == std::string::npos) {
-        return nativePath(relative);
-    }
-    const std::size_t start = folder.find_last_of("/\\", end);
-    const std::size_t first = start == std::string::npos ? 0 : start + 1;
-    return nativePath(folder.substr(first, end - first + 1) + "/" + relative);
+    return nativePath(common::inFolderNamed(folder, relative));
 }
 
 std::string windowText(HWND hwnd) {

@@ -64,6 +64,30 @@ TEST(FolderLevels, NestingIsBounded) {
     EXPECT_FALSE(folderLevels(folder + "/d").has_value());
 }
 
+// How a list over several sorted folders names a path: by the folder's last level.
+TEST(FolderLevels, APathIsNamedByItsFoldersLastLevel) {
+    struct Case {
+        const char* folder;
+        const char* relative;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"/home/a/Downloads/", "Docs/r.pdf", "Downloads/Docs/r.pdf"},
+        {"/home/a/Downloads", "r.pdf", "Downloads/r.pdf"},
+        {"C:\\Users\\a\\Downloads\\", "Docs/r.pdf", "Downloads/Docs/r.pdf"},
+        {"/home/a/Downloads//", "r.pdf", "Downloads/r.pdf"},
+        {"/", "r.pdf", "r.pdf"},                                 // no level to name
+        {"/home/a/Downloads/", "", ""},                          // a removed folder's empty `to`
+        {"/home/a/Downloads/", "/trash/r.pdf", "/trash/r.pdf"},  // in the trash
+        {"C:\\x\\Downloads\\", "D:\\Trash\\r.pdf", "D:\\Trash\\r.pdf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(inFolderNamed(c.folder, c.relative), c.named) << c.folder << " " << c.relative;
+    }
+    EXPECT_EQ(lastLevel("/home/a/Downloads/"), "Downloads");
+    EXPECT_EQ(lastLevel("//"), "");
+}
+
 TEST(DownloadNames, TellsPlaceholdersAndTheirTargets) {
     EXPECT_TRUE(isDownloadPlaceholder("movie.mkv.part"));
     EXPECT_TRUE(isDownloadPlaceholder("setup.exe.CRDOWNLOAD"));

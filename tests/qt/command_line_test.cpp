@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/sorted_folders.h"
 #include "engine/engine.h"
 #include "engine/journal.h"
 #include "instance_messenger.h"
@@ -508,6 +509,51 @@ private slots:
         QCOMPARE(dir.files(), before);
         QVERIFY(!dir.exists("home/Desktop/Sortwick/Misc"));
         QVERIFY(!dir.exists("state/sortwick"));
+    }
+
+    // The folders kept tidy beside the drop folder are previewed and listed too, each path
+    // beginning with its folder's name; a refused or missing folder line is passed over.
+    void previewAndRecentCoverTheAddedFolders() {
+        TempDir dir;
+        const ScopedUser user(dir);
+        const std::string downloads = dir.folder() + "home/Downloads/";
+        dir.write("home/.config/Sortwick/Settings.ini", "Timer,30\r\npdf,Docs\r\n");
+        dir.write("home/.config/Sortwick/sortwick.conf",
+                  "folder = " + downloads + "\nfolder = " + dir.folder() +
+                      "home/Desktop/Sortwick/Docs\nfolder = " + dir.folder() + "home/Gone\n");
+        dir.write("home/Desktop/Sortwick/a.pdf", "a");
+        dir.write("home/Downloads/r.pdf", "r");
+        dir.write("home/Downloads/Mine/c.pdf", "c");  // a sub-folder of the user's own
+
+        Outcome outcome = run({"sortwick", "--preview"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.err, QString());
+        QStringList lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.takeLast(), QString("2 files: 2 to move, 0 would clash, 0 stay"));
+        QCOMPARE(lines, (QStringList{"Sortwick/a.pdf \u2192 Sortwick/Docs/a.pdf",
+                                     "Downloads/r.pdf \u2192 Downloads/Docs/r.pdf"}));
+
+        writeJournal(dir, {moved("a.pdf", "Docs/a.pdf", 1'700'000'001)});
+        const std::unique_ptr<sortwick::platform::FileSystem> fs =
+            sortwick::platform::makeNativeFileSystem();
+        engine::Journal journal(*fs);
+        const std::string added = sortwick::app::addedFolderJournal(journalIn(dir), downloads);
+        dir.mkdir("state/sortwick/folders");
+        QVERIFY(journal.open(added));
+        engine::Operation later = moved("r.pdf", "Docs/r.pdf", 1'700'000'002);
+        later.pass = 2;
+        journal.append(later);
+        journal.sync();
+        outcome = run({"sortwick", "--recent"});
+        QCOMPARE(outcome.status, std::optional(CommandLineStatus::Done));
+        QCOMPARE(outcome.err, QString());
+        lines = outcome.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].endsWith("moved          Downloads/r.pdf \u2192 Downloads/Docs/r.pdf"),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith("moved          Sortwick/a.pdf \u2192 Sortwick/Docs/a.pdf"),
+                 qPrintable(lines[1]));
     }
 
     void previewWithoutTheDropFolderOrTheSettingsSaysSo_data() {

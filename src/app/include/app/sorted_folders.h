@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/preferences_file.h"
+
 namespace sortwick::app {
 
 // Why a folder cannot be kept tidy beside the drop folder.
@@ -65,5 +67,30 @@ bool isSameOrBelow(std::string_view inner, std::string_view outer);
 // folder sorted without its sub-folders may hold a sorted folder: its sort never enters
 // one.
 std::optional<FolderRefusal> refusalOf(const SortedFolder& candidate, const FolderPlaces& places);
+
+// `places` with the links in its paths followed, as a candidate's are before it is held
+// against them: a desktop reached through a link still holds the drop folder. A path that
+// cannot be resolved (not there) stays as it is.
+FolderPlaces resolvedPlaces(FolderPlaces places);
+
+// A folder line of sortwick.conf as the program takes it at start.
+struct KeptFolder {
+    std::string written;  // the path as the line gives it
+    // Links resolved when the folder is there; its path as written (made normal) when not.
+    SortedFolder folder;
+    std::optional<FolderRefusal> refusal;  // left out, for this reason
+    bool missing = false;                  // not there now: skipped until it is
+};
+
+// The folder lines `lines` in order, each held against `places` and the folders taken before
+// it (a line refused is left out of what the later ones are held against).
+std::vector<KeptFolder> keptFolders(const std::vector<settings::FolderLine>& lines,
+                                    FolderPlaces places);
+
+// Where the journal of the added folder `folder` (a normal folder path) lies inside the
+// drop folder's journal folder `journalFolder` (ending in a separator): "folders", then the
+// folder's own name and a hash of its whole path, so that two folders of one name keep
+// journals apart and the name still says whose it is. Ends in a separator.
+std::string addedFolderJournal(const std::string& journalFolder, const std::string& folder);
 
 }  // namespace sortwick::app

@@ -24,4 +24,13 @@ std::optional<std::vector<std::string_view>> folderLevels(std::string_view folde
 // The folder text with its levels joined by `separator`, or nothing as above.
 std::optional<std::string> normalisedFolder(std::string_view folder, char separator);
 
+// The last level of the folder path `path` ("Downloads" of "/home/a/Downloads/"), with
+// either separator and trailing ones left out; empty when it has none.
+std::string_view lastLevel(std::string_view path);
+
+// `relative` (levels joined by "/") begun with the last level of `folder`: how a list that
+// holds the paths of several sorted folders names one. `relative` alone when it is empty or
+// absolute (a place in the trash), or `folder` has no level.
+std::string inFolderNamed(std::string_view folder, std::string_view relative);
+
 }  // namespace sortwick::common
