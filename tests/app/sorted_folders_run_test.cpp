@@ -284,6 +284,21 @@ TEST_F(TwoFolders, AFolderMissingAtStartIsToldOnceAndSortedOnceItIsBack) {
     EXPECT_EQ(view.notices.size(), 1u);
 }
 
+TEST_F(TwoFolders, AFolderThatGoesAndComesBackIsSortedByTheNextMove) {
+    start();
+    ASSERT_TRUE(view.settle());
+    std::filesystem::remove_all(downloads.path() / "Downloads");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(app.sortedFolders()[1].missing);
+
+    inDownloads("again.pdf");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(downloadsHas("Docs/again.pdf"));
+    EXPECT_FALSE(app.sortedFolders()[1].missing);
+}
+
 TEST_F(TwoFolders, AFolderRemovedIsNoLongerSortedAndKeepsWhatWasSorted) {
     inDownloads("paper.pdf");
     start();
