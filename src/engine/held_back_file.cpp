@@ -1,8 +1,6 @@
 #include "held_back_file.h"
 
 #include <array>
-#include <charconv>
-#include <system_error>
 
 #include "journal_record.h"
 
@@ -13,31 +11,6 @@ namespace {
 constexpr std::string_view kMagic = "sortwick-held-back";
 constexpr std::string_view kVersion = "1";
 constexpr std::size_t kHeaderFields = 9;
-
-void appendHex(std::uint32_t value, std::string& out) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += kHex[(value >> shift) & 0xFU];
-    }
-}
-
-template <typename Number>
-void appendNumber(Number value, std::string& out) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(digits, result.ptr);
-}
-
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text, int base = 10) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value, base);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 }  // namespace
 

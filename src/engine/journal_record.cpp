@@ -92,24 +92,6 @@ std::optional<Mark> markNamed(std::string_view name) {
     return std::nullopt;
 }
 
-template <typename Number>
-void appendNumber(Number value, std::string& out) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(digits, result.ptr);
-}
-
-template <typename Number>
-std::optional<Number> parseNumber(std::string_view text) {
-    Number value{};
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool isEscaped(char c) { return c == '\\' || c == '\t' || c == '\n' || c == '\r'; }
 
 void appendEscaped(std::string_view text, std::string& out) {
@@ -193,11 +175,8 @@ bool splitFields(std::string_view content, std::array<std::string_view, count>& 
 // Ends the line begun at `start` of `out` with its checksum and line feed.
 void endLine(std::string& out, std::size_t start) {
     const std::uint32_t crc = crc32(std::string_view(out).substr(start, out.size() - start));
-    static constexpr char kHex[] = "0123456789abcdef";
     out += '\t';
-    for (int shift = 28; shift >= 0; shift -= 4) {
-        out += kHex[(crc >> shift) & 0xFU];
-    }
+    appendHex(crc, out);
     out += '\n';
 }
 
@@ -218,6 +197,13 @@ std::optional<std::uint32_t> parseHex(std::string_view text) {
 }
 
 }  // namespace
+
+void appendHex(std::uint32_t value, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        out += kHex[(value >> shift) & 0xFU];
+    }
+}
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc) {
     crc = ~crc;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "engine/operation.h"
 
@@ -78,5 +81,30 @@ std::optional<RecordHead> checkRecord(std::string_view content);
 // The record whose checked content is `content`; nothing when any field does not parse or
 // the line is a mark.
 std::optional<Operation> parseRecord(std::string_view content);
+
+// The numbers of the journal's lines, written and read the same way by its side file.
+// Appends `value` in decimal.
+template <typename Number>
+void appendNumber(Number value, std::string& out) {
+    char digits[24];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, result.ptr);
+}
+
+// `text` as a whole number in `base`; nothing when it is empty, holds anything else or is
+// past what `Number` holds.
+template <typename Number>
+std::optional<Number> parseNumber(std::string_view text, int base = 10) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, base);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Appends `value` as eight lower-case hexadecimal digits, as a checksum is written.
+void appendHex(std::uint32_t value, std::string& out);
 
 }  // namespace sortwick::engine::journal
