@@ -100,6 +100,18 @@ void appendField(std::string_view value, std::string& out) {
     }
 }
 
+// A settings file that could not be made or read: the program goes on with no groups and
+// the default interval, and the caller shows the failure.
+LoadResult failedLoad(std::error_code error, std::int32_t& recheckSeconds) {
+    if (recheckSeconds == 0) {
+        recheckSeconds = kDefaultSeconds;
+    }
+    LoadResult failed;
+    failed.outcome = LoadOutcome::Failed;
+    failed.status = platform::Status::of(error);
+    return failed;
+}
+
 }  // namespace
 
 ValueProblem valueProblem(std::string_view value, bool isExtension) {
@@ -218,15 +230,7 @@ LoadResult loadSettings(platform::FileSystem& fs, const std::string& folder,
         error = fs.readFileStart(path, kMaxFileBytes + 1, bytes);
     }
     if (error) {
-        // The program goes on with no groups and the default interval; the caller shows
-        // the failure.
-        if (recheckSeconds == 0) {
-            recheckSeconds = kDefaultSeconds;
-        }
-        LoadResult failed;
-        failed.outcome = LoadOutcome::Failed;
-        failed.status = platform::Status::of(error);
-        return failed;
+        return failedLoad(error, recheckSeconds);
     }
     LoadResult loaded = parseSettings(bytes, groups, recheckSeconds);
     loaded.created = created;
@@ -246,13 +250,7 @@ LoadResult readSettings(platform::FileSystem& fs, const std::string& folder,
         return parseSettings(bytes, groups, recheckSeconds);
     }
     if (const std::error_code error = fs.readFileStart(path, kMaxFileBytes + 1, bytes)) {
-        if (recheckSeconds == 0) {
-            recheckSeconds = kDefaultSeconds;
-        }
-        LoadResult failed;
-        failed.outcome = LoadOutcome::Failed;
-        failed.status = platform::Status::of(error);
-        return failed;
+        return failedLoad(error, recheckSeconds);
     }
     return parseSettings(bytes, groups, recheckSeconds);
 }
