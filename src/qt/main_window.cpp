@@ -8,9 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -21,6 +19,7 @@
 #include "accessibility.h"
 #include "build_info.h"
 #include "elided_label.h"
+#include "screen_fit.h"
 
 namespace sortwick::qt {
 
@@ -308,19 +307,7 @@ void MainWindow::buildToolBar() {
 }
 
 void MainWindow::fitToScreen() {
-    QSize wanted = sizeHint();
-    if (const QScreen* place = screen()) {
-        // The frame is known once the window has been shown; before that, room for a
-        // title bar and thin borders.
-        QSize frame = frameGeometry().size() - geometry().size();
-        if (frame.isEmpty()) {
-            const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-            frame = QSize(2 * border, titleBar + 2 * border);
-        }
-        wanted = wanted.boundedTo(place->availableGeometry().size() - frame);
-    }
-    setFixedSize(wanted.expandedTo(minimumSizeHint()));
+    setFixedSize(boundedToScreen(*this, sizeHint()).expandedTo(minimumSizeHint()));
 }
 
 void MainWindow::setGroupModel(QAbstractItemModel* model) { m_groupView->setModel(model); }

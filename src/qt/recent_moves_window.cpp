@@ -14,16 +14,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "common/folder_levels.h"
+#include "screen_fit.h"
 
 namespace sortwick::qt {
 
@@ -228,21 +227,7 @@ RecentMovesWindow::RecentMovesWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     fitToScreen();
 }
 
-void RecentMovesWindow::fitToScreen() {
-    QSize wanted(720, 420);
-    if (const QScreen* place = screen()) {
-        // The frame is known once the window has been shown; before that, room for a
-        // title bar and thin borders.
-        QSize frame = frameGeometry().size() - geometry().size();
-        if (frame.isEmpty()) {
-            const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-            const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-            frame = QSize(2 * border, titleBar + 2 * border);
-        }
-        wanted = wanted.boundedTo(place->availableGeometry().size() - frame);
-    }
-    resize(wanted);
-}
+void RecentMovesWindow::fitToScreen() { resize(boundedToScreen(*this, QSize(720, 420))); }
 
 void RecentMovesWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {

@@ -8,7 +8,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
@@ -16,6 +15,7 @@
 #include <algorithm>
 
 #include "accessibility.h"
+#include "screen_fit.h"
 #include "wrapping_label.h"
 
 namespace sortwick::qt {
@@ -228,15 +228,7 @@ SortedFoldersWindow::SortedFoldersWindow(QWidget* parent) : QWidget(parent, Qt::
         connect(close, &QShortcut::activated, this, &QWidget::close);
     }
 
-    QSize wanted(640, 320);
-    if (const QScreen* place = screen()) {
-        // Room for a title bar and thin borders within the screen.
-        const int border = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        wanted = wanted.boundedTo(place->availableGeometry().size() -
-                                  QSize(2 * border, titleBar + 2 * border));
-    }
-    resize(wanted);
+    resize(boundedToScreen(*this, QSize(640, 320)));
     updateButtons();
     m_table->setFocus();
 }
