@@ -28,7 +28,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/inotify.h>
@@ -848,8 +847,12 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
     std::optional<double> seconds;
     alignas(inotify_event) char buffer[64 * 1024];
     while (secondsSince(start) < 300) {
-        pollfd ready{watch.get(), POLLIN, 0};
-        ::poll(&ready, 1, overflowed ? 20 : 200);
+        // The arrivals are taken every few milliseconds, not waited for: a reader waiting in
+        // poll() is woken by each rename, and that wake-up is paid by the program's worker,
+        // which made its pass about a second longer over 100,000 files than unobserved. The
+        // events still queue (inotify's queue holds half a second of this pass), and the end
+        // is told at most one sleep late.
+        ::usleep(overflowed ? 100000 : 10000);
         for (ssize_t n = 0; (n = ::read(watch.get(), buffer, sizeof buffer)) > 0;) {
             for (char* at = buffer; at < buffer + n;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(at);
@@ -859,7 +862,7 @@ std::optional<double> programRun(const std::string& base, const std::string& pro
             }
         }
         // Past an overflow of inotify's queue the events no longer count every file; the
-        // folders are counted instead, which costs a listing each time.
+        // folders are counted instead, which costs a listing each time, so less often.
         if ((overflowed ? sortedInAll() : arrived) >= expected) {
             seconds = secondsSince(start);
             break;

@@ -19,6 +19,7 @@
 
 #include "app/recent_moves.h"
 #include "engine/journal.h"
+#include "key_walk.h"
 #include "platform/file_system.h"
 
 using sortwick::engine::Journal;
@@ -290,10 +291,7 @@ private slots:
     // From the keyboard: Tab leaves the table for the buttons and comes back round; Esc and
     // Ctrl+W close the window wherever the focus is.
     void keysMoveThroughTheWindowAndCloseIt_data() {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("focusAfter");  // empty: the window closes
+        sortwick::test::addKeyWalkColumns();
         QTest::newRow("Tab from the filter")
             << "filterEdit" << int(Qt::Key_Tab) << 0 << "movesView";
         QTest::newRow("Tab from the table")
@@ -312,29 +310,13 @@ private slots:
             << "movesView" << int(Qt::Key_W) << int(Qt::ControlModifier) << "";
     }
     void keysMoveThroughTheWindowAndCloseIt() {
-        QFETCH(QString, from);
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, focusAfter);
         RecentMovesWindow window;
         load(window);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         window.table().selectRow(1);
-        auto* start = window.findChild<QWidget*>(from);
-        QVERIFY(start);
-        start->setFocus();
-        QCOMPARE(QApplication::focusWidget(), start);
-        QTest::keyClick(start, static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        if (focusAfter.isEmpty()) {
-            QVERIFY(!window.isVisible());
-        } else {
-            QVERIFY(window.isVisible());
-            QVERIFY(QApplication::focusWidget());
-            QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
-        }
+        sortwick::test::walkOneKey(window);
     }
 
     void filterAndTableHaveNamesAndEveryCaptionFits_data() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/sorted_folders.h"
+#include "key_walk.h"
 
 using sortwick::app::SortedFolderRow;
 using sortwick::qt::SortedFoldersWindow;
@@ -256,10 +257,7 @@ private slots:
     }
 
     void keysMoveThroughTheWindowAndCloseIt_data() {
-        QTest::addColumn<QString>("from");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("focusAfter");  // empty: the window closes
+        sortwick::test::addKeyWalkColumns();
         QTest::newRow("Tab from the list") << "foldersView" << int(Qt::Key_Tab) << 0 << "addButton";
         QTest::newRow("Tab from Add") << "addButton" << int(Qt::Key_Tab) << 0 << "removeButton";
         QTest::newRow("Tab from Remove")
@@ -272,27 +270,11 @@ private slots:
             << "addButton" << int(Qt::Key_W) << int(Qt::ControlModifier) << "";
     }
     void keysMoveThroughTheWindowAndCloseIt() {
-        QFETCH(QString, from);
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, focusAfter);
         SortedFoldersWindow window;
         window.setRows(sample());
         showActive(window);
         window.table().selectRow(1);
-        auto* start = window.findChild<QWidget*>(from);
-        QVERIFY(start);
-        start->setFocus();
-        QCOMPARE(QApplication::focusWidget(), start);
-        QTest::keyClick(start, static_cast<Qt::Key>(key),
-                        static_cast<Qt::KeyboardModifiers>(modifiers));
-        if (focusAfter.isEmpty()) {
-            QVERIFY(!window.isVisible());
-        } else {
-            QVERIFY(window.isVisible());
-            QVERIFY(QApplication::focusWidget());
-            QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
-        }
+        sortwick::test::walkOneKey(window);
     }
 
     // The window never reaches past its screen, here the offscreen screen at the scale the
