@@ -135,15 +135,20 @@ public:
     }
 
     void beforePass() override {
-        // The folders that hold a file, themselves or in a folder below them.
+        // The folders that hold a file, themselves or in a folder below them. The root is
+        // let go too when it holds none: a root the user removed meanwhile is kept by its
+        // watch until the watch goes (where the system keeps a removed folder until its last
+        // handle is closed), so the pass would find it still there, and it could not be made
+        // again.
         std::unordered_set<std::string> holding;
         for (const auto& folder : m_folders) {
-            if (folder->relative.empty() || !holdsFile(folder->relative)) {
+            if (!holdsFile(folder->relative)) {
                 continue;
             }
             for (std::string level = folder->relative; holding.insert(level).second;) {
                 const std::size_t slash = level.rfind('/');
                 if (slash == std::string::npos) {
+                    holding.insert({});
                     break;
                 }
                 level.resize(slash);
@@ -151,7 +156,7 @@ public:
         }
         for (std::size_t i = 0; i < m_folders.size();) {
             const WatchedFolder& folder = *m_folders[i];
-            if (folder.relative.empty() || holding.contains(folder.relative)) {
+            if (holding.contains(folder.relative)) {
                 ++i;
                 continue;
             }
@@ -167,6 +172,9 @@ public:
                 GetFileAttributesW(win::fileCallPath(m_root + folder.relative).c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                // The root first (it was the first watched): a folder that came into it
+                // while it was let go is watched from here on, and is activity when it
+                // holds a file.
                 addTree(folder.relative, folder.depth, &arrived);
             }
         }

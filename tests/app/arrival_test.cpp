@@ -293,6 +293,28 @@ TEST_F(RealArrivals, FileHeldOpenStaysUntilItIsClosedThenArrives) {
     EXPECT_TRUE(has("Docs/other.pdf"));
 }
 
+// A folder sorted beside the drop folder, with its own watcher, removed while the program
+// runs: the next Move shows it missing, and once it is made again the Move after that sorts
+// it and shows it back.
+TEST_F(RealArrivals, AnAddedFolderThatGoesAndComesBackIsSortedByTheNextMove) {
+    TempDir beside;
+    beside.mkdir("Downloads");
+    app.addSortedFolder(beside.folder() + "Downloads" + platform::kSeparator);
+    ASSERT_TRUE(view.settle());
+    ASSERT_EQ(app.sortedFolders().size(), 2u);
+
+    std::filesystem::remove_all(beside.path() / "Downloads");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(app.sortedFolders()[1].missing);
+
+    beside.write("Downloads/again.pdf");
+    app.sortNow();
+    ASSERT_TRUE(view.settle());
+    EXPECT_TRUE(beside.exists("Downloads/Docs/again.pdf"));
+    EXPECT_FALSE(app.sortedFolders()[1].missing);
+}
+
 // The drop folder removed while the program runs: it is made again (by the program, or by
 // the user before the program saw it go), watched again, and files dropped there arrive.
 class DropFolderRemoved : public RealArrivals, public ::testing::WithParamInterface<bool> {};

@@ -128,6 +128,46 @@ TEST_F(FolderWatcherTest, FoldersLetGoAreWatchedAgainAfterThePass) {
     EXPECT_TRUE(news().activity);
 }
 
+// The root is let go for a pass too when it holds no file, so a root the user removed is
+// gone for the pass, which can then tell it is missing (or make the drop folder again).
+TEST_F(FolderWatcherTest, RootThatHoldsNoFileCanBeRemovedDuringThePass) {
+    (void)news(300ms);
+    watcher->beforePass();
+    std::error_code error;
+    std::filesystem::remove_all(drop.path(), error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(std::filesystem::exists(drop.path()));
+    watcher->afterPass();
+    EXPECT_FALSE(news(300ms).activity);
+}
+
+TEST_F(FolderWatcherTest, FileThatCameIntoTheRootLetGoIsActivityAfterThePass) {
+    watcher->beforePass();
+    drop.write("late.txt", "x");
+    watcher->afterPass();
+    EXPECT_TRUE(news().activity);
+}
+
+TEST_F(FolderWatcherTest, FolderMovedIntoTheRootLetGoIsWatchedAfterThePass) {
+    TempDir outside;
+    outside.write("Trip/a.txt", "x");
+    watcher->beforePass();
+    std::filesystem::rename(outside.path() / "Trip", at("Trip"));
+    watcher->afterPass();
+    EXPECT_TRUE(news().activity);
+    drop.write("Trip/b.txt", "x");
+    EXPECT_TRUE(news().activity);
+}
+
+TEST_F(FolderWatcherTest, RootThatHoldsAFileStaysWatchedThroughThePass) {
+    drop.write("waiting.txt", "x");
+    (void)news();
+    watcher->beforePass();
+    drop.write("b.txt", "x");
+    EXPECT_TRUE(news().activity);
+    watcher->afterPass();
+}
+
 TEST_F(FolderWatcherTest, StoppedWatcherHasNothingToSay) {
     watcher->stop();
     EXPECT_EQ(watcher->waitHandle(), -1);

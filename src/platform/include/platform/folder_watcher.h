@@ -67,10 +67,11 @@ public:
     // one that goes is forgotten. A folder that is created empty is no activity.
     virtual WatchNews readNews() = 0;
 
-    // Before a pass: lets go of the stray folders that hold no file (nor do the folders
-    // below them), which the pass may remove. On Windows a watched folder that is removed
-    // stays until its watch goes, so its parent could not be removed in the same pass; the
-    // root and the folders that hold files stay watched.
+    // Before a pass: lets go of the folders that hold no file (nor do the folders below
+    // them): the stray folders, which the pass may remove, and the root. On Windows a
+    // watched folder that is removed stays until its watch goes, so its parent could not be
+    // removed in the same pass, and a root the user removed would be found still there by
+    // the pass and could not be made again. The folders that hold files stay watched.
     virtual void beforePass() = 0;
 
     // Once no pass waits any more: watches again the folders let go that are still there,
