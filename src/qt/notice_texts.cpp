@@ -51,6 +51,12 @@ class NoticeWords {
     Q_DECLARE_TR_FUNCTIONS(NoticeTexts)
 
 public:
+    // `what` a sort did, said of the sorted folder `folder` by its name; as it is without one.
+    static QString inSortedFolder(const std::string& folder, const QString& what) {
+        return folder.empty() ? what
+                              : tr("%1: %2", "a sorted folder's name: what its latest sort did")
+                                    .arg(lastLevel(folder), what);
+    }
     static QString problem(settings::ValueProblem problem) {
         switch (problem) {
             case settings::ValueProblem::CommaWithQuote:
@@ -527,10 +533,8 @@ QString NoticeTexts::passStatus(const app::PassReport& report, bool whilePaused)
     QString status = report.putBack ? putBack(*report.putBack)
                      : report.news  ? passNews(*report.news)
                                     : native(report.dropFolder);
-    if ((report.putBack || report.news) && report.sortedFolders > 1 &&
-        !report.resultFolder.empty()) {
-        status = tr("%1: %2", "a sorted folder's name: what its latest sort did")
-                     .arg(lastLevel(report.resultFolder), status);
+    if ((report.putBack || report.news) && report.sortedFolders > 1) {
+        status = NoticeWords::inSortedFolder(report.resultFolder, status);
     }
     if (whilePaused) {
         status = paused() + QStringLiteral("; ") + status;
@@ -580,7 +584,8 @@ QString NoticeTexts::trayTip(const app::TrayTip& tip) {
     if (tip.progress) {
         text += QStringLiteral("\n") + progress(*tip.progress);
     } else if (tip.news) {
-        text += QStringLiteral("\n") + passNews(*tip.news);
+        text +=
+            QStringLiteral("\n") + NoticeWords::inSortedFolder(tip.newsFolder, passNews(*tip.news));
     }
     return text;
 }

@@ -54,6 +54,11 @@ std::wstring lastLevel(const std::string& path) {
     return level.empty() ? native(path) : widen(std::string(level));
 }
 
+// `what` a sort did, said of the sorted folder `folder` by its name; as it is without one.
+std::wstring inSortedFolder(const std::string& folder, const std::wstring& what) {
+    return folder.empty() ? what : text(Text::FolderResult, {lastLevel(folder), what});
+}
+
 std::wstring settingsPath(const std::string& folder) {
     return native(folder) + widen(settings::kFileName);
 }
@@ -433,9 +438,8 @@ std::wstring passStatusText(const app::PassReport& report, bool paused) {
     std::wstring status = report.putBack ? putBackText(*report.putBack)
                           : report.news  ? passNewsText(*report.news)
                                          : native(report.dropFolder);
-    if ((report.putBack || report.news) && report.sortedFolders > 1 &&
-        !report.resultFolder.empty()) {
-        status = text(Text::FolderResult, {lastLevel(report.resultFolder), status});
+    if ((report.putBack || report.news) && report.sortedFolders > 1) {
+        status = inSortedFolder(report.resultFolder, status);
     }
     if (paused) {
         status = text(Text::Paused) + L"; " + status;
@@ -502,7 +506,7 @@ std::wstring trayTipText(const app::TrayTip& tip) {
     if (tip.progress) {
         tipText += L"\n" + progressText(*tip.progress);
     } else if (tip.news) {
-        tipText += L"\n" + passNewsText(*tip.news);
+        tipText += L"\n" + inSortedFolder(tip.newsFolder, passNewsText(*tip.news));
     }
     return tipText;
 }

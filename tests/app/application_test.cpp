@@ -103,6 +103,9 @@ TEST_F(AppTest, StartShowsTheWindowsContentSortsOnceThenGoesIntoTheTray) {
     ASSERT_GE(view.tips.size(), 2u);
     EXPECT_TRUE(view.tips.front().firstSortRuns);
     EXPECT_FALSE(view.tips.back().firstSortRuns);
+    // One folder sorted: the tip's news needs no folder's name.
+    EXPECT_TRUE(view.tips.back().news);
+    EXPECT_EQ(view.tips.back().newsFolder, "");
 }
 
 TEST_F(AppTest, FirstStartWritesTheStarterGroupsShowsThemAndSortsByThem) {

@@ -99,6 +99,9 @@ TEST_F(TwoFolders, EachIsSortedInPlaceWithItsClashAnsweredAndUndoneOnItsOwn) {
     EXPECT_EQ(view.reports.back().folder, downloadsFolder());
     EXPECT_EQ(view.reports.back().resultFolder, downloadsFolder());
     EXPECT_EQ(view.reports.back().sortedFolders, 2u);
+    // So is the tray tip, which names the folder of its news.
+    ASSERT_FALSE(view.tips.empty());
+    EXPECT_EQ(view.tips.back().newsFolder, downloadsFolder());
 
     // A clash in each: the same name waits in each folder's Docs.
     inDrop("report.pdf", "drop again");

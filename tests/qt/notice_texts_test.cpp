@@ -445,20 +445,24 @@ private slots:
         const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
         QCOMPARE(qt::NoticeTexts::progress(c.progress), QString::fromUtf8(c.english));
         // The tip tells the progress unless a question waits.
-        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt, false, false, c.progress}),
+        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt, false, false, c.progress, {}}),
                  QString("Sortwick\n") + QString::fromUtf8(c.english));
-        QCOMPARE(qt::NoticeTexts::trayTip({true, std::nullopt, false, false, c.progress}),
+        QCOMPARE(qt::NoticeTexts::trayTip({true, std::nullopt, false, false, c.progress, {}}),
                  QString("Sortwick: a question waits\nClick the icon to answer it"));
     }
 
     void tipAndStatusAreWorded() {
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
-        QCOMPARE(qt::NoticeTexts::trayTip({true, news, false, false, std::nullopt}),
+        QCOMPARE(qt::NoticeTexts::trayTip({true, news, false, false, std::nullopt, {}}),
                  QString("Sortwick: a question waits\nClick the icon to answer it"));
-        QCOMPARE(qt::NoticeTexts::trayTip({false, news, false, false, std::nullopt}),
+        QCOMPARE(qt::NoticeTexts::trayTip({false, news, false, false, std::nullopt, {}}),
                  QString("Sortwick\nSorted 2 files at 14:05"));
-        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt, false, false, std::nullopt}),
+        QCOMPARE(qt::NoticeTexts::trayTip({false, std::nullopt, false, false, std::nullopt, {}}),
                  QString("Sortwick"));
+        // With more than one folder sorted, the news names the folder it comes from.
+        QCOMPARE(qt::NoticeTexts::trayTip(
+                     {false, news, false, false, std::nullopt, "/home/ann/Downloads/"}),
+                 QString("Sortwick\nDownloads: Sorted 2 files at 14:05"));
         app::PassReport report;
         report.news = news;
         report.dropFolder = "/home/ann/Desktop/Sortwick/";
@@ -519,7 +523,8 @@ private slots:
             QVERIFY2(qt::NoticeTexts::undoAction(c.target) != QString::fromUtf8(c.english), c.name);
         }
         const app::PassNews news{2, 0, 0, 0, 0, at1405()};
-        const QString waits = qt::NoticeTexts::trayTip({true, news, false, false, std::nullopt});
+        const QString waits =
+            qt::NoticeTexts::trayTip({true, news, false, false, std::nullopt, {}});
         QVERIFY2(!waits.contains("a question waits") && !waits.contains("Click the icon"),
                  qPrintable(waits));
         for (const ProgressCase& c : progressCases()) {

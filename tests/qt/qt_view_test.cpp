@@ -492,7 +492,7 @@ private slots:
             sortwick::app::WorkProgress::Work::Sorting,
             {sortwick::engine::Progress::Stage::Working, 40000, 1000000}};
         s.view.showProgress(progress);
-        s.view.showTrayTip({false, std::nullopt, false, false, progress});
+        s.view.showTrayTip({false, std::nullopt, false, false, progress, {}});
         QCOMPARE(s.label("statusLabel"), QString("Sorting… 40,000 of 1,000,000 files"));
         QCOMPARE(s.trayTip(), QString("Sortwick\nSorting… 40,000 of 1,000,000 files"));
         // A folder the scan reaches meanwhile does not take the progress's place.

@@ -343,8 +343,12 @@ private:
     FolderKeeper& dropKeeper() const { return *m_folders.front(); }
     notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
     TrayTip trayTip() const {
-        return TrayTip{m_clashOpen, m_lastNews, m_preferences.paused, m_phase == Phase::Starting,
-                       m_progress};
+        return TrayTip{m_clashOpen,
+                       m_lastNews,
+                       m_preferences.paused,
+                       m_phase == Phase::Starting,
+                       m_progress,
+                       m_lastNews && m_folders.size() > 1 ? m_resultFolder : std::string()};
     }
     // Whole seconds since the count last went on; 0 while it stands.
     std::int64_t secondsCountingNow() const;

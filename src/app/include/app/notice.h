@@ -342,6 +342,9 @@ struct TrayTip {
     bool paused = false;         // sorting is paused: no timed and no arrival passes
     bool firstSortRuns = false;  // the first pass since the start has not ended yet
     std::optional<WorkProgress> progress;
+    // With more than one folder sorted, the one `news` comes from (ending in a separator),
+    // for the tip to name; empty with one.
+    std::string newsFolder;
 
     bool operator==(const TrayTip&) const = default;
 };
