@@ -225,15 +225,20 @@ std::optional<std::string> journalFolder(const QString& program, QTextStream& er
     return folder;
 }
 
-// The drop folder of the desktop found (ending in a separator); nothing without one.
+// The drop folder on the desktop `desktop` (ending in a separator).
+std::string dropFolderOn(const QString& desktop) {
+    return QDir::toNativeSeparators(QDir(desktop).filePath(QStringLiteral("Sortwick")) +
+                                    QLatin1Char('/'))
+        .toStdString();
+}
+
+// The drop folder of the desktop found; nothing without one.
 std::optional<std::string> dropFolderPath() {
     const std::optional<QString> desktop = desktopFolder();
     if (!desktop) {
         return std::nullopt;
     }
-    return QDir::toNativeSeparators(QDir(*desktop).filePath(QStringLiteral("Sortwick")) +
-                                    QLatin1Char('/'))
-        .toStdString();
+    return dropFolderOn(*desktop);
 }
 
 // The folders kept tidy beside the drop folder `dropFolder` that the program sorts now: the
@@ -499,7 +504,7 @@ CommandLineStatus printPreview(const QString& program, QTextStream& out, QTextSt
     const app::ReadOnlyPreview found =
         app::readOnlyPreview(*fs, *services, QDir::toNativeSeparators(*desktop).toStdString(),
                              settingsFolder(settings::MakeFolder::No).toStdString(), journal,
-                             addedFolders(dropFolderPath().value_or(std::string()), journal));
+                             addedFolders(dropFolderOn(*desktop), journal));
     switch (found.status) {
         case app::ReadOnlyPreviewStatus::Done:
             break;
