@@ -16,12 +16,15 @@
 
 #include "engine/journal.h"
 #include "faulty_file_system.h"
+#include "file_bytes.h"
 #include "platform/file_system.h"
 #include "temp_dir.h"
 
 namespace sortwick::engine {
 namespace {
 
+using test::slurp;
+using test::spill;
 using test::TempDir;
 namespace fs = std::filesystem;
 
@@ -54,16 +57,6 @@ std::vector<std::string> places(const std::vector<Operation>& held) {
         found.push_back(operation.to);
     }
     return found;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spill(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 JournalLimits limits(std::uint64_t heldBackBytes) {

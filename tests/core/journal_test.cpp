@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "journal_record.h"
 #include "platform/file_system.h"
 #include "platform/journal_file.h"
@@ -25,6 +26,8 @@
 namespace sortwick::engine {
 namespace {
 
+using test::slurp;
+using test::spill;
 using test::TempDir;
 namespace fs = std::filesystem;
 
@@ -47,16 +50,6 @@ JournalLimits immediate() {
     JournalLimits limits;
     limits.flushInterval = std::chrono::milliseconds(0);
     return limits;
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void spill(const fs::path& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 // The journal files of a folder (not the side file beside them), by name in order.
