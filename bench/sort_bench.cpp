@@ -1167,14 +1167,12 @@ void passAgainstFloors(const std::string& base, const Options& options, int coun
     }
 }
 
-// The engine's pass over a nested drop folder of `count` files with its operations recorded,
-// then the undo of those operations, which puts every file back; both timed, in each round.
-// A pass with notices after sorting on against the same pass with them off, interleaved.
 // The application's start over an empty drop folder, with an empty journal or one of
 // `records` moves (written before, not timed; without `sideFile`, its side file of put-back
 // files removed, as at the first start after an update): the seconds from start() to the
 // tray icon, and to the end of the first pass.
-std::pair<double, double> startOver(const std::string& base, int records, bool sideFile = true) {
+std::pair<double, double> startOver(const std::string& base, int records, bool inJournal,
+                                    bool sideFile = true) {
     const std::string desk = base + "/desk/";
     const std::string config = base + "/config/";
     const std::string journalFolder = base + "/journal/";
@@ -1187,12 +1185,15 @@ std::pair<double, double> startOver(const std::string& base, int records, bool s
         std::printf("  cannot write the settings in %s\n", config.c_str());
         std::exit(1);
     }
-    // Written by a child, so that the memory it took leaves the bench as it was for the
-    // empty journal.
-    const pid_t writer = records > 0 ? ::fork() : -1;
+    // `records` records are written by a child, so that the memory it took leaves the bench
+    // as it was, into the journal or (without `inJournal`) into a folder beside it: the
+    // start over an empty journal meets a machine that has just written and synced as much.
+    const std::string writtenFolder = inJournal ? journalFolder : base + "/elsewhere/";
+    std::filesystem::create_directories(writtenFolder);
+    const pid_t writer = ::fork();
     if (writer == 0) {
         engine::Journal journal(*settingsFs);
-        (void)journal.open(journalFolder);
+        (void)journal.open(writtenFolder);
         std::uint64_t pass = journal.nextPassId();
         for (int n = 0; n < records; ++n) {
             if (n % 1000 == 0) {
@@ -1213,13 +1214,11 @@ std::pair<double, double> startOver(const std::string& base, int records, bool s
         journal.sync();
         ::_exit(0);
     }
-    if (records > 0 && writer < 0) {
+    if (writer < 0) {
         std::perror("fork");
         std::exit(1);
     }
-    if (writer > 0) {
-        ::waitpid(writer, nullptr, 0);
-    }
+    ::waitpid(writer, nullptr, 0);
     if (!sideFile) {
         std::filesystem::remove(journalFolder + "held-back.state");
     }
@@ -1251,7 +1250,7 @@ void startAgainstEmptyJournal(const std::string& base, const Options& options, i
         // Which goes first turns, so none always meets a warmer cache.
         for (int turn = 0; turn < 3; ++turn) {
             const int which = (round + turn) % 3;
-            seconds[which] = startOver(base, which == 0 ? 0 : records, which != 2);
+            seconds[which] = startOver(base, records, which != 0, which != 2);
         }
         for (int which = 0; which < 3; ++which) {
             icons[which].add(seconds[which].first * 1e3);
@@ -1279,6 +1278,7 @@ void startAgainstEmptyJournal(const std::string& base, const Options& options, i
         icons[2].show("%.3f").c_str(), passes[2].show("%.1f").c_str());
 }
 
+// A pass with notices after sorting on against the same pass with them off, interleaved.
 void noticesOnAgainstOff(const std::string& base, const Options& options, int count) {
     Samples on;
     Samples off;
@@ -1302,6 +1302,8 @@ void noticesOnAgainstOff(const std::string& base, const Options& options, int co
     std::printf("    on : off                   ratio %s\n", ratios.show("%.3f").c_str());
 }
 
+// The engine's pass over a nested drop folder of `count` files with its operations recorded,
+// then the undo of those operations, which puts every file back; both timed, in each round.
 void undoAgainstPass(const std::string& base, const Options& options, int count) {
     Samples passes;
     Samples undos;

@@ -508,6 +508,13 @@ void Application::start(const StartupPlaces& places) {
         // folders are watched once it has ended, so the drop folder is listed once.
         startWatching(dropKeeper(), true);
     }
+    if (!m_preferences.paused) {
+        // A first pass over a large folder takes a while: the icon says that the program
+        // runs. It comes before the worker has anything to do, so that nothing the worker
+        // reads (a long journal) can hold it up.
+        m_view.showTrayTip(trayTip());
+        m_view.showTrayIcon();
+    }
     if (places.journalFolder) {
         openJournal(dropKeeper(), *places.journalFolder);
     }
@@ -520,9 +527,6 @@ void Application::start(const StartupPlaces& places) {
         return;
     }
     requestPass(engine::PassKind::Normal);
-    // A first pass over a large folder takes a while: the icon says that the program runs.
-    m_view.showTrayTip(trayTip());
-    m_view.showTrayIcon();
 }
 
 void Application::openJournal(FolderKeeper& folder, const std::string& journalFolder) {
