@@ -1457,6 +1457,7 @@ void Application::onPassDone(std::uint64_t folderId, const engine::PassSummary& 
         passNews(summary, questions, std::chrono::system_clock::now());
     if (news) {
         m_lastNews = news;
+        m_lastNewsFolder = folder.folder.path;
         m_putBack.reset();
         m_resultFolder = folder.folder.path;
     }

@@ -129,6 +129,12 @@ TEST_F(TwoFolders, EachIsSortedInPlaceWithItsClashAnsweredAndUndoneOnItsOwn) {
     EXPECT_EQ(putBack(view.notices.back()), 1u);
     EXPECT_EQ(desk.read("Sortwick/report.pdf"), "drop again");
     EXPECT_EQ(downloads.read("Downloads/paper.pdf"), "downloads again");
+    // The tip's news is still the Downloads folder's last sort, named as such, whatever
+    // folder an undo put files back in since.
+    const std::size_t tipsBefore = view.tips.size();
+    app.setNotify(false);
+    ASSERT_GT(view.tips.size(), tipsBefore);
+    EXPECT_EQ(view.tips.back().newsFolder, downloadsFolder());
 }
 
 TEST_F(TwoFolders, PassIdsAreUniqueAcrossFoldersAndAnUndoByIdFindsItsFolder) {

@@ -343,12 +343,10 @@ private:
     FolderKeeper& dropKeeper() const { return *m_folders.front(); }
     notice::PreferencesProblem preferencesProblem(notice::PreferencesProblem::Kind kind) const;
     TrayTip trayTip() const {
-        return TrayTip{m_clashOpen,
-                       m_lastNews,
-                       m_preferences.paused,
-                       m_phase == Phase::Starting,
-                       m_progress,
-                       m_lastNews && m_folders.size() > 1 ? m_resultFolder : std::string()};
+        return TrayTip{
+            m_clashOpen,          m_lastNews,
+            m_preferences.paused, m_phase == Phase::Starting,
+            m_progress,           m_folders.size() > 1 ? m_lastNewsFolder : std::string()};
     }
     // Whole seconds since the count last went on; 0 while it stands.
     std::int64_t secondsCountingNow() const;
@@ -400,8 +398,10 @@ private:
     bool m_windowHidden = false;
     // The bursts of notices, on the application's clock.
     SortNotices m_sortNotices{[this] { return m_clock(); }};
-    // The news of the last pass that had any, which the tray tip tells.
+    // The news of the last pass that had any, which the tray tip tells, and the sorted
+    // folder that pass sorted.
     std::optional<PassNews> m_lastNews;
+    std::string m_lastNewsFolder;
     // How far the long work that runs has got, while the status line and the tip tell it.
     std::optional<WorkProgress> m_progress;
     // The files the last undo put back, while no pass has had news since: the status line's
