@@ -48,6 +48,17 @@ protected:
     void put(const std::string& relative, const std::string& content) const {
         desk.write("Sortwick/" + relative, content);
     }
+    // Starts a new run of the program over the same folders, as after a logout, and hands
+    // it to `check` once its first pass has ended.
+    template <typename Check>
+    void restart(Check&& check) {
+        ScriptedView again;
+        Application restarted{again, *fs, platform::makeNativeFileSystem()};
+        again.app = &restarted;
+        restarted.start({desk.folder(), config.folder(), state.folder()});
+        ASSERT_TRUE(again.settle());
+        check(restarted, again);
+    }
     // Every file of the drop folder with its content.
     Tree tree() const {
         Tree found;
@@ -267,15 +278,6 @@ TEST_F(UndoTest, FilesPutBackStayAfterARestartUntilChangedOrSorted) {
     ASSERT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
     desk.write("Sortwick/b.txt", "edited while the program was not running");
 
-    // Starts a new run of the program over the same folders, as after a logout.
-    const auto restart = [this](auto&& check) {
-        ScriptedView again;
-        Application restarted{again, *fs, platform::makeNativeFileSystem()};
-        again.app = &restarted;
-        restarted.start({desk.folder(), config.folder(), state.folder()});
-        ASSERT_TRUE(again.settle());
-        check(restarted, again);
-    };
     restart([this](Application& restarted, ScriptedView& again) {
         EXPECT_EQ(tree(), (Tree{{"a.txt", "a"},
                                 {"Misc/b.txt", "edited while the program was not running"}}));
@@ -338,12 +340,9 @@ TEST_P(PutBackAcrossRestart, FilesStayWhereTheUndoPutThem) {
         }
     }
 
-    ScriptedView again;
-    Application restarted{again, *fs, platform::makeNativeFileSystem()};
-    again.app = &restarted;
-    restarted.start({desk.folder(), config.folder(), state.folder()});
-    ASSERT_TRUE(again.settle());
-    EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+    restart([this](Application&, ScriptedView&) {
+        EXPECT_EQ(tree(), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PutBackAcrossRestart,
