@@ -37,10 +37,7 @@ std::string encodeHeldBack(const HeldBackState& state) {
     appendNumber(state.held.size(), out);
     out += '\t';
     appendHex(crc32(body), out);
-    const std::uint32_t headerCrc = crc32(out);
-    out += '\t';
-    appendHex(headerCrc, out);
-    out += '\n';
+    endLine(out, 0);
     out += body;
     return out;
 }

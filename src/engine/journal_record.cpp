@@ -173,13 +173,6 @@ bool splitFields(std::string_view content, std::array<std::string_view, count>& 
 }
 
 // Ends the line begun at `start` of `out` with its checksum and line feed.
-void endLine(std::string& out, std::size_t start) {
-    const std::uint32_t crc = crc32(std::string_view(out).substr(start, out.size() - start));
-    out += '\t';
-    appendHex(crc, out);
-    out += '\n';
-}
-
 std::optional<std::uint32_t> parseHex(std::string_view text) {
     std::uint32_t value = 0;
     for (const char c : text) {
@@ -197,6 +190,13 @@ std::optional<std::uint32_t> parseHex(std::string_view text) {
 }
 
 }  // namespace
+
+void endLine(std::string& out, std::size_t start) {
+    const std::uint32_t crc = crc32(std::string_view(out).substr(start, out.size() - start));
+    out += '\t';
+    appendHex(crc, out);
+    out += '\n';
+}
 
 void appendHex(std::uint32_t value, std::string& out) {
     static constexpr char kHex[] = "0123456789abcdef";

@@ -39,6 +39,9 @@ void appendRecordLine(const Operation& operation, std::string& out);
 // pass id handed out.
 std::string headerLine(std::uint64_t lastPass);
 
+// Ends the line begun at `start` in `out` with its checksum and its line feed.
+void endLine(std::string& out, std::size_t start);
+
 // The part of `line` (given without its line feed) before its checksum, or nothing when the
 // checksum is missing or does not match.
 std::optional<std::string_view> checkedContent(std::string_view line);
