@@ -169,10 +169,13 @@ private:
             // The pass may have put a file under that name by now: what is there is moved
             // aside first, and removed only when it is the link or FIFO.
             const fs::path aside = m_drop / "X" / (".aside-" + std::to_string(m_swaps));
-            struct stat info {};
-            if (renameNoReplace(source, aside) && ::lstat(aside.c_str(), &info) == 0 &&
-                (S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode))) {
-                ::unlink(aside.c_str());
+            if (renameNoReplace(source, aside)) {
+                unlinkSwappedIn(aside);
+            } else {
+                // Gone: a pass that looked at the file just before the swap moved the link
+                // or FIFO by its name (never following it) into the destination. Left
+                // there, it would hold the name, and no later c.txt would ever clash.
+                unlinkSwappedIn(m_drop / "Texts" / "c.txt");
             }
         }
         // Back under its name, unless a file of that name has come meanwhile.
@@ -183,6 +186,15 @@ private:
     // entry parked before (and sorted since, as hidden files are).
     static bool renameNoReplace(const fs::path& from, const fs::path& to) {
         return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    }
+
+    // Removes the link or FIFO at `path`, and nothing else that may have come there.
+    static void unlinkSwappedIn(const fs::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 &&
+            (S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode))) {
+            ::unlink(path.c_str());
+        }
     }
 
     // Removes the link at `path`, and nothing else that may have come there.
