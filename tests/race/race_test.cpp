@@ -156,6 +156,12 @@ private:
     // The clashing source file replaced by a link to an outside file, or by a FIFO, and back.
     void swapSource() {
         const fs::path source = m_drop / "X" / "c.txt";
+        // A pass that looked at the file just before an earlier swap may have moved the link
+        // or FIFO by its name (never following it): into the destination, or back under the
+        // source's name when an Overwrite exchanged the two names back. Left there, it would
+        // hold that name for good, and no later c.txt would ever clash.
+        clearSwappedIn(source);
+        clearSwappedIn(m_drop / "Texts" / "c.txt");
         const fs::path parked = m_drop / "X" / ".parked-c.txt";
         if (!renameNoReplace(source, parked)) {
             return;
@@ -169,13 +175,10 @@ private:
             // The pass may have put a file under that name by now: what is there is moved
             // aside first, and removed only when it is the link or FIFO.
             const fs::path aside = m_drop / "X" / (".aside-" + std::to_string(m_swaps));
-            if (renameNoReplace(source, aside)) {
-                unlinkSwappedIn(aside);
-            } else {
-                // Gone: a pass that looked at the file just before the swap moved the link
-                // or FIFO by its name (never following it) into the destination. Left
-                // there, it would hold the name, and no later c.txt would ever clash.
-                unlinkSwappedIn(m_drop / "Texts" / "c.txt");
+            struct stat info {};
+            if (renameNoReplace(source, aside) && ::lstat(aside.c_str(), &info) == 0 &&
+                (S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode))) {
+                ::unlink(aside.c_str());
             }
         }
         // Back under its name, unless a file of that name has come meanwhile.
@@ -188,12 +191,20 @@ private:
         return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
     }
 
-    // Removes the link or FIFO at `path`, and nothing else that may have come there.
-    static void unlinkSwappedIn(const fs::path& path) {
+    // Removes a link or FIFO from `path`, a name that passes move files to and from too. What
+    // is there is first taken aside under a name no pass uses, so that a file a pass put there
+    // meanwhile is never removed: it is put back, or stays aside, inside the drop folder.
+    void clearSwappedIn(const fs::path& path) {
+        const fs::path aside = path.parent_path() / (".cleared-" + std::to_string(++m_cleared));
+        if (!renameNoReplace(path, aside)) {
+            return;
+        }
         struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0 &&
+        if (::lstat(aside.c_str(), &info) == 0 &&
             (S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode))) {
-            ::unlink(path.c_str());
+            ::unlink(aside.c_str());
+        } else {
+            renameNoReplace(aside, path);
         }
     }
 
@@ -208,6 +219,7 @@ private:
     fs::path m_drop;
     fs::path m_outside;
     std::atomic<std::size_t> m_swaps{0};
+    std::size_t m_cleared = 0;
 };
 
 // Where the race runs: the drop folder on a desktop, or a folder kept tidy in place.
