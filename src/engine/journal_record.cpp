@@ -172,7 +172,7 @@ bool splitFields(std::string_view content, std::array<std::string_view, count>& 
     }
 }
 
-// Ends the line begun at `start` of `out` with its checksum and line feed.
+// The value of `text`, lowercase hexadecimal digits; nothing when another character is in it.
 std::optional<std::uint32_t> parseHex(std::string_view text) {
     std::uint32_t value = 0;
     for (const char c : text) {
