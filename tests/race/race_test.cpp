@@ -172,14 +172,8 @@ private:
             0) {
             ++m_swaps;
             std::this_thread::yield();
-            // The pass may have put a file under that name by now: what is there is moved
-            // aside first, and removed only when it is the link or FIFO.
-            const fs::path aside = m_drop / "X" / (".aside-" + std::to_string(m_swaps));
-            struct stat info {};
-            if (renameNoReplace(source, aside) && ::lstat(aside.c_str(), &info) == 0 &&
-                (S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode))) {
-                ::unlink(aside.c_str());
-            }
+            // The pass may have put a file under that name by now, which stays aside.
+            takeAside(source, m_drop / "X" / (".aside-" + std::to_string(m_swaps)));
         }
         // Back under its name, unless a file of that name has come meanwhile.
         renameNoReplace(parked, source);
@@ -191,19 +185,27 @@ private:
         return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
     }
 
-    // Removes a link or FIFO from `path`, a name that passes move files to and from too. What
-    // is there is first taken aside under a name no pass uses, so that a file a pass put there
-    // meanwhile is never removed: it is put back, or stays aside, inside the drop folder.
-    void clearSwappedIn(const fs::path& path) {
-        const fs::path aside = path.parent_path() / (".cleared-" + std::to_string(++m_cleared));
+    // Moves what is at `path`, a name that passes move files to and from too, to `aside`, a
+    // name no pass uses, and removes it there when it is a link or FIFO; so a file a pass put
+    // under `path` meanwhile is never removed. True when such a file is at `aside` now.
+    static bool takeAside(const fs::path& path, const fs::path& aside) {
         if (!renameNoReplace(path, aside)) {
-            return;
+            return false;
         }
         struct stat info {};
         if (::lstat(aside.c_str(), &info) == 0 &&
             (S_ISFIFO(info.st_mode) || S_ISLNK(info.st_mode))) {
             ::unlink(aside.c_str());
-        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Removes a link or FIFO from `path`; a file there is put back, or stays aside, inside
+    // the drop folder.
+    void clearSwappedIn(const fs::path& path) {
+        const fs::path aside = path.parent_path() / (".cleared-" + std::to_string(++m_cleared));
+        if (takeAside(path, aside)) {
             renameNoReplace(aside, path);
         }
     }
