@@ -104,21 +104,37 @@ TEST_F(FolderWatcherTest, EmptyTreeGoesInnermostFirstOnceLetGoForThePass) {
     EXPECT_FALSE(news(300ms).activity);
 }
 
-TEST_F(FolderWatcherTest, FileThatCameIntoAFolderLetGoIsActivityAfterThePass) {
+// A folder that a pass lets go of while it holds no file: a stray folder, or the root itself.
+struct LetGoCase {
+    const char* name;
+    const char* late;     // a file that comes into it while it is let go
+    const char* waiting;  // a file it holds before the pass, so that it is kept
+    const char* beside;   // a file that comes during the pass, beside the waiting one
+};
+
+class FolderLetGo : public FolderWatcherTest, public ::testing::WithParamInterface<LetGoCase> {};
+
+TEST_P(FolderLetGo, FileThatCameInMeanwhileIsActivityAfterThePass) {
     watcher->beforePass();
-    drop.write("Stray/Inner/late.txt", "x");
+    drop.write(GetParam().late, "x");
     watcher->afterPass();
     EXPECT_TRUE(news().activity);
 }
 
-TEST_F(FolderWatcherTest, FolderThatHoldsAFileStaysWatchedThroughThePass) {
-    drop.write("Stray/Inner/waiting.txt", "x");
+TEST_P(FolderLetGo, IsKeptWatchedThroughThePassWhileItHoldsAFile) {
+    drop.write(GetParam().waiting, "x");
     (void)news();
     watcher->beforePass();
-    drop.write("Stray/b.txt", "x");
+    drop.write(GetParam().beside, "x");
     EXPECT_TRUE(news().activity);
     watcher->afterPass();
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderLetGo,
+                         ::testing::Values(LetGoCase{"StrayFolder", "Stray/Inner/late.txt",
+                                                     "Stray/Inner/waiting.txt", "Stray/b.txt"},
+                                           LetGoCase{"Root", "late.txt", "waiting.txt", "b.txt"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(FolderWatcherTest, FoldersLetGoAreWatchedAgainAfterThePass) {
     watcher->beforePass();
@@ -141,13 +157,6 @@ TEST_F(FolderWatcherTest, RootThatHoldsNoFileCanBeRemovedDuringThePass) {
     EXPECT_FALSE(news(300ms).activity);
 }
 
-TEST_F(FolderWatcherTest, FileThatCameIntoTheRootLetGoIsActivityAfterThePass) {
-    watcher->beforePass();
-    drop.write("late.txt", "x");
-    watcher->afterPass();
-    EXPECT_TRUE(news().activity);
-}
-
 TEST_F(FolderWatcherTest, FolderMovedIntoTheRootLetGoIsWatchedAfterThePass) {
     TempDir outside;
     outside.write("Trip/a.txt", "x");
@@ -157,15 +166,6 @@ TEST_F(FolderWatcherTest, FolderMovedIntoTheRootLetGoIsWatchedAfterThePass) {
     EXPECT_TRUE(news().activity);
     drop.write("Trip/b.txt", "x");
     EXPECT_TRUE(news().activity);
-}
-
-TEST_F(FolderWatcherTest, RootThatHoldsAFileStaysWatchedThroughThePass) {
-    drop.write("waiting.txt", "x");
-    (void)news();
-    watcher->beforePass();
-    drop.write("b.txt", "x");
-    EXPECT_TRUE(news().activity);
-    watcher->afterPass();
 }
 
 TEST_F(FolderWatcherTest, StoppedWatcherHasNothingToSay) {
